@@ -1,0 +1,117 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace lorvane {
+
+const char* const UsageText =
+    "Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc]]... [-o OUT] FILE\n"
+    "Sort the lines of a delimited text file stably by one or more columns,\n"
+    "in the collation order of the locale (LC_ALL, LC_COLLATE, LANG), and\n"
+    "write them in the file's own format.\n"
+    "\n"
+    "  -t SEP        field separator: none, tab, space, or one single-byte\n"
+    "                character (default ;)\n"
+    "  -k COL[:DIR]  sort key: column COL counted from 1, DIR asc (default)\n"
+    "                or desc; repeat for more keys, the first most\n"
+    "                significant (default 1:asc)\n"
+    "  -o OUT        where to write (default: FILE with _sort before its\n"
+    "                extension); - writes to standard output\n"
+    "  -h, --help    show this help and exit\n"
+    "      --version show the version and exit\n"
+    "\n"
+    "Exit status: 0 written, 1 input unreadable or output not written,\n"
+    "2 usage error.\n";
+
+namespace {
+
+std::optional<char> ParseSeparator(std::string_view text) {
+  if (text == "none") return '\0';
+  if (text == "tab") return '\t';
+  if (text == "space") return ' ';
+  if (text.size() == 1 && text[0] != '\0') return text[0];
+  return std::nullopt;
+}
+
+std::optional<TSortKey> ParseKey(std::string_view text) {
+  TSortKey key;
+  const auto colon = text.find(':');
+  if (colon != std::string_view::npos) {
+    const std::string_view direction = text.substr(colon + 1);
+    if (direction == "desc") {
+      key.Ascending = false;
+    } else if (direction != "asc") {
+      return std::nullopt;
+    }
+    text = text.substr(0, colon);
+  }
+  std::int32_t column = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), column);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || column < 1) return std::nullopt;
+  key.Column = column - 1;
+  return key;
+}
+
+TParsedCommandLine Failure(std::string message) { return {false, std::move(message), {}}; }
+
+}  // namespace
+
+TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  TCommandLine options;
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+      operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "-h" || argument == "--help") {
+      options.ShowHelp = true;
+    } else if (argument == "--version") {
+      options.ShowVersion = true;
+    } else if (argument.size() >= 2 && std::string_view("tko").find(argument[1]) != std::string_view::npos &&
+               !argument.starts_with("--")) {
+      const char option = argument[1];
+      std::string value;
+      if (argument.size() > 2) {
+        value = argument.substr(2);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        return Failure(std::string("option -") + option + " needs a value");
+      }
+      if (option == 't') {
+        const auto separator = ParseSeparator(value);
+        if (!separator) return Failure("bad separator '" + value + "': use none, tab, space or one single-byte character");
+        options.SplitChar = *separator;
+      } else if (option == 'k') {
+        const auto key = ParseKey(value);
+        if (!key) return Failure("bad key '" + value + "': use COL, COL:asc or COL:desc with COL counted from 1");
+        const bool repeated = std::any_of(options.Keys.begin(), options.Keys.end(),
+                                          [&key](const TSortKey& other) { return other.Column == key->Column; });
+        if (repeated) return Failure("column " + std::to_string(key->Column + 1) + " is named in two keys");
+        options.Keys.push_back(*key);
+      } else {
+        if (value.empty()) return Failure("the output path is empty");
+        options.OutputPath = value;
+      }
+    } else {
+      return Failure("unknown option '" + argument + "'");
+    }
+  }
+  if (options.ShowHelp || options.ShowVersion) return {true, {}, options};
+  if (operands.empty() || operands.front().empty()) return Failure("no input file given");
+  if (operands.size() > 1) return Failure("more than one input file given");
+  options.InputPath = operands.front();
+  if (options.Keys.empty()) options.Keys.push_back(TSortKey{0, true});
+  return {true, {}, options};
+}
+
+}  // namespace lorvane

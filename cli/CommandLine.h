@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sort/RowSort.h"
+
+namespace lorvane {
+
+// The options of lorvane-sort, and the one text that describes them.
+extern const char* const UsageText;
+
+struct TCommandLine {
+  bool ShowHelp = false;
+  bool ShowVersion = false;
+  char SplitChar = ';';
+  std::vector<TSortKey> Keys;  // most significant first; 1:asc when none is given
+  std::string OutputPath;      // empty: the default save name; "-": standard output
+  std::string InputPath;
+};
+
+struct TParsedCommandLine {
+  bool Ok = false;
+  std::string Error;  // one line, when not Ok
+  TCommandLine Options;
+};
+
+// Parses the arguments that follow the program name.
+TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace lorvane

@@ -1,0 +1,86 @@
+// lorvane-sort: load, sort and save a delimited text file without a window.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "document/TableDocument.h"
+#include "output/ResultWriter.h"
+#include "output/SaveName.h"
+#include "platform/Collator.h"
+#include "platform/FdSink.h"
+#include "sort/RowSort.h"
+
+namespace {
+
+constexpr int ExitWritten = 0;
+constexpr int ExitFileError = 1;
+constexpr int ExitUsageError = 2;
+constexpr const char* ProgramName = "lorvane-sort";
+constexpr const char* StandardOutputName = "-";
+
+int UsageError(const std::string& message) {
+  std::cerr << ProgramName << ": " << message << "\n"
+            << "Try '" << ProgramName << " --help' for more information.\n";
+  return ExitUsageError;
+}
+
+int FileError(const std::string& path, const std::string& reason) {
+  std::cerr << ProgramName << ": " << path << ": " << reason << "\n";
+  return ExitFileError;
+}
+
+int Run(const lorvane::TCommandLine& options) {
+  lorvane::TTableDocument document;
+  document.SetSplitChar(options.SplitChar);
+  document.SetFileName(options.InputPath);
+  const lorvane::TLoadResult load = document.LoadDocument();
+  if (load.Status == lorvane::TLoadStatus::Failed) return FileError(options.InputPath, load.Reason);
+
+  if (load.Status == lorvane::TLoadStatus::Loaded) {
+    lorvane::TKeyList keys;
+    for (const lorvane::TSortKey& key : options.Keys) {
+      if (key.Column >= document.ColCount()) {
+        return UsageError("key column " + std::to_string(key.Column + 1) + " is beyond the file's " +
+                          std::to_string(document.ColCount()) + " column(s)");
+      }
+      keys.emplace_back(key);
+    }
+    lorvane::SortRowOrder(document, keys, lorvane::TCollator::FromEnvironment());
+  }
+
+  if (options.OutputPath == StandardOutputName) {
+    lorvane::TFdSink standardOutput(STDOUT_FILENO);
+    const lorvane::TIoStatus status = lorvane::WriteRows(document, standardOutput);
+    return status.Ok() ? ExitWritten : FileError("standard output", status.Reason());
+  }
+  const std::string outputPath =
+      options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
+  const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath);
+  return status.Ok() ? ExitWritten : FileError(outputPath, status.Reason());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const lorvane::TParsedCommandLine parsed = lorvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.Ok) return UsageError(parsed.Error);
+  if (parsed.Options.ShowHelp) {
+    std::cout << lorvane::UsageText;
+    return ExitWritten;
+  }
+  if (parsed.Options.ShowVersion) {
+    std::cout << ProgramName << " " << LORVANE_VERSION << "\n";
+    return ExitWritten;
+  }
+  try {
+    return Run(parsed.Options);
+  } catch (const std::bad_alloc&) {
+    return FileError(parsed.Options.InputPath, lorvane::NotEnoughMemoryReason);
+  }
+}

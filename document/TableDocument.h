@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/Common.h"
+
+namespace lorvane {
+
+enum class TLoadStatus {
+  NoFileName,  // no file was chosen yet; nothing changed
+  Loaded,      // at least one row
+  NoRows,      // the file is empty or holds only line breaks
+  Failed,      // the file could not be opened or read, or memory ran out
+};
+
+struct TLoadResult {
+  TLoadStatus Status = TLoadStatus::NoFileName;
+  std::string Reason;                   // why, when Failed
+  std::vector<std::int64_t> ColWidths;  // per column the longest field in bytes, when Loaded
+};
+
+// The one text file that is open: its bytes, cut in place into rows and
+// fields, the order the rows are shown, sorted and saved in, the separator
+// and the line break to write. It knows nothing of any window.
+class TTableDocument {
+ public:
+  // Separator ";", no file chosen, nothing loaded.
+  TTableDocument();
+
+  // Drops the loaded file. The separator and both file names stay.
+  void ClearDocument();
+
+  // Reads FileName() with SplitChar() and cuts it into rows. Unless no file
+  // name is set, the previous document is gone whatever the outcome, and
+  // every outcome but Loaded leaves the document empty.
+  TLoadResult LoadDocument();
+
+  char SplitChar() const { return FSplitChar; }
+  void SetSplitChar(char splitChar) { FSplitChar = splitChar; }
+  const std::string& FileName() const { return FFileName; }
+  void SetFileName(std::string fileName) { FFileName = std::move(fileName); }
+  const std::string& SaveName() const { return FSaveName; }
+  void SetSaveName(std::string saveName) { FSaveName = std::move(saveName); }
+
+  const std::string& LineBreak() const { return FLineBreak; }
+  std::int64_t FileSize() const { return FFileSize; }
+  std::int64_t RowCount() const { return FRowCount; }
+  std::int64_t ColCount() const { return FColCount; }
+
+  // The rows in display order; only the sort permutes it.
+  std::vector<TOneRow*>& RowOrder() { return FRowOrder; }
+  const std::vector<TOneRow*>& RowOrder() const { return FRowOrder; }
+  // The rows in file order.
+  const std::vector<TOneRow>& Rows() const { return FRows; }
+
+  // The NUL-terminated text of `column` in the row shown at `position`.
+  const char* Field(std::int64_t position, std::int64_t column) const {
+    return FRowOrder[static_cast<std::size_t>(position)]->Fields[column];
+  }
+
+ private:
+  TLoadResult Parse();
+
+  char FSplitChar = ';';
+  std::string FLineBreak;
+  std::unique_ptr<char[]> FBuffer;
+  std::int64_t FFileSize = 0;
+  std::int64_t FRowCount = 0;
+  std::vector<const char*> FFieldStore;
+  std::vector<TOneRow> FRows;
+  std::vector<TOneRow*> FRowOrder;
+  std::int64_t FColCount = 0;
+  std::string FFileName;
+  std::string FSaveName;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/Common.h"
+
+namespace lorvane {
+
+// The table cut out of a file's bytes.
+struct TSplitText {
+  std::string LineBreak;                 // "\n" or "\r\n": what the writer ends rows with
+  std::int64_t ColCount = 0;             // fields per row, decided by the first row
+  std::vector<const char*> FieldStore;   // RowCount × ColCount field pointers, row by row
+  std::vector<TOneRow> Rows;             // file order; each points at its slice of FieldStore
+  std::vector<std::int64_t> ColWidths;   // per column the longest field in bytes, at least 1
+};
+
+// Cuts `size` bytes at `buffer` into rows and fields in place: separators,
+// row ends and CRs become NUL bytes and every field points into the buffer.
+// `buffer[size]` must be a spare zero byte. `splitChar` 0 means no separator.
+//
+// Rows are the lines of the text region (the bytes from the first to the
+// last one that is neither CR nor LF); the first line is always a row and a
+// later line only when it holds a byte that is neither NUL nor CR. The line
+// break is LF when the first LF ahead of any NUL has no CR anywhere before
+// it, else CR LF. A row with fewer separators than the first row points its
+// missing fields at EmptyField; one with more keeps them in its last field.
+//
+// Returns false, leaving `result` empty, when the bytes hold nothing but CR
+// and LF. Throws std::bad_alloc when memory runs out.
+bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& result);
+
+}  // namespace lorvane

@@ -1,0 +1,85 @@
+#include "output/ResultWriter.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/SafeWrite.h"
+
+namespace lorvane {
+
+namespace {
+
+class TRowBuffer {
+ public:
+  TRowBuffer(TOutputSink& sink, std::int64_t fileSize)
+      : FSink(sink),
+        FFlushLimit(static_cast<std::size_t>(fileSize)),
+        FCapacity(FFlushLimit + 1),
+        FBytes(new char[FCapacity]) {}
+
+  // Appends one field and the byte(s) that follow it.
+  TIoStatus Put(const char* field, std::size_t length, const char* tail, std::size_t tailLength) {
+    const std::size_t piece = length + tailLength;
+    if (FUsed + piece > FFlushLimit) {
+      if (TIoStatus status = Flush(); !status.Ok()) return status;
+    }
+    // Only a lone row that gains the line break its file lacked can be
+    // larger than the whole buffer; it then gets a buffer of its own size.
+    if (piece > FCapacity) {
+      FBytes.reset(new char[piece]);
+      FCapacity = piece;
+    }
+    std::memcpy(FBytes.get() + FUsed, field, length);
+    std::memcpy(FBytes.get() + FUsed + length, tail, tailLength);
+    FUsed += piece;
+    return TIoStatus::Success();
+  }
+
+  TIoStatus Flush() {
+    if (FUsed == 0) return TIoStatus::Success();
+    const std::size_t used = FUsed;
+    FUsed = 0;
+    return FSink.Write(FBytes.get(), used);
+  }
+
+ private:
+  TOutputSink& FSink;
+  std::size_t FFlushLimit;
+  std::size_t FCapacity;
+  std::unique_ptr<char[]> FBytes;
+  std::size_t FUsed = 0;
+};
+
+}  // namespace
+
+TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink) {
+  TRowBuffer buffer(sink, document.FileSize());
+  const char splitChar = document.SplitChar();
+  const std::size_t splitLength = splitChar != '\0' ? 1 : 0;
+  const std::string& lineBreak = document.LineBreak();
+  const std::int64_t lastColumn = document.ColCount() - 1;
+  for (const TOneRow* row : document.RowOrder()) {
+    for (std::int64_t column = 0; column <= lastColumn; ++column) {
+      const char* field = row->Fields[column];
+      const TIoStatus status = column < lastColumn
+                                   ? buffer.Put(field, std::strlen(field), &splitChar, splitLength)
+                                   : buffer.Put(field, std::strlen(field), lineBreak.data(), lineBreak.size());
+      if (!status.Ok()) return status;
+    }
+  }
+  return buffer.Flush();
+}
+
+TIoStatus SaveDocument(const TTableDocument& document, const std::string& path) {
+  TSafeFileWriter file(path);
+  if (TIoStatus status = file.Open(); !status.Ok()) return status;
+  try {
+    if (TIoStatus status = WriteRows(document, file); !status.Ok()) return status;
+  } catch (const std::bad_alloc&) {
+    return TIoStatus::Failure(NotEnoughMemoryReason);
+  }
+  return file.Commit();
+}
+
+}  // namespace lorvane

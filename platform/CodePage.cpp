@@ -1,0 +1,57 @@
+#include "platform/CodePage.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include "platform/LocaleEnvironment.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr UChar32 ReplacementCharacter = 0xFFFD;
+constexpr const char* Utf8Name = "UTF-8";
+
+std::shared_ptr<UConverter> OpenConverter(const std::string& name) {
+  UErrorCode error = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(name.c_str(), &error);
+  if (U_FAILURE(error)) return nullptr;
+  return std::shared_ptr<UConverter>(converter, ucnv_close);
+}
+
+}  // namespace
+
+TCodePage TCodePage::FromEnvironment() { return TCodePage(CodePageName()); }
+
+TCodePage::TCodePage(const std::string& name) : FName(name), FConverter(OpenConverter(name)) {
+  if (!FConverter) {
+    FName = Utf8Name;
+    FConverter = OpenConverter(Utf8Name);
+  }
+  FIsUtf8 = ucnv_getType(FConverter.get()) == UCNV_UTF8;
+}
+
+void TCodePage::Decode(std::string_view text, std::u16string& out) const {
+  // Neither UTF-8 nor the legacy multi-byte sets give more UTF-16 units than
+  // bytes, so one pass into a buffer of the input's size is the usual case.
+  const auto length = static_cast<int32_t>(text.size());
+  out.resize(text.size() + 1);
+  UErrorCode error = U_ZERO_ERROR;
+  int32_t produced = 0;
+  if (FIsUtf8) {
+    u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &produced, text.data(), length,
+                         ReplacementCharacter, nullptr, &error);
+  } else {
+    produced = ucnv_toUChars(FConverter.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                             length, &error);
+    if (error == U_BUFFER_OVERFLOW_ERROR) {
+      out.resize(static_cast<std::size_t>(produced) + 1);
+      error = U_ZERO_ERROR;
+      produced = ucnv_toUChars(FConverter.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                               length, &error);
+    }
+  }
+  out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(produced) : 0);
+}
+
+}  // namespace lorvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct UConverter;
+
+namespace lorvane {
+
+// The character set that the document's bytes are read in. It is used to
+// decode texts for comparing and showing them; the bytes themselves are
+// never re-encoded.
+class TCodePage {
+ public:
+  // The character set named by the locale environment.
+  static TCodePage FromEnvironment();
+
+  // A name ICU knows ("UTF-8", "GBK", "GB18030"…); an unknown name falls back
+  // to UTF-8.
+  explicit TCodePage(const std::string& name);
+
+  // The name the code page was asked for under, or "UTF-8" after a fallback.
+  const std::string& Name() const { return FName; }
+
+  // Decodes `text` into UTF-16 in `out`; ill-formed bytes become U+FFFD.
+  void Decode(std::string_view text, std::u16string& out) const;
+
+ private:
+  std::string FName;
+  std::shared_ptr<UConverter> FConverter;
+  bool FIsUtf8 = true;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,54 @@
+#include "platform/FileRead.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include "platform/UniqueFd.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr std::int64_t MaxBytesPerRead = std::int64_t{1} << 30;
+
+}  // namespace
+
+TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents) {
+  contents = TFileContents();
+  TUniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.Valid()) return TIoStatus::FromErrno(errno);
+
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) return TIoStatus::FromErrno(errno);
+  if (S_ISDIR(info.st_mode)) return TIoStatus::FromErrno(EISDIR);
+  if (!S_ISREG(info.st_mode)) return TIoStatus::Failure("not a regular file");
+
+  const std::int64_t size = info.st_size;
+  if (size <= 0) return TIoStatus::Success();
+
+  std::unique_ptr<char[]> bytes(new (std::nothrow) char[static_cast<std::size_t>(size) + 1]);
+  if (!bytes) return TIoStatus::Failure(NotEnoughMemoryReason);
+  bytes[static_cast<std::size_t>(size)] = '\0';
+
+  std::int64_t done = 0;
+  while (done < size) {
+    const auto chunk = static_cast<std::size_t>(std::min(size - done, MaxBytesPerRead));
+    const ssize_t got = ::read(fd.Get(), bytes.get() + done, chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return TIoStatus::FromErrno(errno);
+    }
+    if (got == 0) return TIoStatus::Failure("the file became shorter while it was read");
+    done += got;
+  }
+  contents.Bytes = std::move(bytes);
+  contents.Size = size;
+  return TIoStatus::Success();
+}
+
+}  // namespace lorvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/IoStatus.h"
+
+namespace lorvane {
+
+// A whole file in memory: Size bytes followed by one spare zero byte.
+struct TFileContents {
+  std::unique_ptr<char[]> Bytes;
+  std::int64_t Size = 0;
+};
+
+// Reads the regular file at `path` in one piece. An empty file succeeds with
+// Size 0 and no buffer. Folders, FIFOs and devices are refused rather than
+// read, so nothing can block here. A file that shrinks while it is read is a
+// failure; bytes appended meanwhile are not read. Sizes are 64-bit and the
+// read loops, since one read() returns at most about 2 GiB.
+TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents);
+
+}  // namespace lorvane

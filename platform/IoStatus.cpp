@@ -1,0 +1,17 @@
+#include "platform/IoStatus.h"
+
+#include <cstring>
+
+namespace lorvane {
+
+const char* const NotEnoughMemoryReason = "not enough memory";
+
+TIoStatus TIoStatus::Failure(std::string reason) {
+  TIoStatus status;
+  status.FReason = reason.empty() ? std::string("unknown error") : std::move(reason);
+  return status;
+}
+
+TIoStatus TIoStatus::FromErrno(int error) { return Failure(std::strerror(error)); }
+
+}  // namespace lorvane

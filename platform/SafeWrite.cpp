@@ -1,0 +1,124 @@
+#include "platform/SafeWrite.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/FdSink.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr int MaxLinkDepth = 40;
+constexpr mode_t AnyWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr mode_t NewFileMode = 0666;
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+TIoStatus FollowLinks(const std::string& path, std::string& resolved) {
+  std::string current = path;
+  for (int depth = 0; depth < MaxLinkDepth; ++depth) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      resolved = current;
+      return TIoStatus::Success();
+    }
+    std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) return TIoStatus::FromErrno(errno);
+    if (static_cast<std::size_t>(length) >= target.size()) return TIoStatus::FromErrno(ENAMETOOLONG);
+    std::string next(target.data(), static_cast<std::size_t>(length));
+    current = next.starts_with('/') ? next : DirectoryOf(current) + "/" + next;
+  }
+  return TIoStatus::FromErrno(ELOOP);
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+TSafeFileWriter::TSafeFileWriter(std::string targetPath) : FTargetPath(std::move(targetPath)) {}
+
+TSafeFileWriter::~TSafeFileWriter() { Discard(); }
+
+TIoStatus TSafeFileWriter::Open() {
+  if (FTargetPath.empty()) return TIoStatus::FromErrno(ENOENT);
+  if (auto status = FollowLinks(FTargetPath, FResolvedPath); !status.Ok()) return status;
+
+  mode_t mode = NewFileMode & ~CurrentUmask();
+  struct stat info {};
+  if (::stat(FResolvedPath.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return TIoStatus::FromErrno(EISDIR);
+    if (!S_ISREG(info.st_mode)) return TIoStatus::Failure("not a regular file");
+    if ((info.st_mode & AnyWriteBits) == 0) return TIoStatus::Failure("the file is read-only");
+    if (::faccessat(AT_FDCWD, FResolvedPath.c_str(), W_OK, AT_EACCESS) != 0) return TIoStatus::FromErrno(errno);
+    mode = info.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return TIoStatus::FromErrno(errno);
+  }
+
+  std::string pattern = DirectoryOf(FResolvedPath) + "/.lorvane-XXXXXX";
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return TIoStatus::FromErrno(errno);
+  FFd = TUniqueFd(fd);
+  FTempPath = pattern;
+  if (::fchmod(FFd.Get(), mode) != 0) {
+    const int error = errno;
+    Discard();
+    return TIoStatus::FromErrno(error);
+  }
+  return TIoStatus::Success();
+}
+
+TIoStatus TSafeFileWriter::Write(const char* bytes, std::size_t size) {
+  if (!FFd.Valid()) return TIoStatus::FromErrno(EBADF);
+  return WriteAll(FFd.Get(), bytes, size);
+}
+
+TIoStatus TSafeFileWriter::Commit() {
+  if (!FFd.Valid()) return TIoStatus::FromErrno(EBADF);
+  if (::fsync(FFd.Get()) != 0) {
+    const int error = errno;
+    Discard();
+    return TIoStatus::FromErrno(error);
+  }
+  if (::close(FFd.Release()) != 0) {
+    const int error = errno;
+    Discard();
+    return TIoStatus::FromErrno(error);
+  }
+  if (::rename(FTempPath.c_str(), FResolvedPath.c_str()) != 0) {
+    const int error = errno;
+    Discard();
+    return TIoStatus::FromErrno(error);
+  }
+  FTempPath.clear();
+
+  // The rename is only durable once the folder itself reaches the disk; the
+  // new contents are already safe, so a failure here changes nothing.
+  TUniqueFd folder(::open(DirectoryOf(FResolvedPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Valid()) ::fsync(folder.Get());
+  return TIoStatus::Success();
+}
+
+void TSafeFileWriter::Discard() {
+  FFd.Reset();
+  if (!FTempPath.empty()) ::unlink(FTempPath.c_str());
+  FTempPath.clear();
+}
+
+}  // namespace lorvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lorvane {
+
+// An item is an opaque pointer-sized value that the sort only copies.
+using TItem = void*;
+
+// Writes the caller's item at `Index` into `Item`. The result is ignored.
+using TGetItemFunc = bool (*)(TItem& Item, void* Data, std::size_t Index);
+// Stores `Item` at `Index` of the caller's array. `Data` is a reference to the
+// sort's own copy of the handle. The result is ignored.
+using TSetItemFunc = bool (*)(void*& Data, std::size_t Index, TItem Item);
+// Compares the caller's item at `Index` with `Item`: negative, zero or
+// positive as it orders before, with or after it. Only the sign counts.
+using TCompareItemFunc = std::int32_t (*)(void* Data, std::size_t Index, TItem Item, std::int32_t Param);
+
+// Sorts the `Count` items of the array behind `Data` stably, ascending or
+// descending, through the three callbacks.
+//
+// Contract:
+// - Refuses (returns false, calls nothing, draws nothing) when `Data` is null,
+//   `Count` is below 2 or a callback is missing.
+// - Otherwise calls GetItem for every index in order, shuffles with `Count`
+//   draws of the process-wide generator, partitions with an explicit stack
+//   (smaller part next, no recursion), and finally calls SetItem for every
+//   index in order; returns true.
+// - CompareItem always gets an initial index, so the caller's array may stay
+//   untouched until the final SetItem calls.
+// - Ties are decided by initial index in both directions, so equal items keep
+//   their order and the result never depends on the shuffle.
+bool StableQuickSort(void* Data, std::size_t Count, bool Ascending, TGetItemFunc GetItem, TSetItemFunc SetItem,
+                     TCompareItemFunc CompareItem, std::int32_t Param);
+
+// The state of the generator behind the shuffle: 0 at program start, and
+// advanced by one step (x × 134775813 + 1 mod 2^32) per draw.
+std::uint32_t QuickSortRandomState();
+
+}  // namespace lorvane

@@ -1,0 +1,71 @@
+#include "sort/ColumnRanks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+
+namespace lorvane {
+
+namespace {
+
+// The collation keys of the distinct texts, back to back.
+struct TKeyArena {
+  std::vector<std::uint8_t> Bytes;
+  std::vector<std::size_t> Offsets;  // one per text, plus the end
+
+  // Bytewise order of two texts' keys, the shorter first on a common prefix.
+  int Compare(std::uint32_t a, std::uint32_t b) const {
+    const std::size_t lengthA = Offsets[a + 1] - Offsets[a];
+    const std::size_t lengthB = Offsets[b + 1] - Offsets[b];
+    const int common = std::memcmp(Bytes.data() + Offsets[a], Bytes.data() + Offsets[b], std::min(lengthA, lengthB));
+    if (common != 0) return common;
+    return (lengthA > lengthB) - (lengthA < lengthB);
+  }
+};
+
+}  // namespace
+
+std::vector<std::uint32_t> RankColumn(const std::vector<TOneRow>& rows, std::int64_t column,
+                                      const TCollator& collator) {
+  if (rows.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+
+  // Give every distinct text an id, in order of first appearance.
+  std::vector<std::uint32_t> ranks(rows.size());
+  std::vector<std::string_view> texts;
+  std::unordered_map<std::string_view, std::uint32_t> ids;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::string_view text(rows[r].Fields[column]);
+    const auto [entry, added] = ids.try_emplace(text, static_cast<std::uint32_t>(texts.size()));
+    if (added) texts.push_back(text);
+    ranks[r] = entry->second;
+  }
+  ids = {};
+
+  TKeyArena keys;
+  keys.Offsets.reserve(texts.size() + 1);
+  keys.Offsets.push_back(0);
+  for (const std::string_view text : texts) {
+    collator.AppendSortKey(text, keys.Bytes);
+    keys.Offsets.push_back(keys.Bytes.size());
+  }
+
+  std::vector<std::uint32_t> byKey(texts.size());
+  std::iota(byKey.begin(), byKey.end(), 0u);
+  std::sort(byKey.begin(), byKey.end(), [&keys](std::uint32_t a, std::uint32_t b) { return keys.Compare(a, b) < 0; });
+
+  // Texts the collator finds equal share a rank.
+  std::vector<std::uint32_t> rankOfId(texts.size());
+  std::uint32_t rank = 0;
+  for (std::size_t k = 0; k < byKey.size(); ++k) {
+    if (k > 0 && keys.Compare(byKey[k], byKey[k - 1]) != 0) ++rank;
+    rankOfId[byKey[k]] = rank;
+  }
+  for (std::uint32_t& entry : ranks) entry = rankOfId[entry];
+  return ranks;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "document/TableDocument.h"
+#include "platform/Collator.h"
+#include "sort/BQuickSort.h"
+
+namespace lorvane {
+
+// One sort key: a 0-based column and its direction.
+struct TSortKey {
+  std::int32_t Column = 0;
+  bool Ascending = true;
+};
+
+// One slot per key row, most significant first; a slot may be empty.
+using TKeyList = std::vector<std::optional<TSortKey>>;
+
+// What the row callbacks reach through the sort's data handle: the row
+// order being sorted, and the current key column's ranks (see RankColumn),
+// indexed by a row's place in file order.
+struct TRowSortContext {
+  std::vector<TOneRow*>* RowOrder = nullptr;
+  const TOneRow* FirstRow = nullptr;
+  const std::uint32_t* Ranks = nullptr;
+};
+
+// Callbacks for StableQuickSort over a TRowSortContext. A null handle makes
+// GetRowItem and SetRowItem return false and touch nothing.
+bool GetRowItem(TItem& Item, void* Data, std::size_t Index);
+bool SetRowItem(void*& Data, std::size_t Index, TItem Item);
+// Compares field `Param` of the row at `Index` with that of row `Item`, in
+// the collator's order (through the ranks of column `Param`).
+std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int32_t Param);
+
+// Reorders the document's row order by the keys: one stable pass per filled
+// slot, from the last slot to the first, so the first slot decides first and
+// rows equal on every key keep the order they had. Every column must be
+// below the document's column count.
+void SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollator& collator);
+
+}  // namespace lorvane
