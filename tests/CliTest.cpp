@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+
+namespace lorvane {
+namespace {
+
+using test::FileExists;
+using test::ListFolder;
+using test::ReadFile;
+using test::TTempDir;
+using test::WriteFile;
+
+struct TRun {
+  int Exit = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs the real lorvane-sort with `arguments`, in `dir`, under LC_ALL=`locale`.
+TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8") {
+  const std::string outPath = dir.File(".stdout"), errPath = dir.File(".stderr");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    if (::chdir(dir.Path().c_str()) != 0) ::_exit(126);
+    ::setenv("LC_ALL", locale.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(LORVANE_SORT_PATH)};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(LORVANE_SORT_PATH, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  TRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+  ::unlink(outPath.c_str());
+  ::unlink(errPath.c_str());
+  return run;
+}
+
+const std::string People = "张伟;北京;41\nAlice;上海;35\n李娜;北京;47\nbob;上海;24\nalice;广州;37\n";
+
+TEST(Cli, SortsIntoTheDefaultSaveName) {
+  TTempDir dir;
+  WriteFile(dir.File("people.txt"), People);
+
+  const TRun run = RunCli(dir, {"-k", "2", "-k", "1:desc", "people.txt"}, "zh_CN.UTF-8");
+
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(ReadFile(dir.File("people_sort.txt")),
+            "张伟;北京;41\n李娜;北京;47\nalice;广州;37\nbob;上海;24\nAlice;上海;35\n");
+}
+
+TEST(Cli, WritesToStandardOutputOrTheNamedFile) {
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Locale;
+    std::string Expected;
+  } cases[] = {
+      {{"-o", "-", "in.txt"}, "C.UTF-8", "alice;广州;37\nAlice;上海;35\nbob;上海;24\n张伟;北京;41\n李娜;北京;47\n"},
+      {{"-o", "-", "in.txt"}, "zh_CN.UTF-8", "李娜;北京;47\n张伟;北京;41\nalice;广州;37\nAlice;上海;35\nbob;上海;24\n"},
+      {{"-o-", "-k3:desc", "in.txt"}, "C", "李娜;北京;47\n张伟;北京;41\nalice;广州;37\nAlice;上海;35\nbob;上海;24\n"},
+      {{"-t", "none", "-o", "-", "in.txt"}, "C", "Alice;上海;35\nalice;广州;37\nbob;上海;24\n张伟;北京;41\n李娜;北京;47\n"},
+      {{"-t", "space", "-o", "-", "words.txt"}, "C", "x b\ny a\n"},
+      {{"-t", "tab", "-k", "2", "-o", "-", "tabs.txt"}, "C", "q\t1\np\t2\n"},
+      {{"-t", "|", "-k", "2:desc", "-o", "-", "pipes.txt"}, "C", "m|3\nn|1\n"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), People);
+    WriteFile(dir.File("words.txt"), "y a\nx b\n");
+    WriteFile(dir.File("tabs.txt"), "p\t2\nq\t1\n");
+    WriteFile(dir.File("pipes.txt"), "n|1\nm|3\n");
+
+    const TRun run = RunCli(dir, c.Arguments, c.Locale);
+
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, c.Expected) << c.Arguments.front() << " " << c.Locale;
+  }
+}
+
+TEST(Cli, ANamedOutputFileIsWrittenSafely) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), "b\r\na\r\n");
+
+  const TRun run = RunCli(dir, {"-o", "out.txt", "in.txt"});
+
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(ReadFile(dir.File("out.txt")), "a\r\nb\r\n");
+  EXPECT_EQ(ListFolder(dir.Path()), "in.txt out.txt");
+}
+
+TEST(Cli, AFileWithoutRowsGivesAnEmptyOutput) {
+  for (const std::string content : {"", "\n\r\n\n"}) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), content);
+    WriteFile(dir.File("in_sort.txt"), "old");
+
+    const TRun run = RunCli(dir, {"-k", "3", "in.txt"});
+
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_TRUE(FileExists(dir.File("in_sort.txt")));
+    EXPECT_EQ(ReadFile(dir.File("in_sort.txt")), "");
+  }
+}
+
+TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Message;
+  } cases[] = {
+      {{"--bogus", "in.txt"}, "unknown option '--bogus'"},
+      {{"-x", "in.txt"}, "unknown option '-x'"},
+      {{"-t", "ab", "in.txt"}, "bad separator 'ab'"},
+      {{"-t", "；", "in.txt"}, "bad separator '；'"},
+      {{"-t", "", "in.txt"}, "bad separator ''"},
+      {{"-k", "0", "in.txt"}, "bad key '0'"},
+      {{"-k", "2:up", "in.txt"}, "bad key '2:up'"},
+      {{"-k", "x", "in.txt"}, "bad key 'x'"},
+      {{"-k", "1", "-k", "1:desc", "in.txt"}, "column 1 is named in two keys"},
+      {{"-k", "4", "in.txt"}, "key column 4 is beyond the file's 3 column(s)"},
+      {{"-k"}, "option -k needs a value"},
+      {{}, "no input file given"},
+      {{"in.txt", "other.txt"}, "more than one input file given"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), People);
+
+    const TRun run = RunCli(dir, c.Arguments);
+
+    EXPECT_EQ(run.Exit, 2) << c.Message;
+    EXPECT_TRUE(run.Err.starts_with("lorvane-sort: " + c.Message)) << run.Err;
+    EXPECT_TRUE(run.Err.ends_with("\nTry 'lorvane-sort --help' for more information.\n")) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 2) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_FALSE(FileExists(dir.File("in_sort.txt"))) << c.Message;
+  }
+}
+
+TEST(Cli, FileErrorsExitOneAndLeaveTheOutputAlone) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), People);
+  WriteFile(dir.File("locked.txt"), "keep\n");
+  ASSERT_EQ(::chmod(dir.File("locked.txt").c_str(), 0444), 0);
+
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Error;
+  } cases[] = {
+      {{"missing.txt"}, "lorvane-sort: missing.txt: No such file or directory\n"},
+      {{"."}, "lorvane-sort: .: Is a directory\n"},
+      {{"-o", "locked.txt", "in.txt"}, "lorvane-sort: locked.txt: the file is read-only\n"},
+      {{"-o", "nowhere/out.txt", "in.txt"}, "lorvane-sort: nowhere/out.txt: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunCli(dir, c.Arguments);
+    EXPECT_EQ(run.Exit, 1) << c.Error;
+    EXPECT_EQ(run.Err, c.Error);
+  }
+  EXPECT_EQ(ReadFile(dir.File("locked.txt")), "keep\n");
+  EXPECT_EQ(ListFolder(dir.Path()), "in.txt locked.txt");
+}
+
+TEST(Cli, HelpAndVersion) {
+  TTempDir dir;
+  const TRun help = RunCli(dir, {"--help"});
+  EXPECT_EQ(help.Exit, 0);
+  EXPECT_TRUE(help.Out.starts_with("Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc]]... [-o OUT] FILE\n"));
+  EXPECT_EQ(RunCli(dir, {"-h"}).Out, help.Out);
+
+  const TRun version = RunCli(dir, {"--version"});
+  EXPECT_EQ(version.Exit, 0);
+  EXPECT_TRUE(version.Out.starts_with("lorvane-sort ")) << version.Out;
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/CodePage.h"
+#include "platform/Collator.h"
+#include "platform/LocaleEnvironment.h"
+
+namespace lorvane {
+namespace {
+
+using Env = std::map<std::string, std::string>;
+
+TGetEnv From(const Env& env) {
+  return [&env](const char* name) -> const char* {
+    const auto found = env.find(name);
+    return found == env.end() ? nullptr : found->second.c_str();
+  };
+}
+
+TEST(LocaleEnvironment, CollationLocaleComesFromTheFirstSetVariable) {
+  const struct {
+    Env Variables;
+    std::string Expected;
+  } cases[] = {
+      {{}, ""},
+      {{{"LANG", "zh_CN.UTF-8"}}, "zh_CN"},
+      {{{"LANG", "de_DE@euro"}}, "de_DE"},
+      {{{"LANG", "en_US.UTF-8"}, {"LC_COLLATE", "zh_CN.GBK"}}, "zh_CN"},
+      {{{"LC_COLLATE", "zh_CN.GBK"}, {"LC_ALL", "sv_SE.UTF-8"}}, "sv_SE"},
+      {{{"LC_ALL", ""}, {"LANG", "fr_FR.UTF-8"}}, "fr_FR"},
+      {{{"LC_ALL", "C"}, {"LANG", "fr_FR.UTF-8"}}, ""},
+      {{{"LANG", "POSIX"}}, ""},
+      {{{"LANG", "C.UTF-8"}}, ""},
+      {{{"LC_CTYPE", "zh_CN.UTF-8"}}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CollationLocaleName(From(c.Variables)), c.Expected);
+  }
+}
+
+TEST(LocaleEnvironment, CodePageComesFromTheFirstSetVariable) {
+  const struct {
+    Env Variables;
+    std::string Expected;
+  } cases[] = {
+      {{}, "UTF-8"},
+      {{{"LANG", "zh_CN.GBK"}}, "GBK"},
+      {{{"LANG", "zh_CN.GB18030@stroke"}}, "GB18030"},
+      {{{"LANG", "zh_CN.GBK"}, {"LC_CTYPE", "zh_CN.UTF-8"}}, "UTF-8"},
+      {{{"LC_CTYPE", "zh_CN.GBK"}, {"LC_ALL", "en_US.ISO-8859-1"}}, "ISO-8859-1"},
+      {{{"LANG", "en_US"}}, "UTF-8"},
+      {{{"LANG", "C"}}, "UTF-8"},
+      {{{"LANG", "POSIX"}}, "UTF-8"},
+      {{{"LC_COLLATE", "zh_CN.GBK"}}, "UTF-8"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CodePageName(From(c.Variables)), c.Expected);
+  }
+}
+
+TEST(CodePage, DecodesTheNamedCharacterSet) {
+  std::u16string text;
+  TCodePage("GBK").Decode("\xd5\xc5\xc8\xfd;1", text);
+  EXPECT_EQ(text, u"张三;1");
+  TCodePage("UTF-8").Decode("\xe6\x9d\x8e\xff", text);
+  EXPECT_EQ(text, u"李\uFFFD") << "ill-formed bytes become U+FFFD";
+  EXPECT_EQ(TCodePage("no-such-charset").Name(), "UTF-8");
+}
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+TEST(Collator, OrdersByTheLocale) {
+  const struct {
+    std::string Locale;
+    std::string CodePage;
+    std::string Left;
+    std::string Right;
+    int Expected;
+  } cases[] = {
+      {"", "UTF-8", "a", "A", -1},
+      {"", "UTF-8", "A", "b", -1},
+      {"", "UTF-8", "abc", "abc", 0},
+      {"", "UTF-8", "", "a", -1},
+      {"", "UTF-8", "2", "10", 1},
+      {"en_US", "UTF-8", "résumé", "resume", 1},
+      {"en_US", "UTF-8", "resume", "Resume", -1},
+      {"zh_CN", "UTF-8", "李", "张", -1},  // li before zhang, though its UTF-8 bytes are larger
+      {"zh_CN", "UTF-8", "北京", "上海", -1},
+      {"zh_CN", "GBK", "\xc0\xee", "\xd5\xc5", -1},  // 李, 张 in GBK
+      {"no_SUCH", "UTF-8", "a", "A", -1},
+  };
+  for (const auto& c : cases) {
+    const TCollator collator(c.Locale, TCodePage(c.CodePage));
+    EXPECT_EQ(Sign(collator.Compare(c.Left, c.Right)), c.Expected) << c.Locale << ": " << c.Left << " vs " << c.Right;
+
+    std::vector<std::uint8_t> left, right;
+    collator.AppendSortKey(c.Left, left);
+    collator.AppendSortKey(c.Right, right);
+    EXPECT_EQ(Sign(left < right ? -1 : left == right ? 0 : 1), c.Expected) << "sort keys agree with Compare";
+  }
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "document/TableDocument.h"
+#include "sort/RowSort.h"
+
+namespace lorvane {
+namespace {
+
+using test::TTempDir;
+using test::WriteFile;
+
+const TCollator& RootCollator() {
+  static const TCollator collator("", TCodePage("UTF-8"));
+  return collator;
+}
+
+// Loads `text` split by ";" and returns the document, kept alive by `dir`.
+TTableDocument Load(const TTempDir& dir, const std::string& text) {
+  WriteFile(dir.File("in.txt"), text);
+  TTableDocument document;
+  document.SetFileName(dir.File("in.txt"));
+  EXPECT_EQ(document.LoadDocument().Status, TLoadStatus::Loaded);
+  return document;
+}
+
+// The rows' first fields in display order, joined by spaces.
+std::string FirstFields(const TTableDocument& document) {
+  std::string text;
+  for (std::int64_t row = 0; row < document.RowCount(); ++row) text += (row ? " " : "") + std::string(document.Field(row, 0));
+  return text;
+}
+
+TSortKey Asc(std::int32_t column) { return {column, true}; }
+TSortKey Desc(std::int32_t column) { return {column, false}; }
+
+struct TSortCase {
+  std::string Name;
+  std::string Input;
+  std::vector<TKeyList> Commands;  // one key list per sort command, applied in turn
+  std::string Expected;            // first fields after the last command
+  friend void PrintTo(const TSortCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class RowSortCases : public testing::TestWithParam<TSortCase> {};
+
+TEST_P(RowSortCases, OrdersRowsByTheKeys) {
+  const TSortCase& c = GetParam();
+  TTempDir dir;
+  TTableDocument document = Load(dir, c.Input);
+
+  for (const TKeyList& keys : c.Commands) SortRowOrder(document, keys, RootCollator());
+
+  EXPECT_EQ(FirstFields(document), c.Expected);
+}
+
+// Rows are named r1…rN in file order, so the expected order reads directly.
+const std::string Table =
+    "r1;b;x\n"
+    "r2;a;y\n"
+    "r3;b;y\n"
+    "r4;a;x\n"
+    "r5;b;x\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowSortCases,
+    testing::Values(
+        TSortCase{"NoFilledSlot", Table, {{std::nullopt, std::nullopt, std::nullopt}}, "r1 r2 r3 r4 r5"},
+        TSortCase{"OneKeyKeepsTies", Table, {{Asc(1)}}, "r2 r4 r1 r3 r5"},
+        TSortCase{"DescendingKeepsTiesInOrder", Table, {{Desc(1)}}, "r1 r3 r5 r2 r4"},
+        TSortCase{"TwoKeysMostSignificantFirst", Table, {{Desc(2), Asc(1)}}, "r2 r3 r4 r1 r5"},
+        TSortCase{"EmptySlotBetweenKeysIsSkipped", Table, {{Asc(1), std::nullopt, Desc(2)}}, "r2 r4 r3 r1 r5"},
+        TSortCase{"EmptyFirstSlot", Table, {{std::nullopt, Desc(2)}}, "r2 r3 r1 r4 r5"},
+        TSortCase{"SameTextEverywhereKeepsOrder", "c;k\na;k\nb;k\n", {{Asc(1)}}, "c a b"},
+        TSortCase{"SortingTwiceEqualsOnce", Table, {{Asc(1), Desc(2)}, {Asc(1), Desc(2)}}, "r2 r4 r3 r1 r5"},
+        TSortCase{"SecondCommandKeepsFirstCommandsTies", Table, {{Desc(2)}, {Asc(1)}}, "r2 r4 r3 r1 r5"},
+        TSortCase{"OneRow", "only;z\n", {{Desc(1)}}, "only"},
+        // A short row's missing field sorts like an empty one: first
+        // ascending, last descending.
+        TSortCase{"MissingFieldAscending", "f1;b\nf2\nf3;\nf4;a\n", {{Asc(1)}}, "f2 f3 f4 f1"},
+        TSortCase{"MissingFieldDescending", "f1;b\nf2\nf3;\nf4;a\n", {{Desc(1)}}, "f1 f4 f2 f3"},
+        // Collation, not bytes: lower case before upper, letters before the
+        // next letter whatever their case.
+        TSortCase{"CaseSensitiveCollation", "B\nb\nA\na\n", {{Asc(0)}}, "a A b B"}),
+    [](const auto& test) { return test.param.Name; });
+
+TEST(RowSortCallbacks, NullHandleTouchesNothing) {
+  TItem item = reinterpret_cast<TItem>(std::intptr_t{42});
+  void* data = nullptr;
+
+  EXPECT_FALSE(GetRowItem(item, nullptr, 0));
+  EXPECT_FALSE(SetRowItem(data, 0, item));
+  EXPECT_EQ(item, reinterpret_cast<TItem>(std::intptr_t{42}));
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "document/TableDocument.h"
+#include "output/ResultWriter.h"
+#include "output/SaveName.h"
+#include "platform/FdSink.h"
+#include "sort/RowSort.h"
+
+namespace lorvane {
+namespace {
+
+using namespace std::string_literals;
+using test::FileExists;
+using test::ListFolder;
+using test::ReadFile;
+using test::TScratchMount;
+using test::TTempDir;
+using test::WriteFile;
+
+// Collects what the writer sends, one entry per write.
+class TMemorySink final : public TOutputSink {
+ public:
+  TIoStatus Write(const char* bytes, std::size_t size) override {
+    Writes.emplace_back(bytes, size);
+    return TIoStatus::Success();
+  }
+  std::string Joined() const {
+    std::string all;
+    for (const auto& write : Writes) all += write;
+    return all;
+  }
+  std::vector<std::string> Writes;
+};
+
+TTableDocument Load(const std::string& path, char splitChar) {
+  TTableDocument document;
+  document.SetSplitChar(splitChar);
+  document.SetFileName(path);
+  EXPECT_EQ(document.LoadDocument().Status, TLoadStatus::Loaded) << path;
+  return document;
+}
+
+struct TWriteCase {
+  std::string Name;
+  char SplitChar;
+  std::string Loaded;
+  std::vector<std::size_t> WriteSizes;
+  std::string Saved;
+  friend void PrintTo(const TWriteCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class WriterCases : public testing::TestWithParam<TWriteCase> {};
+
+TEST_P(WriterCases, WritesTheRowsInTheFilesFormat) {
+  const TWriteCase& c = GetParam();
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), c.Loaded);
+  const TTableDocument document = Load(dir.File("in.txt"), c.SplitChar);
+
+  TMemorySink sink;
+  ASSERT_TRUE(WriteRows(document, sink).Ok());
+
+  EXPECT_EQ(sink.Joined(), c.Saved);
+  std::vector<std::size_t> sizes;
+  for (const auto& write : sink.Writes) sizes.push_back(write.size());
+  EXPECT_EQ(sizes, c.WriteSizes);
+
+  ASSERT_TRUE(SaveDocument(document, dir.File("out.txt")).Ok());
+  EXPECT_EQ(ReadFile(dir.File("out.txt")), c.Saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, WriterCases,
+    testing::Values(TWriteCase{"BlankLinesGoShortRowsFill", ';', "\r\nx;y\r\n\r\nz\r\n\r\n", {9}, "x;y\r\nz;\r\n"},
+                    TWriteCase{"FlushesWhenTheBufferWouldPassTheFileSize", '\0', "cat\nbee\nant", {8, 4},
+                               "cat\nbee\nant\n"},
+                    TWriteCase{"Tab", '\t', "ab\t12\r\ncd\r\n", {10, 2}, "ab\t12\r\ncd\t\r\n"},
+                    TWriteCase{"CrEndsItsField", ';', "a\rb;c\nd;e\n", {10}, "a;c\r\nd;e\r\n"},
+                    TWriteCase{"LongRowKeepsSurplus", ';', "x;y;z\r\n1;2;3;4\r\n5\r\n", {19, 2},
+                               "x;y;z\r\n1;2;3;4\r\n5;;\r\n"},
+                    TWriteCase{"OversizeLoneRow", ';', "abc", {5}, "abc\r\n"}),
+    [](const auto& test) { return test.param.Name; });
+
+TEST(Writer, WritesInTheSortedOrder) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), "cat\nbee\nant");
+  TTableDocument document = Load(dir.File("in.txt"), '\0');
+  SortRowOrder(document, {TSortKey{0, true}}, TCollator("", TCodePage("UTF-8")));
+
+  TMemorySink sink;
+  ASSERT_TRUE(WriteRows(document, sink).Ok());
+
+  EXPECT_EQ(sink.Joined(), "ant\nbee\ncat\n");
+}
+
+TEST(SaveName, PutsSortBeforeTheFileNamesLastDot) {
+  const struct {
+    std::string Loaded;
+    std::string Expected;
+  } cases[] = {
+      {"/data/list.txt", "/data/list_sort.txt"},
+      {"/data/list.tar.gz", "/data/list.tar_sort.gz"},
+      {"/data/list", "/data/list_sort.txt"},
+      {"/data/my.dir/list", "/data/my.dir/list_sort.txt"},
+      {"/data/list.", "/data/list_sort."},
+      {"/data/.cfg", "/data/_sort.cfg"},
+      {"list.txt", "list_sort.txt"},
+      {"list", "list_sort.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MakeSaveName(c.Loaded), c.Expected);
+}
+
+class SafeSave : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(Dir.File("in.txt"), "b;2\na;1\n");
+    Document = Load(Dir.File("in.txt"), ';');
+  }
+  TTempDir Dir;
+  TTableDocument Document;
+};
+
+TEST_F(SafeSave, ReplacesAnExistingFileAndKeepsItsMode) {
+  const std::string target = Dir.File("out.txt");
+  WriteFile(target, "old contents that are longer than the new ones\n");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+
+  ASSERT_TRUE(SaveDocument(Document, target).Ok());
+
+  EXPECT_EQ(ReadFile(target), "b;2\na;1\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(ListFolder(Dir.Path()), "in.txt out.txt") << "no temporary file is left behind";
+}
+
+TEST_F(SafeSave, OverwritesTheLoadedFileItself) {
+  ASSERT_TRUE(SaveDocument(Document, Dir.File("in.txt")).Ok());
+  EXPECT_EQ(ReadFile(Dir.File("in.txt")), "b;2\na;1\n");
+}
+
+TEST_F(SafeSave, WritesThroughASymbolicLink) {
+  const std::string real = Dir.File("real.txt");
+  WriteFile(real, "old\n");
+  ASSERT_EQ(::symlink("real.txt", Dir.File("link.txt").c_str()), 0);
+
+  ASSERT_TRUE(SaveDocument(Document, Dir.File("link.txt")).Ok());
+
+  EXPECT_EQ(ReadFile(real), "b;2\na;1\n");
+  struct stat info {};
+  ASSERT_EQ(::lstat(Dir.File("link.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link itself stays a link";
+}
+
+TEST_F(SafeSave, RefusalsLeaveTheTargetAlone) {
+  const std::string readOnly = Dir.File("readonly.txt");
+  WriteFile(readOnly, "keep me\n");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  ::mkdir(Dir.File("folder").c_str(), 0755);
+
+  const struct {
+    std::string Target;
+    std::string Reason;
+  } cases[] = {
+      {readOnly, "the file is read-only"},
+      {Dir.File("folder"), "Is a directory"},
+      {Dir.File("no-such-folder/out.txt"), "No such file or directory"},
+      {"", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const TIoStatus status = SaveDocument(Document, c.Target);
+    EXPECT_FALSE(status.Ok()) << c.Target;
+    EXPECT_EQ(status.Reason(), c.Reason) << c.Target;
+  }
+  EXPECT_EQ(ReadFile(readOnly), "keep me\n");
+  EXPECT_EQ(ListFolder(Dir.Path()), "folder in.txt readonly.txt");
+}
+
+TEST_F(SafeSave, AFolderThatCannotBeWrittenGivesAnError) {
+  const std::string folder = Dir.File("locked");
+  std::string reason;
+  if (::geteuid() == 0) {
+    // Permission bits do not stop root; a read-only mount does.
+    TScratchMount mount(folder, "ro");
+    if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a read-only folder here";
+    const TIoStatus status = SaveDocument(Document, folder + "/out.txt");
+    EXPECT_FALSE(status.Ok());
+    EXPECT_EQ(status.Reason(), "Read-only file system");
+  } else {
+    ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
+    const TIoStatus status = SaveDocument(Document, folder + "/out.txt");
+    EXPECT_FALSE(status.Ok());
+    EXPECT_EQ(status.Reason(), "Permission denied");
+    EXPECT_EQ(ListFolder(folder), "");
+  }
+}
+
+TEST_F(SafeSave, AFullDiskKeepsTheOldFileIntact) {
+  const std::string folder = Dir.File("small");
+  TScratchMount mount(folder, "size=64k");
+  if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
+  const std::string target = folder + "/out.txt";
+  WriteFile(target, "the old file\n");
+  // Fill the disk, then ask for a save larger than what is left.
+  WriteFile(folder + "/filler", std::string(60 * 1024, 'f'));
+  std::string big;
+  for (int row = 0; row < 2000; ++row) big += "row " + std::to_string(row) + ";some text to fill the disk\n";
+  WriteFile(Dir.File("big.txt"), big);
+  const TTableDocument document = Load(Dir.File("big.txt"), ';');
+
+  const TIoStatus status = SaveDocument(document, target);
+
+  EXPECT_FALSE(status.Ok());
+  EXPECT_EQ(status.Reason(), "No space left on device");
+  EXPECT_EQ(ReadFile(target), "the old file\n");
+  EXPECT_EQ(ListFolder(folder), "filler out.txt") << "the temporary file is removed";
+}
+
+TEST(FdSink, ReportsAFailedWrite) {
+  const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  TFdSink sink(fd);
+  const TIoStatus status = sink.Write("abc", 3);
+  ::close(fd);
+  EXPECT_FALSE(status.Ok());
+  EXPECT_EQ(status.Reason(), "No space left on device");
+}
+
+}  // namespace
+}  // namespace lorvane
