@@ -54,4 +54,14 @@ void TCodePage::Decode(std::string_view text, std::u16string& out) const {
   out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(produced) : 0);
 }
 
+std::optional<char> TCodePage::SingleByte(char16_t character) const {
+  UErrorCode error = U_ZERO_ERROR;
+  ucnv_setFromUCallBack(FConverter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+  char bytes[8];
+  const UChar source[1] = {character};
+  const int32_t length = ucnv_fromUChars(FConverter.get(), bytes, sizeof bytes, source, 1, &error);
+  if (U_FAILURE(error) || length != 1) return std::nullopt;
+  return bytes[0];
+}
+
 }  // namespace lorvane

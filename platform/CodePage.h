@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ class TCodePage {
 
   // Decodes `text` into UTF-16 in `out`; ill-formed bytes become U+FFFD.
   void Decode(std::string_view text, std::u16string& out) const;
+
+  // The one byte that stands for `character` in this code page; nothing
+  // when it takes more bytes or the code page cannot write it.
+  std::optional<char> SingleByte(char16_t character) const;
 
  private:
   std::string FName;

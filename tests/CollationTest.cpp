@@ -69,6 +69,14 @@ TEST(CodePage, DecodesTheNamedCharacterSet) {
   EXPECT_EQ(TCodePage("no-such-charset").Name(), "UTF-8");
 }
 
+TEST(CodePage, TellsWhichCharactersTakeOneByte) {
+  EXPECT_EQ(TCodePage("UTF-8").SingleByte(u';'), ';');
+  EXPECT_EQ(TCodePage("UTF-8").SingleByte(u'é'), std::nullopt);
+  EXPECT_EQ(TCodePage("ISO-8859-1").SingleByte(u'é'), '\xe9');
+  EXPECT_EQ(TCodePage("GBK").SingleByte(u'；'), std::nullopt);
+  EXPECT_EQ(TCodePage("GBK").SingleByte(u'|'), '|');
+}
+
 int Sign(int value) { return (value > 0) - (value < 0); }
 
 TEST(Collator, OrdersByTheLocale) {

@@ -1,0 +1,498 @@
+// Drives the real main window and dialogs under the offscreen platform.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "TestFiles.h"
+#include "ui/Application.h"
+#include "ui/DocumentModel.h"
+#include "ui/ListView.h"
+#include "ui/Main.h"
+#include "ui/SetSortKey.h"
+#include "ui/SetSplit.h"
+
+namespace lorvane::ui {
+namespace {
+
+using test::ReadFile;
+using test::TTempDir;
+using test::WriteFile;
+
+constexpr int DialogTimeoutMs = 5000;
+
+// Runs `handler` on the next modal dialog of type T, from inside its own
+// event loop, once it has appeared.
+template <typename T>
+void WhenModal(std::function<void(T*)> handler) {
+  auto* timer = new QTimer;
+  auto waited = std::make_shared<QElapsedTimer>();
+  waited->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, handler, waited] {
+    if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      handler(dialog);
+    } else if (waited->elapsed() > DialogTimeoutMs) {
+      timer->stop();
+      timer->deleteLater();
+      qWarning("the expected dialog did not appear");
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+    }
+  });
+  timer->start(5);
+}
+
+// Types `path` whole into a file dialog's name box, as a user may. (The
+// dialog lists folders in the background, so a bare name could still be
+// taken as one in the folder it showed before.)
+void TypePath(QFileDialog* dialog, const std::string& path) {
+  dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+}
+
+// Answers the open dialog with `path`.
+void ChooseFile(const std::string& path) {
+  WhenModal<QFileDialog>([path](QFileDialog* dialog) {
+    TypePath(dialog, path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+// Closes the next message box, keeping its text.
+void CatchMessage(QString& text) {
+  WhenModal<QMessageBox>([&text](QMessageBox* box) {
+    text = box->text();
+    box->accept();
+  });
+}
+
+QString Cell(const TFormMain& window, int row, int column) {
+  return window.ListView->model()->index(row, column).data().toString();
+}
+
+QStringList Column(const TFormMain& window, int column) {
+  QStringList texts;
+  for (int row = 0; row < window.ListView->model()->rowCount(); ++row) texts << Cell(window, row, column);
+  return texts;
+}
+
+bool ButtonsEnabled(const TFormMain& window) {
+  return window.BtnSpit->isEnabled() && window.BtnOpen->isEnabled() && window.BtnSort->isEnabled() &&
+         window.BtnSave->isEnabled();
+}
+
+const std::string People = "张伟;北京;41\nAlice;上海;35\n李娜;北京;47\nbob;上海;24\nalice;广州;37\n";
+
+class GuiTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TTempDir> FDir;
+  std::unique_ptr<TFormMain> FWindow;
+  std::vector<std::string> FViewed;
+
+  std::string File(const std::string& name) const { return FDir->File(name); }
+
+  void Open(const std::string& path) {
+    ChooseFile(path);
+    FWindow->BtnOpen->click();
+  }
+
+  // Runs the sort command, letting `choose` set up the dialog before OK.
+  void Sort(const std::function<void(TFormSetSortKey*)>& choose) {
+    WhenModal<TFormSetSortKey>([choose](TFormSetSortKey* dialog) {
+      choose(dialog);
+      dialog->BtnOK->click();
+    });
+    FWindow->BtnSort->click();
+  }
+
+  static QComboBox* Combo(TFormSetSortKey* dialog, int row) { return (*dialog->KeyCombos)[row]; }
+  static QRadioButton* Descending(TFormSetSortKey* dialog, int row) {
+    return Combo(dialog, row)->parentWidget()->findChildren<QRadioButton*>().at(1);
+  }
+
+ private slots:
+  void init() {
+    FDir = std::make_unique<TTempDir>();
+    WriteFile(File("people.txt"), People);
+    FWindow = std::make_unique<TFormMain>();
+    FViewed.clear();
+    FWindow->SetViewerStart([this](const std::string& path) { FViewed.push_back(path); });
+    FWindow->resize(800, 600);
+    FWindow->show();
+  }
+
+  void cleanup() {
+    FWindow.reset();
+    FDir.reset();
+  }
+
+  void openShowsColumnsWidthsAndRows() {
+    Open(File("people.txt"));
+
+    QAbstractItemModel* model = FWindow->ListView->model();
+    QCOMPARE(model->columnCount(), 3);
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("1"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QString("3"));
+    QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
+    QCOMPARE(Cell(*FWindow, 1, 1), QString("上海"));
+    // 6 × the longest field in bytes + 14: 张伟 and 李娜 are 6 bytes.
+    QCOMPARE(FWindow->ListView->columnWidth(0), 6 * 6 + 14);
+    QCOMPARE(FWindow->ListView->columnWidth(1), 6 * 6 + 14);
+    QCOMPARE(FWindow->ListView->columnWidth(2), 6 * 2 + 14);
+    QVERIFY(ButtonsEnabled(*FWindow));
+    QCOMPARE(FWindow->Document().SaveName(), File("people_sort.txt"));
+
+    FWindow->resize(900, 600);
+    QApplication::processEvents();
+    const int share = FWindow->ListView->viewport()->width() / 3;
+    QCOMPARE(FWindow->ListView->columnWidth(1), share);
+    QCOMPARE(FWindow->ListView->columnWidth(2), share);
+  }
+
+  void longFieldsAreMeasuredUpToSixtyFourBytes() {
+    WriteFile(File("wide.txt"), std::string(100, 'x') + ";\n");
+    Open(File("wide.txt"));
+    QCOMPARE(FWindow->ListView->columnWidth(0), 6 * 64 + 14);
+    QCOMPARE(FWindow->ListView->columnWidth(1), 6 * 1 + 14);
+  }
+
+  void aFileThatCannotBeReadShowsAMessageAndEmptiesTheList() {
+    Open(File("people.txt"));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 5);
+    QVERIFY(::unlink(File("people.txt").c_str()) == 0);
+
+    QString message;
+    CatchMessage(message);
+    WhenModal<TFormSetSplit>([](TFormSetSplit* dialog) {
+      dialog->RBtnTab->click();
+      dialog->BtnOK->click();
+    });
+    FWindow->BtnSpit->click();
+
+    QVERIFY2(message.contains(QString::fromStdString(File("people.txt"))), qPrintable(message));
+    QVERIFY2(message.contains("No such file or directory"), qPrintable(message));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 0);
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 0);
+    QCOMPARE(FWindow->Document().RowCount(), 0);
+    QVERIFY(ButtonsEnabled(*FWindow));
+  }
+
+  void aFileWithoutRowsShowsNoMessage() {
+    Open(File("people.txt"));
+    WriteFile(File("blank.txt"), "\r\n\r\n");
+    Open(File("blank.txt"));
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 0);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+
+  void separatorDialogStartsFromTheCurrentSeparator_data() {
+    QTest::addColumn<int>("splitChar");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("editEnabled");
+    QTest::newRow("semicolon") << int(';') << "其它" << ";" << true;
+    QTest::newRow("comma") << int(',') << "其它" << "," << true;
+    QTest::newRow("tab") << int('\t') << "Tab 键" << "" << false;
+    QTest::newRow("space") << int(' ') << "空格" << "" << false;
+    QTest::newRow("none") << 0 << "无" << "" << false;
+  }
+
+  void separatorDialogStartsFromTheCurrentSeparator() {
+    QFETCH(int, splitChar);
+    QFETCH(QString, selected);
+    QFETCH(QString, edit);
+    QFETCH(bool, editEnabled);
+    TFormSetSplit dialog(FWindow.get(), TCodePage("UTF-8"));
+    dialog.SplitChar = static_cast<char>(splitChar);
+    dialog.show();
+
+    const auto buttons = dialog.findChildren<QRadioButton*>();
+    QStringList checked;
+    for (QRadioButton* button : buttons) {
+      if (button->isChecked()) checked << button->text();
+    }
+    QCOMPARE(checked, QStringList{selected});
+    QCOMPARE(dialog.EditSplit->text(), edit);
+    QCOMPARE(dialog.EditSplit->isEnabled(), editEnabled);
+  }
+
+  void separatorDialogEditTakesOneSingleByteCharacter() {
+    TFormSetSplit dialog(FWindow.get(), TCodePage("UTF-8"));
+    dialog.show();
+    dialog.RBtnOther->click();
+    QCOMPARE(dialog.EditSplit->text(), QString(";"));
+
+    dialog.EditSplit->clear();
+    for (const QString& typed : {QString("；"), QString("é")}) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+      QApplication::sendEvent(dialog.EditSplit, &press);
+    }
+    QCOMPARE(dialog.EditSplit->text(), QString());
+    QTest::keyClicks(dialog.EditSplit, "|x");
+    QCOMPARE(dialog.EditSplit->text(), QString("|"));
+
+    dialog.RBtnNULL->click();
+    dialog.RBtnOther->click();
+    QCOMPARE(dialog.EditSplit->text(), QString(";"));
+  }
+
+  void separatorChangeReloadsAndSameSeparatorDoesNot() {
+    Open(File("people.txt"));
+    Sort([](TFormSetSortKey* dialog) { Descending(dialog, 0)->click(); });
+    const QStringList sorted = Column(*FWindow, 0);
+    QVERIFY(sorted != QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
+
+    WhenModal<TFormSetSplit>([](TFormSetSplit* dialog) { dialog->BtnOK->click(); });
+    FWindow->BtnSpit->click();
+    QCOMPARE(Column(*FWindow, 0), sorted);
+
+    WhenModal<TFormSetSplit>([](TFormSetSplit* dialog) {
+      dialog->EditSplit->setText(",");
+      dialog->BtnOK->click();
+    });
+    FWindow->BtnSpit->click();
+    QCOMPARE(FWindow->Document().SplitChar(), ',');
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 1);
+    QCOMPARE(Cell(*FWindow, 0, 0), QString("张伟;北京;41"));
+
+    WhenModal<TFormSetSplit>([](TFormSetSplit* dialog) {
+      QTest::mouseDClick(dialog->RBtnBlank, Qt::LeftButton);
+    });
+    FWindow->BtnSpit->click();
+    QCOMPARE(FWindow->Document().SplitChar(), ' ');
+    QVERIFY(ButtonsEnabled(*FWindow));
+  }
+
+  void separatorDialogCancelEscapeAndClose() {
+    Open(File("people.txt"));
+    const std::function<void(TFormSetSplit*)> endings[] = {
+        [](TFormSetSplit* dialog) {
+          dialog->RBtnTab->click();
+          dialog->BtnCancel->click();
+        },
+        [](TFormSetSplit* dialog) {
+          dialog->RBtnTab->click();
+          QTest::keyClick(dialog, Qt::Key_Escape);
+          QVERIFY(dialog->isVisible());
+          dialog->close();
+        },
+    };
+    for (const auto& ending : endings) {
+      WhenModal<TFormSetSplit>(ending);
+      FWindow->BtnSpit->click();
+      QCOMPARE(FWindow->Document().SplitChar(), ';');
+      QCOMPARE(FWindow->ListView->model()->columnCount(), 3);
+    }
+  }
+
+  void sortDialogPresetAndKeys() {
+    Open(File("people.txt"));
+    int presetIndex = -2;
+    int otherIndex = -2;
+    bool ascending = false;
+    int rows = 0;
+    int height = 0;
+    Sort([&](TFormSetSortKey* dialog) {
+      rows = dialog->KeyCount;
+      height = dialog->height();
+      presetIndex = Combo(dialog, 0)->currentIndex();
+      otherIndex = Combo(dialog, 1)->currentIndex();
+      ascending = !Descending(dialog, 0)->isChecked();
+      // Row 0 emptied through "<取消>", row 1 on column 3 descending.
+      Combo(dialog, 0)->setFocus();
+      QTest::keyClick(Combo(dialog, 0), Qt::Key_Up);
+      Combo(dialog, 1)->setCurrentIndex(3);
+      Descending(dialog, 1)->click();
+    });
+    QCOMPARE(rows, 3);
+    QCOMPARE(height, 44 + 28 * 3);
+    QCOMPARE(presetIndex, 1);
+    QCOMPARE(otherIndex, -1);
+    QVERIFY(ascending);
+    QCOMPARE(Column(*FWindow, 2), QStringList({"47", "41", "37", "35", "24"}));
+
+    // The next sort starts from the preset again: column 1 ascending.
+    int emptied = -2;
+    Sort([&](TFormSetSortKey* dialog) { emptied = Combo(dialog, 0)->currentIndex(); });
+    QCOMPARE(emptied, 1);
+    QCOMPARE(Column(*FWindow, 0), QStringList({"alice", "Alice", "bob", "张伟", "李娜"}));
+  }
+
+  void picking_cancel_entry_empties_the_combo() {
+    Open(File("people.txt"));
+    int afterPick = -2;
+    Sort([&](TFormSetSortKey* dialog) {
+      QComboBox* combo = Combo(dialog, 0);
+      combo->setFocus();
+      QTest::keyClick(combo, Qt::Key_Home);
+      afterPick = combo->currentIndex();
+    });
+    QCOMPARE(afterPick, -1);
+    QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
+  }
+
+  void duplicateKeysAreRefused() {
+    Open(File("people.txt"));
+    QString message;
+    QString title;
+    bool stayedOpen = false;
+    bool focusOnLowerRow = false;
+    WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
+      Combo(dialog, 0)->setCurrentIndex(2);
+      Combo(dialog, 2)->setCurrentIndex(2);
+      WhenModal<QMessageBox>([&](QMessageBox* box) {
+        message = box->text();
+        title = box->windowTitle();
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        box->accept();
+      });
+      dialog->BtnOK->click();
+      stayedOpen = dialog->isVisible();
+      focusOnLowerRow = dialog->focusWidget() == Combo(dialog, 2);
+      dialog->BtnCancel->click();
+    });
+    FWindow->BtnSort->click();
+
+    QCOMPARE(message, QString("不能重复选择关键字。"));
+    QCOMPARE(title, QString("Lorvane（共享版）"));
+    QVERIFY(stayedOpen);
+    QVERIFY(focusOnLowerRow);
+    QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
+  }
+
+  void sortDialogCancelEscapeAndClose() {
+    Open(File("people.txt"));
+    const std::function<void(TFormSetSortKey*)> endings[] = {
+        [](TFormSetSortKey* dialog) { dialog->BtnCancel->click(); },
+        [](TFormSetSortKey* dialog) {
+          QTest::keyClick(dialog, Qt::Key_Escape);
+          QVERIFY(dialog->isVisible());
+          dialog->close();
+        },
+    };
+    for (const auto& ending : endings) {
+      WhenModal<TFormSetSortKey>([ending](TFormSetSortKey* dialog) {
+        Descending(dialog, 0)->click();
+        ending(dialog);
+      });
+      FWindow->BtnSort->click();
+      QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
+      QVERIFY(ButtonsEnabled(*FWindow));
+    }
+  }
+
+  void sortDialogHeightFollowsTheColumns() {
+    const struct {
+      int Columns;
+      int Height;
+    } cases[] = {{1, 72}, {12, 380}, {13, 380}};
+    for (const auto& c : cases) {
+      WriteFile(File("cols.txt"), std::string(static_cast<std::size_t>(c.Columns - 1), ';') + "\nx\n");
+      Open(File("cols.txt"));
+      int height = 0;
+      Sort([&height](TFormSetSortKey* dialog) { height = dialog->height(); });
+      QCOMPARE(height, c.Height);
+    }
+  }
+
+  void saveWritesTheFileAndShowsIt() {
+    Open(File("people.txt"));
+    Sort([](TFormSetSortKey* dialog) { Combo(dialog, 0)->setCurrentIndex(3); });
+    QString proposed;
+    WhenModal<QFileDialog>([&proposed, this](QFileDialog* dialog) {
+      proposed = dialog->selectedFiles().value(0);
+      TypePath(dialog, File("out.txt"));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    FWindow->BtnSave->click();
+
+    QCOMPARE(proposed, QString::fromStdString(File("people_sort.txt")));
+    QCOMPARE(ReadFile(File("out.txt")), std::string("bob;上海;24\nAlice;上海;35\nalice;广州;37\n张伟;北京;41\n李娜;北京;47\n"));
+    QCOMPARE(FViewed, std::vector<std::string>{File("out.txt")});
+    QVERIFY(ButtonsEnabled(*FWindow));
+  }
+
+  void aFailedSaveShowsAMessageAndNoViewer() {
+    Open(File("people.txt"));
+    const std::string target = File("no-such-folder") + "/out.txt";
+    QString message;
+    WhenModal<QFileDialog>([&message, target](QFileDialog* dialog) {
+      // The dialog itself refuses a folder that does not exist, so the
+      // path is handed over as if the folder vanished after choosing it.
+      CatchMessage(message);
+      TypePath(dialog, target);
+      static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    });
+    FWindow->BtnSave->click();
+
+    QVERIFY2(message.contains(QString::fromStdString(target)), qPrintable(message));
+    QVERIFY2(message.contains("No such file or directory"), qPrintable(message));
+    QVERIFY(FViewed.empty());
+    QVERIFY(ButtonsEnabled(*FWindow));
+  }
+
+  void sortAndSaveWithoutADocumentDoNothing() {
+    FWindow->BtnSort->click();
+    FWindow->BtnSave->click();
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(ButtonsEnabled(*FWindow));
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 0);
+  }
+
+  void cancellingTheOpenDialogChangesNothing() {
+    Open(File("people.txt"));
+    WhenModal<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    FWindow->BtnOpen->click();
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 5);
+    QCOMPARE(FWindow->Document().FileName(), File("people.txt"));
+  }
+
+  void screenshots() {
+    Open(File("people.txt"));
+    FWindow->resize(783, 540);
+    QApplication::processEvents();
+    QVERIFY(FWindow->grab().save(QStringLiteral(LORVANE_SCREENSHOT_DIR "/main-window.png")));
+
+    TFormSetSplit split(FWindow.get(), TCodePage("UTF-8"));
+    split.show();
+    QVERIFY(split.grab().save(QStringLiteral(LORVANE_SCREENSHOT_DIR "/separator-dialog.png")));
+    split.close();
+
+    bool saved = false;
+    WhenModal<TFormSetSortKey>([&saved](TFormSetSortKey* dialog) {
+      Combo(dialog, 1)->setCurrentIndex(3);
+      Descending(dialog, 1)->click();
+      saved = dialog->grab().save(QStringLiteral(LORVANE_SCREENSHOT_DIR "/sort-key-dialog.png"));
+      dialog->BtnCancel->click();
+    });
+    FWindow->BtnSort->click();
+    QVERIFY(saved);
+  }
+};
+
+}  // namespace
+}  // namespace lorvane::ui
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  lorvane::ui::SetUpApplication(application);
+  lorvane::ui::GuiTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "GuiTest.moc"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "document/TableDocument.h"
+#include "platform/CodePage.h"
+
+namespace lorvane::ui {
+
+// The list's view of the document: it holds no rows of its own and asks the
+// document for a row's texts only when the list paints that row. The texts
+// are decoded from the document's code page for display only.
+class TDocumentModel final : public QAbstractTableModel {
+ public:
+  TDocumentModel(const TTableDocument& document, TCodePage codePage, QObject* parent);
+
+  // No rows and no columns.
+  void Clear();
+  // Columns "1"… and rows for the document as loaded. A list shows at most
+  // INT_MAX rows; a document with more shows its first INT_MAX.
+  void ShowDocument();
+  // The rows' order changed: the list asks again for what it shows.
+  void RowsReordered();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  // The text of `column` in the row shown at `row`; empty past the last row.
+  QString ListViewData(int row, int column) const;
+
+  const TTableDocument& FDocument;
+  TCodePage FCodePage;
+  int FRowCount = 0;
+  int FColCount = 0;
+  mutable std::u16string FScratch;
+};
+
+}  // namespace lorvane::ui

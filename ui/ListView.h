@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QTableView>
+
+namespace lorvane::ui {
+
+// The report list: compact rows, grid lines, one selected row at a time.
+// Whenever it changes size its columns share its width equally, the first
+// taking what the division leaves over.
+class TListView final : public QTableView {
+ public:
+  explicit TListView(QWidget* parent);
+
+  // Sets the width of every column from the length in bytes of its longest
+  // field; these widths hold until the list is next resized.
+  void SetColumnWidthsFromLengths(const std::vector<std::int64_t>& lengths);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void ShareWidthEqually();
+};
+
+}  // namespace lorvane::ui

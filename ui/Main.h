@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "document/TableDocument.h"
+#include "platform/CodePage.h"
+#include "platform/Collator.h"
+#include "ui/KeyRows.h"
+
+class QFileDialog;
+class QPushButton;
+
+namespace lorvane::ui {
+
+class TDocumentModel;
+class TFormSetSortKey;
+class TListView;
+
+// Shows a saved file to the user; by default the desktop's text viewer.
+using TViewerStart = std::function<void(const std::string& path)>;
+
+// The main window: four commands (separator, open, sort, save) over one
+// table document shown in a virtual list.
+class TFormMain final : public QWidget {
+ public:
+  explicit TFormMain(QWidget* parent = nullptr);
+  ~TFormMain() override;
+
+  // Replaces what a successful save starts the viewer with.
+  void SetViewerStart(TViewerStart viewerStart) { FViewerStart = std::move(viewerStart); }
+  const TTableDocument& Document() const { return FDocument; }
+
+  QWidget* PanelTop;
+  QPushButton* BtnSpit;
+  QPushButton* BtnOpen;
+  QPushButton* BtnSort;
+  QPushButton* BtnSave;
+  TListView* ListView;
+  QFileDialog* OpenDialog;
+  QFileDialog* SaveDialog;
+
+ private:
+  void BtnSpitClick(QObject* sender);
+  void BtnOpenClick(QObject* sender);
+  void BtnSortClick(QObject* sender);
+  void BtnSaveClick(QObject* sender);
+
+  void ClearDocument();
+  void LoadDocument();
+  void BuildKeyRows();
+  void KeyComboSelect(QObject* sender);
+  void EnableButtons();
+  void DisableButtons(QObject* sender);
+  // Runs a command's body between DisableButtons and EnableButtons; memory
+  // running out ends it with a message and an empty document.
+  void RunCommand(QObject* sender, const std::function<void()>& body);
+  void ShowError(const char* format, const std::string& path, const std::string& reason);
+
+  TTableDocument FDocument;
+  TCodePage FCodePage;
+  TCollator FCollator;
+  TDocumentModel* FModel;
+  TFormSetSortKey* FFormSetSortKey;
+  TArrayPanel FKeyPanels;
+  TArrayComboBox FKeyCombos;
+  TArrayRadioButton FAscButtons;
+  TArrayRadioButton FDescButtons;
+  TViewerStart FViewerStart;
+};
+
+}  // namespace lorvane::ui

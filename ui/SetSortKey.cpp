@@ -1,0 +1,90 @@
+#include "ui/SetSortKey.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/ModalResult.h"
+#include "ui/Strings.h"
+
+namespace lorvane::ui {
+
+namespace {
+
+constexpr int ClientWidth = 232;
+constexpr int LayoutClientHeight = 388;
+constexpr int PanelHeight = 44;
+constexpr int KeyRowPitch = 28;
+constexpr int VisibleKeyRows = 12;
+constexpr int KeyRowWidth = 215;
+
+QPushButton* MakeButton(const char* caption, int left, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setGeometry(left, 9, 75, 25);
+  return button;
+}
+
+}  // namespace
+
+TFormSetSortKey::TFormSetSortKey(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setWindowTitle(QString::fromUtf8(SortKeyDialogCaption));
+  setFixedSize(ClientWidth, LayoutClientHeight);
+
+  Panel = new QWidget(this);
+  Panel->setFixedHeight(PanelHeight);
+  BtnOK = MakeButton(OkCaption, 27, Panel);
+  BtnOK->setDefault(true);
+  BtnCancel = MakeButton(CancelCaption, 129, Panel);
+
+  ScrollBox = new QScrollArea(this);
+  ScrollBox->setFrameShape(QFrame::NoFrame);
+  ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  FScrollContent = new QWidget;
+  FScrollContent->resize(KeyRowWidth, 0);
+  ScrollBox->setWidget(FScrollContent);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(ScrollBox);
+  layout->addWidget(Panel);
+
+  connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+  connect(BtnCancel, &QPushButton::clicked, this, [this] { done(ModalCancel); });
+}
+
+void TFormSetSortKey::FitKeyRows(int rowCount) {
+  FScrollContent->resize(KeyRowWidth, KeyRowPitch * rowCount);
+  setFixedSize(ClientWidth, PanelHeight + KeyRowPitch * std::min(rowCount, VisibleKeyRows));
+}
+
+void TFormSetSortKey::BtnOKClick() {
+  if (KeyCount == 0 || KeyCombos == nullptr) return done(ModalOk);
+  const TArrayComboBox& combos = *KeyCombos;
+  for (int i = 0; i + 1 < KeyCount; ++i) {
+    for (int j = i + 1; j < KeyCount; ++j) {
+      const int chosen = combos[j]->currentIndex();
+      if (chosen > 0 && chosen == combos[i]->currentIndex()) {
+        combos[j]->setFocus();
+        QMessageBox::critical(this, QString::fromUtf8(ApplicationTitle), QString::fromUtf8(DuplicateKeyError));
+        return;
+      }
+    }
+  }
+  done(ModalOk);
+}
+
+void TFormSetSortKey::keyPressEvent(QKeyEvent* event) {
+  // No button cancels: Escape does nothing here.
+  if (event->key() == Qt::Key_Escape) return event->accept();
+  QDialog::keyPressEvent(event);
+}
+
+void TFormSetSortKey::reject() { done(ModalCancel); }
+
+}  // namespace lorvane::ui

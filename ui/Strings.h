@@ -1,0 +1,42 @@
+#pragma once
+
+// Every text the program shows at run time, in one place (UTF-8).
+
+namespace lorvane::ui {
+
+inline constexpr const char* ApplicationTitle = "Lorvane（共享版）";
+inline constexpr const char* MainCaption = "Lorvane";
+
+inline constexpr const char* SplitButtonCaption = "分隔符(&P)";
+inline constexpr const char* OpenButtonCaption = "打开(&O)";
+inline constexpr const char* SortButtonCaption = "排序(&T)";
+inline constexpr const char* SaveButtonCaption = "保存(&S)";
+
+inline constexpr const char* OpenDialogTitle = "打开需要排序的文本文件";
+inline constexpr const char* SaveDialogTitle = "保存排序的结果";
+inline constexpr const char* TextFileFilter = "文本文件(*.txt)";
+inline constexpr const char* TextFileSuffix = "txt";
+
+inline constexpr const char* SplitDialogCaption = "设置分隔符";
+inline constexpr const char* SplitNone = "无";
+inline constexpr const char* SplitTab = "Tab 键";
+inline constexpr const char* SplitBlank = "空格";
+inline constexpr const char* SplitOther = "其它";
+inline constexpr const char* SplitOtherDefault = ";";
+
+inline constexpr const char* SortKeyDialogCaption = "设置排序关键字";
+inline constexpr const char* KeyCancel = "<取消>";
+inline constexpr const char* KeyColumnPrefix = "列 ";
+inline constexpr const char* KeyAscending = "升序";
+inline constexpr const char* KeyDescending = "降序";
+inline constexpr const char* DuplicateKeyError = "不能重复选择关键字。";
+
+inline constexpr const char* OkCaption = "确定(&O)";
+inline constexpr const char* CancelCaption = "取消(&C)";
+
+// %1 is the file's path, %2 the system's reason.
+inline constexpr const char* OpenFailed = "无法打开文件“%1”：%2";
+inline constexpr const char* SaveFailed = "无法保存文件“%1”：%2";
+inline constexpr const char* NotEnoughMemory = "内存不足，无法完成此操作。";
+
+}  // namespace lorvane::ui
