@@ -22,6 +22,8 @@ const char* const UsageText =
     "  -o OUT        where to write (default: FILE with _sort before its\n"
     "                extension); - writes to standard output\n"
     "  -h, --help    show this help and exit\n"
+    "      --timings print the time of each phase (read, split, each sort\n"
+    "                pass, write) to standard error\n"
     "      --version show the version and exit\n"
     "\n"
     "Exit status: 0 written, 1 input unreadable or output not written,\n"
@@ -76,6 +78,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.ShowHelp = true;
     } else if (argument == "--version") {
       options.ShowVersion = true;
+    } else if (argument == "--timings") {
+      options.ShowTimings = true;
     } else if (argument.size() >= 2 && std::string_view("tko").find(argument[1]) != std::string_view::npos &&
                !argument.starts_with("--")) {
       const char option = argument[1];

@@ -13,6 +13,7 @@ extern const char* const UsageText;
 struct TCommandLine {
   bool ShowHelp = false;
   bool ShowVersion = false;
+  bool ShowTimings = false;
   char SplitChar = ';';
   std::vector<TSortKey> Keys;  // most significant first; 1:asc when none is given
   std::string OutputPath;      // empty: the default save name; "-": standard output

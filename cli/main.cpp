@@ -14,6 +14,7 @@
 #include "output/SaveName.h"
 #include "platform/Collator.h"
 #include "platform/FdSink.h"
+#include "platform/PhaseLog.h"
 #include "sort/RowSort.h"
 
 namespace {
@@ -35,11 +36,20 @@ int FileError(const std::string& path, const std::string& reason) {
   return ExitFileError;
 }
 
-int Run(const lorvane::TCommandLine& options) {
+void PrintTimings(const lorvane::TPhaseLog& phases) {
+  double total = 0;
+  for (const auto& [name, seconds] : phases.Phases()) {
+    std::fprintf(stderr, "%-28s %8.3f s\n", name.c_str(), seconds);
+    total += seconds;
+  }
+  std::fprintf(stderr, "%-28s %8.3f s\n", "total", total);
+}
+
+int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases) {
   lorvane::TTableDocument document;
   document.SetSplitChar(options.SplitChar);
   document.SetFileName(options.InputPath);
-  const lorvane::TLoadResult load = document.LoadDocument();
+  const lorvane::TLoadResult load = document.LoadDocument(phases);
   if (load.Status == lorvane::TLoadStatus::Failed) return FileError(options.InputPath, load.Reason);
 
   if (load.Status == lorvane::TLoadStatus::Loaded) {
@@ -51,18 +61,27 @@ int Run(const lorvane::TCommandLine& options) {
       }
       keys.emplace_back(key);
     }
-    lorvane::SortRowOrder(document, keys, lorvane::TCollator::FromEnvironment());
+    lorvane::SortRowOrder(document, keys, lorvane::TCollator::FromEnvironment(), phases);
   }
 
   if (options.OutputPath == StandardOutputName) {
     lorvane::TFdSink standardOutput(STDOUT_FILENO);
     const lorvane::TIoStatus status = lorvane::WriteRows(document, standardOutput);
+    lorvane::MarkPhase(phases, "write");
     return status.Ok() ? ExitWritten : FileError("standard output", status.Reason());
   }
   const std::string outputPath =
       options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
   const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath);
+  lorvane::MarkPhase(phases, "write");
   return status.Ok() ? ExitWritten : FileError(outputPath, status.Reason());
+}
+
+int Run(const lorvane::TCommandLine& options) {
+  lorvane::TPhaseLog phases;
+  const int exitCode = Sort(options, options.ShowTimings ? &phases : nullptr);
+  if (options.ShowTimings) PrintTimings(phases);
+  return exitCode;
 }
 
 }  // namespace

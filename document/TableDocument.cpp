@@ -20,7 +20,7 @@ TTableDocument::TTableDocument() : FSplitChar(DefaultSplitChar) { ClearDocument(
 
 void TTableDocument::ClearDocument() {
   FLineBreak = DefaultLineBreak;
-  FBuffer.reset();
+  FBuffer = {};
   FFileSize = 0;
   FRowCount = 0;
   FRows = {};
@@ -29,11 +29,11 @@ void TTableDocument::ClearDocument() {
   FColCount = 0;
 }
 
-TLoadResult TTableDocument::LoadDocument() {
+TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases) {
   if (FFileName.empty()) return {};
   ClearDocument();
   try {
-    return Parse();
+    return Parse(phases);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
@@ -41,13 +41,14 @@ TLoadResult TTableDocument::LoadDocument() {
   return {TLoadStatus::Failed, NotEnoughMemoryReason, {}};
 }
 
-TLoadResult TTableDocument::Parse() {
+TLoadResult TTableDocument::Parse(TPhaseLog* phases) {
   TFileContents contents;
   if (const TIoStatus status = ReadWholeFile(FFileName, contents); !status.Ok()) {
     return {TLoadStatus::Failed, status.Reason(), {}};
   }
+  MarkPhase(phases, "read");
   TSplitText text;
-  if (contents.Size == 0 || !SplitText(contents.Bytes.get(), contents.Size, FSplitChar, text)) {
+  if (contents.Size == 0 || !SplitText(contents.Bytes.data(), contents.Size, FSplitChar, text)) {
     return {TLoadStatus::NoRows, {}, {}};
   }
 
@@ -62,6 +63,7 @@ TLoadResult TTableDocument::Parse() {
   FRowOrder = std::move(order);
   FRowCount = static_cast<std::int64_t>(FRows.size());
   FColCount = text.ColCount;
+  MarkPhase(phases, "split");
   return {TLoadStatus::Loaded, {}, std::move(text.ColWidths)};
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "document/Common.h"
+#include "platform/LargeArray.h"
+#include "platform/PhaseLog.h"
 
 namespace lorvane {
 
@@ -36,7 +38,7 @@ class TTableDocument {
   // Reads FileName() with SplitChar() and cuts it into rows. Unless no file
   // name is set, the previous document is gone whatever the outcome, and
   // every outcome but Loaded leaves the document empty.
-  TLoadResult LoadDocument();
+  TLoadResult LoadDocument(TPhaseLog* phases = nullptr);
 
   char SplitChar() const { return FSplitChar; }
   void SetSplitChar(char splitChar) { FSplitChar = splitChar; }
@@ -62,14 +64,14 @@ class TTableDocument {
   }
 
  private:
-  TLoadResult Parse();
+  TLoadResult Parse(TPhaseLog* phases);
 
   char FSplitChar = ';';
   std::string FLineBreak;
-  std::unique_ptr<char[]> FBuffer;
+  TLargeArray<char> FBuffer;
   std::int64_t FFileSize = 0;
   std::int64_t FRowCount = 0;
-  std::vector<const char*> FFieldStore;
+  TLargeArray<const char*> FFieldStore;
   std::vector<TOneRow> FRows;
   std::vector<TOneRow*> FRowOrder;
   std::int64_t FColCount = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/Common.h"
+#include "platform/LargeArray.h"
 
 namespace lorvane {
 
@@ -12,7 +13,7 @@ namespace lorvane {
 struct TSplitText {
   std::string LineBreak;                 // "\n" or "\r\n": what the writer ends rows with
   std::int64_t ColCount = 0;             // fields per row, decided by the first row
-  std::vector<const char*> FieldStore;   // RowCount × ColCount field pointers, row by row
+  TLargeArray<const char*> FieldStore;   // RowCount × ColCount field pointers, row by row
   std::vector<TOneRow> Rows;             // file order; each points at its slice of FieldStore
   std::vector<std::int64_t> ColWidths;   // per column the longest field in bytes, at least 1
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/LargeArray.h"
 #include "platform/SafeWrite.h"
 
 namespace lorvane {
@@ -16,7 +17,7 @@ class TRowBuffer {
       : FSink(sink),
         FFlushLimit(static_cast<std::size_t>(fileSize)),
         FCapacity(FFlushLimit + 1),
-        FBytes(new char[FCapacity]) {}
+        FBytes(FCapacity) {}
 
   // Appends one field and the byte(s) that follow it.
   TIoStatus Put(const char* field, std::size_t length, const char* tail, std::size_t tailLength) {
@@ -27,11 +28,11 @@ class TRowBuffer {
     // Only a lone row that gains the line break its file lacked can be
     // larger than the whole buffer; it then gets a buffer of its own size.
     if (piece > FCapacity) {
-      FBytes.reset(new char[piece]);
+      FBytes = TLargeArray<char>(piece);
       FCapacity = piece;
     }
-    std::memcpy(FBytes.get() + FUsed, field, length);
-    std::memcpy(FBytes.get() + FUsed + length, tail, tailLength);
+    std::memcpy(FBytes.data() + FUsed, field, length);
+    std::memcpy(FBytes.data() + FUsed + length, tail, tailLength);
     FUsed += piece;
     return TIoStatus::Success();
   }
@@ -40,16 +41,24 @@ class TRowBuffer {
     if (FUsed == 0) return TIoStatus::Success();
     const std::size_t used = FUsed;
     FUsed = 0;
-    return FSink.Write(FBytes.get(), used);
+    return FSink.Write(FBytes.data(), used);
   }
 
  private:
   TOutputSink& FSink;
   std::size_t FFlushLimit;
   std::size_t FCapacity;
-  std::unique_ptr<char[]> FBytes;
+  TLargeArray<char> FBytes;
   std::size_t FUsed = 0;
 };
+
+// Rows come in sorted order, so each one's row entry, field pointers and
+// texts lie somewhere else in memory; asking for each a few rows before it
+// is needed hides most of the wait.
+constexpr std::size_t RowAhead = 24;
+constexpr std::size_t FieldsAhead = 16;
+constexpr std::size_t TextsAhead = 8;
+constexpr std::size_t CacheLine = 64;
 
 }  // namespace
 
@@ -59,7 +68,18 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink) {
   const std::size_t splitLength = splitChar != '\0' ? 1 : 0;
   const std::string& lineBreak = document.LineBreak();
   const std::int64_t lastColumn = document.ColCount() - 1;
-  for (const TOneRow* row : document.RowOrder()) {
+  const std::vector<TOneRow*>& order = document.RowOrder();
+  for (std::size_t position = 0; position < order.size(); ++position) {
+    // Written out here: GCC drops the prefetches of a helper function it
+    // finds free of side effects.
+    if (position + RowAhead < order.size()) __builtin_prefetch(order[position + RowAhead]);
+    if (position + FieldsAhead < order.size()) __builtin_prefetch(order[position + FieldsAhead]->Fields);
+    if (position + TextsAhead < order.size()) {
+      const char* text = order[position + TextsAhead]->Fields[0];
+      __builtin_prefetch(text);
+      __builtin_prefetch(text + CacheLine);
+    }
+    const TOneRow* row = order[position];
     for (std::int64_t column = 0; column <= lastColumn; ++column) {
       const char* field = row->Fields[column];
       const TIoStatus status = column < lastColumn

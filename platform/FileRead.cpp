@@ -31,14 +31,18 @@ TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents) {
   const std::int64_t size = info.st_size;
   if (size <= 0) return TIoStatus::Success();
 
-  std::unique_ptr<char[]> bytes(new (std::nothrow) char[static_cast<std::size_t>(size) + 1]);
-  if (!bytes) return TIoStatus::Failure(NotEnoughMemoryReason);
+  TLargeArray<char> bytes;
+  try {
+    bytes = TLargeArray<char>(static_cast<std::size_t>(size) + 1);
+  } catch (const std::bad_alloc&) {
+    return TIoStatus::Failure(NotEnoughMemoryReason);
+  }
   bytes[static_cast<std::size_t>(size)] = '\0';
 
   std::int64_t done = 0;
   while (done < size) {
     const auto chunk = static_cast<std::size_t>(std::min(size - done, MaxBytesPerRead));
-    const ssize_t got = ::read(fd.Get(), bytes.get() + done, chunk);
+    const ssize_t got = ::read(fd.Get(), bytes.data() + done, chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
       return TIoStatus::FromErrno(errno);

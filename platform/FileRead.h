@@ -5,12 +5,13 @@
 #include <string>
 
 #include "platform/IoStatus.h"
+#include "platform/LargeArray.h"
 
 namespace lorvane {
 
 // A whole file in memory: Size bytes followed by one spare zero byte.
 struct TFileContents {
-  std::unique_ptr<char[]> Bytes;
+  TLargeArray<char> Bytes;
   std::int64_t Size = 0;
 };
 

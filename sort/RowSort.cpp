@@ -4,12 +4,6 @@
 
 namespace lorvane {
 
-namespace {
-
-std::uint32_t RankOf(const TRowSortContext& context, const TOneRow* row) { return context.Ranks[row - context.FirstRow]; }
-
-}  // namespace
-
 bool GetRowItem(TItem& Item, void* Data, std::size_t Index) {
   if (Data == nullptr) return false;
   Item = (*static_cast<TRowSortContext*>(Data)->RowOrder)[Index];
@@ -24,20 +18,27 @@ bool SetRowItem(void*& Data, std::size_t Index, TItem Item) {
 
 std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int32_t /*Param*/) {
   const auto& context = *static_cast<const TRowSortContext*>(Data);
-  const std::uint32_t left = RankOf(context, (*context.RowOrder)[Index]);
-  const std::uint32_t right = RankOf(context, static_cast<const TOneRow*>(Item));
+  const std::uint32_t left = context.PositionRanks[Index];
+  const std::uint32_t right = context.RowRanks[static_cast<const TOneRow*>(Item) - context.FirstRow];
   return (left > right) - (left < right);
 }
 
-void SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollator& collator) {
+void SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollator& collator, TPhaseLog* phases) {
   if (document.RowCount() < 2) return;
   for (auto slot = keys.rbegin(); slot != keys.rend(); ++slot) {
     if (!slot->has_value()) continue;
     const TSortKey key = **slot;
-    const std::vector<std::uint32_t> ranks = RankColumn(document.Rows(), key.Column, collator);
-    TRowSortContext context{&document.RowOrder(), document.Rows().data(), ranks.data()};
+    const std::string pass = "sort column " + std::to_string(key.Column + 1);
+    const std::vector<std::uint32_t> rowRanks = RankColumn(document.Rows(), key.Column, collator);
+    std::vector<TOneRow*>& order = document.RowOrder();
+    const TOneRow* firstRow = document.Rows().data();
+    std::vector<std::uint32_t> positionRanks(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) positionRanks[i] = rowRanks[order[i] - firstRow];
+    MarkPhase(phases, pass + ": rank texts");
+    TRowSortContext context{&order, firstRow, rowRanks.data(), positionRanks.data()};
     StableQuickSort(&context, document.RowOrder().size(), key.Ascending, GetRowItem, SetRowItem, CompareRowField,
                     key.Column);
+    MarkPhase(phases, pass + ": order rows");
   }
 }
 

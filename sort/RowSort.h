@@ -21,11 +21,13 @@ using TKeyList = std::vector<std::optional<TSortKey>>;
 
 // What the row callbacks reach through the sort's data handle: the row
 // order being sorted, and the current key column's ranks (see RankColumn),
-// indexed by a row's place in file order.
+// both by a row's place in file order and by its place in the row order as
+// the pass began (which is what the sort's indexes count).
 struct TRowSortContext {
   std::vector<TOneRow*>* RowOrder = nullptr;
   const TOneRow* FirstRow = nullptr;
-  const std::uint32_t* Ranks = nullptr;
+  const std::uint32_t* RowRanks = nullptr;
+  const std::uint32_t* PositionRanks = nullptr;
 };
 
 // Callbacks for StableQuickSort over a TRowSortContext. A null handle makes
@@ -40,6 +42,7 @@ std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int
 // slot, from the last slot to the first, so the first slot decides first and
 // rows equal on every key keep the order they had. Every column must be
 // below the document's column count.
-void SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollator& collator);
+void SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollator& collator,
+                  TPhaseLog* phases = nullptr);
 
 }  // namespace lorvane
