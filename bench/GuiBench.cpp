@@ -1,0 +1,102 @@
+// Times the desktop program's window on a big file, under the offscreen
+// platform: how long the list takes to show the rows once the core has
+// loaded them, and how long a sort by two keys takes from the dialog's OK to
+// the repainted list.
+// Usage: lorvane-gui-bench FILE
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "document/TableDocument.h"
+#include "ui/Application.h"
+#include "ui/ListView.h"
+#include "ui/Main.h"
+#include "ui/SetSortKey.h"
+
+namespace {
+
+// Runs `handler` on the next modal dialog of type T once it is up.
+template <typename T>
+void WhenModal(std::function<void(T*)> handler) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, handler] {
+    if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      handler(dialog);
+    }
+  });
+  timer->start(5);
+}
+
+double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "Usage: lorvane-gui-bench FILE\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  lorvane::ui::SetUpApplication(application);
+  const QString path = QString::fromLocal8Bit(argv[1]);
+
+  QElapsedTimer timer;
+  lorvane::ui::TFormMain window;
+  window.resize(1280, 800);
+  window.show();
+  QApplication::processEvents();
+
+  double open = 0;
+  WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+    timer.start();
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  window.BtnOpen->click();
+  window.ListView->viewport()->repaint();
+  open = Seconds(timer);
+
+  double sort = 0;
+  WhenModal<lorvane::ui::TFormSetSortKey>([&](lorvane::ui::TFormSetSortKey* dialog) {
+    // Column 2 descending, then column 1 ascending.
+    auto* first = (*dialog->KeyCombos)[0];
+    auto* second = (*dialog->KeyCombos)[1];
+    first->setCurrentIndex(2);
+    first->parentWidget()->findChildren<QRadioButton*>().at(1)->setChecked(true);
+    second->setCurrentIndex(1);
+    timer.start();
+    dialog->BtnOK->click();
+  });
+  window.BtnSort->click();
+  window.ListView->viewport()->repaint();
+  sort = Seconds(timer);
+
+  // The core's share of an open, measured on its own: the best of a few.
+  double coreLoad = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    lorvane::TTableDocument document;
+    document.SetFileName(argv[1]);
+    timer.start();
+    document.LoadDocument();
+    coreLoad = std::min(coreLoad, Seconds(timer));
+  }
+
+  std::printf("rows %lld\n", static_cast<long long>(window.Document().RowCount()));
+  std::printf("open: %.3f s in all, of which the core's load %.3f s and the list %.3f s\n", open, coreLoad,
+              open - coreLoad);
+  std::printf("sort by two keys, OK to repainted list: %.3f s\n", sort);
+  return 0;
+}
