@@ -1,0 +1,159 @@
+// libFuzzer target: loads any bytes as a file, sorts them by up to three keys
+// and writes them to memory, checking what must hold for every input.
+//
+// Input layout: byte 0 picks the separator, byte 1 the collation and the
+// number of keys (0 to 3), then one byte per key (column and direction); the
+// rest is the file.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/TableDocument.h"
+#include "output/ResultWriter.h"
+#include "sort/RowSort.h"
+
+namespace {
+
+using namespace lorvane;
+
+class TMemorySink final : public TOutputSink {
+ public:
+  TIoStatus Write(const char* bytes, std::size_t size) override {
+    Bytes.append(bytes, size);
+    return TIoStatus::Success();
+  }
+  std::string Bytes;
+};
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+// Loads `bytes` as a file (kept in memory) with `splitChar`.
+TLoadStatus Load(TTableDocument& document, const std::string& bytes, char splitChar) {
+  const int fd = ::memfd_create("lorvane-fuzz", MFD_CLOEXEC);
+  Check(fd >= 0, "memfd_create");
+  Check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "write to memfd");
+  document.SetSplitChar(splitChar);
+  document.SetFileName("/proc/self/fd/" + std::to_string(fd));
+  const TLoadStatus status = document.LoadDocument().Status;
+  ::close(fd);
+  return status;
+}
+
+std::string Written(const TTableDocument& document) {
+  TMemorySink sink;
+  Check(WriteRows(document, sink).Ok(), "writing to memory");
+  return sink.Bytes;
+}
+
+// One row as it is written: fields joined by the separator, then the break.
+std::string RowText(const TTableDocument& document, const TOneRow* row) {
+  std::string text;
+  for (std::int64_t column = 0; column < document.ColCount(); ++column) {
+    if (column > 0 && document.SplitChar() != '\0') text += document.SplitChar();
+    text += row->Fields[column];
+  }
+  return text + document.LineBreak();
+}
+
+const TCollator& CollatorFor(bool chinese) {
+  static const TCollator root("", TCodePage("UTF-8"));
+  static const TCollator zh("zh_CN", TCodePage("UTF-8"));
+  return chinese ? zh : root;
+}
+
+constexpr char Separators[] = {';', ',', '\t', ' ', '\0', '|', 'a', '\r', '\n', '"'};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const char splitChar = (data[0] & 0x80) ? static_cast<char>(data[0] & 0x7F) : Separators[data[0] % sizeof Separators];
+  const bool chinese = (data[1] & 0x80) != 0;
+  const std::size_t keyCount = std::min<std::size_t>(data[1] % 4, size - 2);
+  const std::uint8_t* keyBytes = data + 2;
+  const std::string file(reinterpret_cast<const char*>(data + 2 + keyCount), size - 2 - keyCount);
+
+  TTableDocument document;
+  if (Load(document, file, splitChar) != TLoadStatus::Loaded) {
+    Check(document.RowCount() == 0 && document.ColCount() == 0, "a failed load leaves the document empty");
+    return 0;
+  }
+  const std::int64_t rows = document.RowCount();
+  const std::int64_t columns = document.ColCount();
+
+  TKeyList keys;
+  std::vector<bool> used(static_cast<std::size_t>(columns), false);
+  for (std::size_t k = 0; k < keyCount; ++k) {
+    const auto column = static_cast<std::int32_t>((keyBytes[k] & 0x7F) % columns);
+    if (used[static_cast<std::size_t>(column)]) continue;
+    used[static_cast<std::size_t>(column)] = true;
+    keys.push_back(TSortKey{column, (keyBytes[k] & 0x80) == 0});
+  }
+  const TCollator& collator = CollatorFor(chinese);
+  const std::string unsorted = Written(document);
+  SortRowOrder(document, keys, collator);
+  const std::string sorted = Written(document);
+
+  // The output rows are exactly the loaded rows, in some order.
+  std::map<std::string, int> expected;
+  for (const TOneRow& row : document.Rows()) ++expected[RowText(document, &row)];
+  std::map<std::string, int> actual;
+  for (const TOneRow* row : document.RowOrder()) ++actual[RowText(document, row)];
+  Check(expected == actual, "the sorted rows are a permutation of the loaded rows");
+  Check(unsorted.size() == sorted.size(), "sorting does not change the output's size");
+  std::string joined;
+  for (const TOneRow* row : document.RowOrder()) joined += RowText(document, row);
+  Check(joined == sorted, "the output is the rows in the row order");
+
+  // Adjacent rows are in order under the keys; rows equal on every key keep
+  // their file order.
+  const TOneRow* first = document.Rows().data();
+  for (std::int64_t i = 0; i + 1 < rows; ++i) {
+    const TOneRow* a = document.RowOrder()[static_cast<std::size_t>(i)];
+    const TOneRow* b = document.RowOrder()[static_cast<std::size_t>(i + 1)];
+    int verdict = 0;
+    for (const auto& key : keys) {
+      const int c = collator.Compare(a->Fields[key->Column], b->Fields[key->Column]);
+      if (c != 0) {
+        verdict = key->Ascending ? c : -c;
+        break;
+      }
+    }
+    Check(verdict < 0 || (verdict == 0 && a - first < b - first), "adjacent rows in key order, ties stable");
+  }
+
+  // Sorting again changes nothing.
+  SortRowOrder(document, keys, collator);
+  Check(Written(document) == sorted, "sorting twice gives the same output");
+
+  // Loading the output gives the same rows back, where the output can say
+  // so: a row that writes as an empty line is a blank line to the loader,
+  // and a first row with extra separators in its last field gives the
+  // reloaded file more columns.
+  const TOneRow* top = document.RowOrder().front();
+  const bool topHasSurplus = splitChar != '\0' &&
+                             std::string(top->Fields[columns - 1]).find(splitChar) != std::string::npos;
+  bool emptyLine = false;
+  for (const TOneRow* row : document.RowOrder()) emptyLine = emptyLine || RowText(document, row) == document.LineBreak();
+  if (!topHasSurplus && !emptyLine) {
+    TTableDocument reloaded;
+    Check(Load(reloaded, sorted, splitChar) == TLoadStatus::Loaded, "the output loads");
+    Check(reloaded.RowCount() == rows && reloaded.ColCount() == columns, "the output has the same shape");
+    Check(reloaded.LineBreak() == document.LineBreak(), "the output keeps the line break");
+    Check(Written(reloaded) == sorted, "the output loads back to the same rows");
+  }
+  return 0;
+}
