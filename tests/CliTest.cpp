@@ -26,9 +26,12 @@ struct TRun {
   std::string Err;
 };
 
-// Runs the real lorvane-sort with `arguments`, in `dir`, under LC_ALL=`locale`.
-TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8") {
-  const std::string outPath = dir.File(".stdout"), errPath = dir.File(".stderr");
+// Runs the real lorvane-sort with `arguments`, in `dir`, under LC_ALL=`locale`,
+// its standard output going to `standardOutput` (a file in `dir` by default).
+TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8",
+            const std::string& standardOutput = "") {
+  const std::string outPath = standardOutput.empty() ? dir.File(".stdout") : standardOutput;
+  const std::string errPath = dir.File(".stderr");
   const pid_t child = ::fork();
   if (child == 0) {
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -45,8 +48,9 @@ TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, cons
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  TRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
-  ::unlink(outPath.c_str());
+  TRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, standardOutput.empty() ? ReadFile(outPath) : "",
+           ReadFile(errPath)};
+  if (standardOutput.empty()) ::unlink(outPath.c_str());
   ::unlink(errPath.c_str());
   return run;
 }
@@ -174,6 +178,17 @@ TEST(Cli, FileErrorsExitOneAndLeaveTheOutputAlone) {
   }
   EXPECT_EQ(ReadFile(dir.File("locked.txt")), "keep\n");
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt locked.txt");
+}
+
+TEST(Cli, AFullStandardOutputIsAnError) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), People);
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+
+  const TRun run = RunCli(dir, {"-o", "-", "in.txt"}, "C.UTF-8", "/dev/full");
+
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Err, "lorvane-sort: standard output: No space left on device\n");
 }
 
 TEST(Cli, HelpAndVersion) {
