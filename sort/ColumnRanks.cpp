@@ -1,16 +1,20 @@
 #include "sort/ColumnRanks.h"
 
+#include "sort/DistinctTexts.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <numeric>
 #include <string_view>
-#include <unordered_map>
 
 namespace lorvane {
 
 namespace {
+
+// A first guess at how often a column's values repeat, to size the table.
+constexpr std::size_t ExpectedRepeats = 16;
 
 // The collation keys of the distinct texts, back to back.
 struct TKeyArena {
@@ -36,14 +40,11 @@ std::vector<std::uint32_t> RankColumn(const std::vector<TOneRow>& rows, std::int
   // Give every distinct text an id, in order of first appearance.
   std::vector<std::uint32_t> ranks(rows.size());
   std::vector<std::string_view> texts;
-  std::unordered_map<std::string_view, std::uint32_t> ids;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const std::string_view text(rows[r].Fields[column]);
-    const auto [entry, added] = ids.try_emplace(text, static_cast<std::uint32_t>(texts.size()));
-    if (added) texts.push_back(text);
-    ranks[r] = entry->second;
+  {
+    TDistinctTexts distinct(rows.size() / ExpectedRepeats);
+    for (std::size_t r = 0; r < rows.size(); ++r) ranks[r] = distinct.IdOf(rows[r].Fields[column]);
+    texts = distinct.Texts();
   }
-  ids = {};
 
   TKeyArena keys;
   keys.Offsets.reserve(texts.size() + 1);

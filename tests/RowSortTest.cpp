@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,33 @@ INSTANTIATE_TEST_SUITE_P(
         // next letter whatever their case.
         TSortCase{"CaseSensitiveCollation", "B\nb\nA\na\n", {{Asc(0)}}, "a A b B"}),
     [](const auto& test) { return test.param.Name; });
+
+// Many rows over thousands of distinct texts, against a plain stable sort
+// that asks the collator on every comparison.
+TEST(RowSortModel, MatchesAStableSortByTheCollator) {
+  const TCollator collator("zh_CN", TCodePage("UTF-8"));
+  const char* const syllables[] = {"a", "A", "b", "张", "李", "王", "é", "e", "Z", "z", "1", "10", "2", ""};
+  std::mt19937 random(7);
+  const auto word = [&] {
+    std::string text;
+    for (int k = 0, length = 1 + static_cast<int>(random() % 3); k < length; ++k) text += syllables[random() % 14];
+    return text;
+  };
+  std::string file;
+  for (int row = 0; row < 6000; ++row) file += word() + ";" + word() + word() + ";" + std::to_string(row) + "\n";
+  TTempDir dir;
+  TTableDocument document = Load(dir, file);
+  std::vector<const TOneRow*> model(document.RowOrder().begin(), document.RowOrder().end());
+
+  SortRowOrder(document, {Desc(1), Asc(0)}, collator);
+
+  std::stable_sort(model.begin(), model.end(), [&](const TOneRow* a, const TOneRow* b) {
+    const int second = collator.Compare(a->Fields[1], b->Fields[1]);
+    if (second != 0) return second > 0;
+    return collator.Compare(a->Fields[0], b->Fields[0]) < 0;
+  });
+  EXPECT_TRUE(std::equal(model.begin(), model.end(), document.RowOrder().begin()));
+}
 
 TEST(RowSortCallbacks, NullHandleTouchesNothing) {
   TItem item = reinterpret_cast<TItem>(std::intptr_t{42});
