@@ -52,7 +52,7 @@ TLoadResult TTableDocument::Parse(TPhaseLog* phases) {
     return {TLoadStatus::NoRows, {}, {}};
   }
 
-  std::vector<TOneRow*> order(text.Rows.size());
+  TRowOrder order(text.Rows.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = &text.Rows[i];
 
   FBuffer = std::move(contents.Bytes);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "document/Common.h"
-#include "platform/LargeArray.h"
 #include "platform/PhaseLog.h"
 
 namespace lorvane {
@@ -53,10 +52,10 @@ class TTableDocument {
   std::int64_t ColCount() const { return FColCount; }
 
   // The rows in display order; only the sort permutes it.
-  std::vector<TOneRow*>& RowOrder() { return FRowOrder; }
-  const std::vector<TOneRow*>& RowOrder() const { return FRowOrder; }
+  TRowOrder& RowOrder() { return FRowOrder; }
+  const TRowOrder& RowOrder() const { return FRowOrder; }
   // The rows in file order.
-  const std::vector<TOneRow>& Rows() const { return FRows; }
+  const TRowTable& Rows() const { return FRows; }
 
   // The NUL-terminated text of `column` in the row shown at `position`.
   const char* Field(std::int64_t position, std::int64_t column) const {
@@ -68,12 +67,12 @@ class TTableDocument {
 
   char FSplitChar = ';';
   std::string FLineBreak;
-  TLargeArray<char> FBuffer;
+  TLargeVector<char> FBuffer;
   std::int64_t FFileSize = 0;
   std::int64_t FRowCount = 0;
-  TLargeArray<const char*> FFieldStore;
-  std::vector<TOneRow> FRows;
-  std::vector<TOneRow*> FRowOrder;
+  TLargeVector<const char*> FFieldStore;
+  TRowTable FRows;
+  TRowOrder FRowOrder;
   std::int64_t FColCount = 0;
   std::string FFileName;
   std::string FSaveName;

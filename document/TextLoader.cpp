@@ -82,7 +82,7 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& resu
   std::int64_t fieldCount = 0;
   if (__builtin_mul_overflow(rowCount, colCount, &fieldCount)) throw std::bad_alloc();
 
-  result.FieldStore = TLargeArray<const char*>(static_cast<std::size_t>(fieldCount));
+  result.FieldStore.resize(static_cast<std::size_t>(fieldCount));
   result.Rows.resize(static_cast<std::size_t>(rowCount));
   result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
 

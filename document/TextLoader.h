@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "document/Common.h"
-#include "platform/LargeArray.h"
 
 namespace lorvane {
 
@@ -13,8 +12,8 @@ namespace lorvane {
 struct TSplitText {
   std::string LineBreak;                 // "\n" or "\r\n": what the writer ends rows with
   std::int64_t ColCount = 0;             // fields per row, decided by the first row
-  TLargeArray<const char*> FieldStore;   // RowCount × ColCount field pointers, row by row
-  std::vector<TOneRow> Rows;             // file order; each points at its slice of FieldStore
+  TLargeVector<const char*> FieldStore;  // RowCount × ColCount field pointers, row by row
+  TRowTable Rows;                        // file order; each points at its slice of FieldStore
   std::vector<std::int64_t> ColWidths;   // per column the longest field in bytes, at least 1
 };
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/LargeArray.h"
+#include "platform/LargeAllocator.h"
 #include "platform/SafeWrite.h"
 
 namespace lorvane {
@@ -28,7 +28,7 @@ class TRowBuffer {
     // Only a lone row that gains the line break its file lacked can be
     // larger than the whole buffer; it then gets a buffer of its own size.
     if (piece > FCapacity) {
-      FBytes = TLargeArray<char>(piece);
+      FBytes = TLargeVector<char>(piece);
       FCapacity = piece;
     }
     std::memcpy(FBytes.data() + FUsed, field, length);
@@ -48,7 +48,7 @@ class TRowBuffer {
   TOutputSink& FSink;
   std::size_t FFlushLimit;
   std::size_t FCapacity;
-  TLargeArray<char> FBytes;
+  TLargeVector<char> FBytes;
   std::size_t FUsed = 0;
 };
 
@@ -68,7 +68,7 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink) {
   const std::size_t splitLength = splitChar != '\0' ? 1 : 0;
   const std::string& lineBreak = document.LineBreak();
   const std::int64_t lastColumn = document.ColCount() - 1;
-  const std::vector<TOneRow*>& order = document.RowOrder();
+  const TRowOrder& order = document.RowOrder();
   for (std::size_t position = 0; position < order.size(); ++position) {
     // Written out here: GCC drops the prefetches of a helper function it
     // finds free of side effects.

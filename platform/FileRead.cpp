@@ -31,9 +31,9 @@ TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents) {
   const std::int64_t size = info.st_size;
   if (size <= 0) return TIoStatus::Success();
 
-  TLargeArray<char> bytes;
+  TLargeVector<char> bytes;
   try {
-    bytes = TLargeArray<char>(static_cast<std::size_t>(size) + 1);
+    bytes.resize(static_cast<std::size_t>(size) + 1);
   } catch (const std::bad_alloc&) {
     return TIoStatus::Failure(NotEnoughMemoryReason);
   }

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/IoStatus.h"
-#include "platform/LargeArray.h"
+#include "platform/LargeAllocator.h"
 
 namespace lorvane {
 
 // A whole file in memory: Size bytes followed by one spare zero byte.
 struct TFileContents {
-  TLargeArray<char> Bytes;
+  TLargeVector<char> Bytes;
   std::int64_t Size = 0;
 };
 

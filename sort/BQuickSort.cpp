@@ -3,6 +3,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/LargeAllocator.h"
+
 namespace lorvane {
 
 namespace {
@@ -153,8 +155,8 @@ class TStableQuickSort {
   std::size_t FCount;
   TCompareItemFunc FCompareItem;
   std::int32_t FParam;
-  std::vector<TItem> FItems;
-  std::vector<TIndex> FIndexes;
+  TLargeVector<TItem> FItems;
+  TLargeVector<TIndex> FIndexes;
   std::vector<TIndex> FBounds;
   TItem FPivot = nullptr;
   TIndex FPivotIndex = 0;

@@ -33,12 +33,12 @@ struct TKeyArena {
 
 }  // namespace
 
-std::vector<std::uint32_t> RankColumn(const std::vector<TOneRow>& rows, std::int64_t column,
+TLargeVector<std::uint32_t> RankColumn(const TRowTable& rows, std::int64_t column,
                                       const TCollator& collator) {
   if (rows.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
 
   // Give every distinct text an id, in order of first appearance.
-  std::vector<std::uint32_t> ranks(rows.size());
+  TLargeVector<std::uint32_t> ranks(rows.size());
   std::vector<std::string_view> texts;
   {
     TDistinctTexts distinct(rows.size() / ExpectedRepeats);

@@ -14,7 +14,7 @@ namespace lorvane {
 //
 // Real files repeat their values, so each distinct text is collated once
 // (through its collation key) and every row just takes its text's rank.
-std::vector<std::uint32_t> RankColumn(const std::vector<TOneRow>& rows, std::int64_t column,
+TLargeVector<std::uint32_t> RankColumn(const TRowTable& rows, std::int64_t column,
                                       const TCollator& collator);
 
 }  // namespace lorvane

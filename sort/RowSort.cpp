@@ -29,10 +29,10 @@ void SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollato
     if (!slot->has_value()) continue;
     const TSortKey key = **slot;
     const std::string pass = "sort column " + std::to_string(key.Column + 1);
-    const std::vector<std::uint32_t> rowRanks = RankColumn(document.Rows(), key.Column, collator);
-    std::vector<TOneRow*>& order = document.RowOrder();
+    const TLargeVector<std::uint32_t> rowRanks = RankColumn(document.Rows(), key.Column, collator);
+    TRowOrder& order = document.RowOrder();
     const TOneRow* firstRow = document.Rows().data();
-    std::vector<std::uint32_t> positionRanks(order.size());
+    TLargeVector<std::uint32_t> positionRanks(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) positionRanks[i] = rowRanks[order[i] - firstRow];
     MarkPhase(phases, pass + ": rank texts");
     TRowSortContext context{&order, firstRow, rowRanks.data(), positionRanks.data()};

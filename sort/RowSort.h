@@ -24,7 +24,7 @@ using TKeyList = std::vector<std::optional<TSortKey>>;
 // both by a row's place in file order and by its place in the row order as
 // the pass began (which is what the sort's indexes count).
 struct TRowSortContext {
-  std::vector<TOneRow*>* RowOrder = nullptr;
+  TRowOrder* RowOrder = nullptr;
   const TOneRow* FirstRow = nullptr;
   const std::uint32_t* RowRanks = nullptr;
   const std::uint32_t* PositionRanks = nullptr;

@@ -1,4 +1,4 @@
-#include "platform/LargeArray.h"
+#include "platform/LargeAllocator.h"
 
 #include <sys/mman.h>
 
