@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "document/Common.h"
@@ -8,8 +9,49 @@
 
 namespace lorvane {
 
+// Ranks kept in as few bytes each as the largest needs. A sort pass reads
+// them scattered all over, so a column of a few dozen cities at one byte a
+// row stays in the processor's caches where four bytes a row would not.
+class TPackedRanks {
+ public:
+  TPackedRanks(std::size_t count, std::uint32_t largest)
+      : FWidth(largest <= UINT8_MAX ? 1 : largest <= UINT16_MAX ? 2 : 4), FBytes(count * FWidth) {}
+
+  void Set(std::size_t index, std::uint32_t rank) {
+    switch (FWidth) {
+      case 1: FBytes[index] = static_cast<std::uint8_t>(rank); break;
+      case 2: {
+        const auto narrow = static_cast<std::uint16_t>(rank);
+        std::memcpy(&FBytes[index * 2], &narrow, 2);
+        break;
+      }
+      default: std::memcpy(&FBytes[index * 4], &rank, 4); break;
+    }
+  }
+
+  std::uint32_t operator[](std::size_t index) const {
+    switch (FWidth) {
+      case 1: return FBytes[index];
+      case 2: {
+        std::uint16_t rank;
+        std::memcpy(&rank, &FBytes[index * 2], 2);
+        return rank;
+      }
+      default: {
+        std::uint32_t rank;
+        std::memcpy(&rank, &FBytes[index * 4], 4);
+        return rank;
+      }
+    }
+  }
+
+ private:
+  std::size_t FWidth;
+  TLargeVector<std::uint8_t> FBytes;
+};
+
 // Ranks the texts of one column: entry r is the rank of rows[r]'s field
-// `column`. Two rows get the same rank exactly when the collator finds their
+// `column`, from 0 up. Two rows get the same rank exactly when the collator finds their
 // texts equal, and a lower rank exactly when it orders that text first.
 //
 // Real files repeat their values, so each distinct text is collated once

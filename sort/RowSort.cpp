@@ -1,6 +1,6 @@
 #include "sort/RowSort.h"
 
-#include "sort/ColumnRanks.h"
+#include <algorithm>
 
 namespace lorvane {
 
@@ -18,7 +18,7 @@ bool SetRowItem(void*& Data, std::size_t Index, TItem Item) {
 
 std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int32_t /*Param*/) {
   const auto& context = *static_cast<const TRowSortContext*>(Data);
-  const std::uint32_t left = context.PositionRanks[Index];
+  const std::uint32_t left = (*context.PositionRanks)[Index];
   const std::uint32_t right = context.RowRanks[static_cast<const TOneRow*>(Item) - context.FirstRow];
   return (left > right) - (left < right);
 }
@@ -32,10 +32,11 @@ void SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollato
     const TLargeVector<std::uint32_t> rowRanks = RankColumn(document.Rows(), key.Column, collator);
     TRowOrder& order = document.RowOrder();
     const TOneRow* firstRow = document.Rows().data();
-    TLargeVector<std::uint32_t> positionRanks(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) positionRanks[i] = rowRanks[order[i] - firstRow];
+    const std::uint32_t largest = *std::max_element(rowRanks.begin(), rowRanks.end());
+    TPackedRanks positionRanks(order.size(), largest);
+    for (std::size_t i = 0; i < order.size(); ++i) positionRanks.Set(i, rowRanks[order[i] - firstRow]);
     MarkPhase(phases, pass + ": rank texts");
-    TRowSortContext context{&order, firstRow, rowRanks.data(), positionRanks.data()};
+    TRowSortContext context{&order, firstRow, rowRanks.data(), &positionRanks};
     StableQuickSort(&context, document.RowOrder().size(), key.Ascending, GetRowItem, SetRowItem, CompareRowField,
                     key.Column);
     MarkPhase(phases, pass + ": order rows");

@@ -6,6 +6,7 @@
 
 #include "document/TableDocument.h"
 #include "platform/Collator.h"
+#include "sort/ColumnRanks.h"
 #include "sort/BQuickSort.h"
 
 namespace lorvane {
@@ -27,7 +28,7 @@ struct TRowSortContext {
   TRowOrder* RowOrder = nullptr;
   const TOneRow* FirstRow = nullptr;
   const std::uint32_t* RowRanks = nullptr;
-  const std::uint32_t* PositionRanks = nullptr;
+  const TPackedRanks* PositionRanks = nullptr;
 };
 
 // Callbacks for StableQuickSort over a TRowSortContext. A null handle makes
