@@ -22,22 +22,9 @@
 #include "ui/ListView.h"
 #include "ui/Main.h"
 #include "ui/SetSortKey.h"
+#include "ui/WhenModal.h"
 
 namespace {
-
-// Runs `handler` on the next modal dialog of type T once it is up.
-template <typename T>
-void WhenModal(std::function<void(T*)> handler) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, handler] {
-    if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      handler(dialog);
-    }
-  });
-  timer->start(5);
-}
 
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
 
@@ -60,7 +47,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   double open = 0;
-  WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+  lorvane::ui::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
     dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
     timer.start();
     static_cast<QDialog*>(dialog)->accept();
@@ -70,7 +57,7 @@ int main(int argc, char** argv) {
   open = Seconds(timer);
 
   double sort = 0;
-  WhenModal<lorvane::ui::TFormSetSortKey>([&](lorvane::ui::TFormSetSortKey* dialog) {
+  lorvane::ui::WhenModal<lorvane::ui::TFormSetSortKey>([&](lorvane::ui::TFormSetSortKey* dialog) {
     // Column 2 descending, then column 1 ascending.
     auto* first = (*dialog->KeyCombos)[0];
     auto* second = (*dialog->KeyCombos)[1];

@@ -16,6 +16,7 @@
 #include "sort/RowSort.h"
 #include "ui/DocumentModel.h"
 #include "ui/ListView.h"
+#include "ui/ModalDialog.h"
 #include "ui/ModalResult.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
@@ -34,12 +35,7 @@ constexpr int PanelTopHeight = 51;
 constexpr int KeyRowPitch = 28;
 constexpr int KeyRowTop = 8;
 
-QPushButton* MakeButton(const char* caption, int left, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setGeometry(left, 13, 75, 25);
-  button->setAutoDefault(false);
-  return button;
-}
+constexpr int ButtonTop = 13;
 
 QFileDialog* MakeFileDialog(QWidget* owner, const char* title, QFileDialog::AcceptMode mode) {
   auto* dialog = new QFileDialog(owner, QString::fromUtf8(title));
@@ -62,10 +58,10 @@ TFormMain::TFormMain(QWidget* parent)
 
   PanelTop = new QWidget(this);
   PanelTop->setFixedHeight(PanelTopHeight);
-  BtnSpit = MakeButton(SplitButtonCaption, 42, PanelTop);
-  BtnOpen = MakeButton(OpenButtonCaption, 138, PanelTop);
-  BtnSort = MakeButton(SortButtonCaption, 234, PanelTop);
-  BtnSave = MakeButton(SaveButtonCaption, 330, PanelTop);
+  BtnSpit = MakeButton(PanelTop, SplitButtonCaption, 42, ButtonTop);
+  BtnOpen = MakeButton(PanelTop, OpenButtonCaption, 138, ButtonTop);
+  BtnSort = MakeButton(PanelTop, SortButtonCaption, 234, ButtonTop);
+  BtnSave = MakeButton(PanelTop, SaveButtonCaption, 330, ButtonTop);
   ListView = new TListView(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,6 @@
 #include "ui/SetSortKey.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,24 +20,20 @@ constexpr int KeyRowPitch = 28;
 constexpr int VisibleKeyRows = 12;
 constexpr int KeyRowWidth = 215;
 
-QPushButton* MakeButton(const char* caption, int left, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setGeometry(left, 9, 75, 25);
-  return button;
-}
+constexpr int ButtonTop = 9;
 
 }  // namespace
 
 TFormSetSortKey::TFormSetSortKey(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : TModalDialog(owner) {
   setWindowTitle(QString::fromUtf8(SortKeyDialogCaption));
   setFixedSize(ClientWidth, LayoutClientHeight);
 
   Panel = new QWidget(this);
   Panel->setFixedHeight(PanelHeight);
-  BtnOK = MakeButton(OkCaption, 27, Panel);
+  BtnOK = MakeButton(Panel, OkCaption, 27, ButtonTop);
   BtnOK->setDefault(true);
-  BtnCancel = MakeButton(CancelCaption, 129, Panel);
+  BtnCancel = MakeButton(Panel, CancelCaption, 129, ButtonTop);
 
   ScrollBox = new QScrollArea(this);
   ScrollBox->setFrameShape(QFrame::NoFrame);
@@ -78,13 +73,5 @@ void TFormSetSortKey::BtnOKClick() {
   }
   done(ModalOk);
 }
-
-void TFormSetSortKey::keyPressEvent(QKeyEvent* event) {
-  // No button cancels: Escape does nothing here.
-  if (event->key() == Qt::Key_Escape) return event->accept();
-  QDialog::keyPressEvent(event);
-}
-
-void TFormSetSortKey::reject() { done(ModalCancel); }
 
 }  // namespace lorvane::ui

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDialog>
-
 #include "ui/KeyRows.h"
+#include "ui/ModalDialog.h"
 
 class QPushButton;
 class QScrollArea;
@@ -12,7 +11,7 @@ namespace lorvane::ui {
 // The sort-key dialog. The main window builds its key rows (one per column)
 // inside ScrollContent after every load; the caller sets KeyCount and
 // KeyCombos, runs exec() (ModalOk or ModalCancel) and reads the rows.
-class TFormSetSortKey final : public QDialog {
+class TFormSetSortKey final : public TModalDialog {
  public:
   explicit TFormSetSortKey(QWidget* owner);
 
@@ -27,10 +26,6 @@ class TFormSetSortKey final : public QDialog {
   QPushButton* BtnOK;
   QPushButton* BtnCancel;
   QScrollArea* ScrollBox;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void reject() override;
 
  private:
   void BtnOKClick();

@@ -1,6 +1,7 @@
 #include "ui/SetSplit.h"
 
-#include <QKeyEvent>
+#include <QEvent>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,17 +39,10 @@ QRadioButton* MakeRadio(const char* caption, int left, int top, QWidget* parent)
   return button;
 }
 
-QPushButton* MakeButton(const char* caption, int left, int top, QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setGeometry(left, top, 75, 25);
-  return button;
-}
-
 }  // namespace
 
 TFormSetSplit::TFormSetSplit(QWidget* owner, TCodePage codePage)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      FCodePage(std::move(codePage)) {
+    : TModalDialog(owner), FCodePage(std::move(codePage)) {
   setWindowTitle(QString::fromUtf8(SplitDialogCaption));
   setFixedSize(184, 130);
 
@@ -61,9 +55,9 @@ TFormSetSplit::TFormSetSplit(QWidget* owner, TCodePage codePage)
   EditSplit->setMaxLength(1);
   EditSplit->setValidator(new TSingleByteValidator(FCodePage, EditSplit));
   EditSplit->setTextMargins(0, 0, 0, 0);
-  BtnOK = MakeButton(OkCaption, 12, 96, this);
+  BtnOK = MakeButton(this, OkCaption, 12, 96);
   BtnOK->setDefault(true);
-  BtnCancel = MakeButton(CancelCaption, 96, 96, this);
+  BtnCancel = MakeButton(this, CancelCaption, 96, 96);
   RBtnBlank = MakeRadio(SplitBlank, 54, 51, this);
 
   // Tab order as laid out: none, Tab, space, other, the edit, OK, Cancel.
@@ -153,13 +147,5 @@ bool TFormSetSplit::eventFilter(QObject* watched, QEvent* event) {
   }
   return QDialog::eventFilter(watched, event);
 }
-
-void TFormSetSplit::keyPressEvent(QKeyEvent* event) {
-  // No button cancels: Escape does nothing here.
-  if (event->key() == Qt::Key_Escape) return event->accept();
-  QDialog::keyPressEvent(event);
-}
-
-void TFormSetSplit::reject() { done(ModalCancel); }
 
 }  // namespace lorvane::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/ModalDialog.h"
 
 #include "platform/CodePage.h"
 
@@ -13,7 +13,7 @@ namespace lorvane::ui {
 // The separator dialog: none, Tab, space, or one other single-byte character.
 // The caller sets SplitChar, runs exec() (ModalOk or ModalCancel) and reads
 // SplitChar back.
-class TFormSetSplit final : public QDialog {
+class TFormSetSplit final : public TModalDialog {
  public:
   TFormSetSplit(QWidget* owner, TCodePage codePage);
 
@@ -29,9 +29,7 @@ class TFormSetSplit final : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void reject() override;
 
  private:
   void FormCreate();

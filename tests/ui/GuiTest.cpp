@@ -23,6 +23,7 @@
 #include "ui/Main.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
+#include "WhenModal.h"
 
 namespace lorvane::ui {
 namespace {
@@ -30,30 +31,6 @@ namespace {
 using test::ReadFile;
 using test::TTempDir;
 using test::WriteFile;
-
-constexpr int DialogTimeoutMs = 5000;
-
-// Runs `handler` on the next modal dialog of type T, from inside its own
-// event loop, once it has appeared.
-template <typename T>
-void WhenModal(std::function<void(T*)> handler) {
-  auto* timer = new QTimer;
-  auto waited = std::make_shared<QElapsedTimer>();
-  waited->start();
-  QObject::connect(timer, &QTimer::timeout, [timer, handler, waited] {
-    if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      handler(dialog);
-    } else if (waited->elapsed() > DialogTimeoutMs) {
-      timer->stop();
-      timer->deleteLater();
-      qWarning("the expected dialog did not appear");
-      if (QWidget* other = QApplication::activeModalWidget()) other->close();
-    }
-  });
-  timer->start(5);
-}
 
 // Types `path` whole into a file dialog's name box, as a user may. (The
 // dialog lists folders in the background, so a bare name could still be
