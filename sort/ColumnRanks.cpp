@@ -35,6 +35,8 @@ struct TKeyArena {
 
 TLargeVector<std::uint32_t> RankColumn(const TRowTable& rows, std::int64_t column,
                                       const TCollator& collator) {
+  // Ranks are 32-bit: more rows than that would need far more memory than
+  // the document alone already takes, so it is reported the same way.
   if (rows.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
 
   // Give every distinct text an id, in order of first appearance.

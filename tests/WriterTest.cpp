@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "TestFiles.h"
 #include "document/TableDocument.h"
+#include "output/Notepad.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
 #include "platform/FdSink.h"
@@ -222,6 +224,34 @@ TEST_F(SafeSave, AFullDiskKeepsTheOldFileIntact) {
   EXPECT_EQ(status.Reason(), "No space left on device");
   EXPECT_EQ(ReadFile(target), "the old file\n");
   EXPECT_EQ(ListFolder(folder), "filler out.txt") << "the temporary file is removed";
+}
+
+// The viewer gets the saved path as one argument, whatever it holds; a fake
+// xdg-open early on PATH records what it was given.
+TEST(Viewer, GetsThePathAsOneArgumentWithoutAShell) {
+  TTempDir dir;
+  const std::string record = dir.File("viewer-args");
+  WriteFile(dir.File("xdg-open"), "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + record + ".tmp\"\nmv \"" + record +
+                                      ".tmp\" \"" + record + "\"\n");
+  ASSERT_EQ(::chmod(dir.File("xdg-open").c_str(), 0755), 0);
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath != nullptr ? oldPath : "";
+  ::setenv("PATH", (dir.Path() + ":" + savedPath).c_str(), 1);
+
+  const struct {
+    std::string Saved;
+    std::string Given;
+  } cases[] = {
+      {dir.File("it's a \"list\"; rm -rf x $(id).txt"), dir.File("it's a \"list\"; rm -rf x $(id).txt")},
+      {"-n.txt", "./-n.txt"},
+  };
+  for (const auto& c : cases) {
+    ::unlink(record.c_str());
+    OpenInNotepad(c.Saved);
+    for (int wait = 0; wait < 500 && !FileExists(record); ++wait) ::usleep(10000);
+    EXPECT_EQ(ReadFile(record), "1|" + c.Given);
+  }
+  ::setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST(FdSink, ReportsAFailedWrite) {
