@@ -33,7 +33,7 @@ struct TKeyArena {
 
 }  // namespace
 
-TLargeVector<std::uint32_t> RankColumn(const TRowTable& rows, std::int64_t column,
+TColumnRanks RankColumn(const TRowTable& rows, std::int64_t column,
                                       const TCollator& collator) {
   // Ranks are 32-bit: more rows than that would need far more memory than
   // the document alone already takes, so it is reported the same way.
@@ -45,7 +45,7 @@ TLargeVector<std::uint32_t> RankColumn(const TRowTable& rows, std::int64_t colum
   {
     TDistinctTexts distinct(rows.size() / ExpectedRepeats);
     for (std::size_t r = 0; r < rows.size(); ++r) ranks[r] = distinct.IdOf(rows[r].Fields[column]);
-    texts = distinct.Texts();
+    texts = distinct.TakeTexts();
   }
 
   TKeyArena keys;
@@ -68,7 +68,7 @@ TLargeVector<std::uint32_t> RankColumn(const TRowTable& rows, std::int64_t colum
     rankOfId[byKey[k]] = rank;
   }
   for (std::uint32_t& entry : ranks) entry = rankOfId[entry];
-  return ranks;
+  return {std::move(ranks), rank};
 }
 
 }  // namespace lorvane

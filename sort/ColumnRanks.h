@@ -50,13 +50,19 @@ class TPackedRanks {
   TLargeVector<std::uint8_t> FBytes;
 };
 
+// The ranks of one column's texts, by row in file order, and the largest.
+struct TColumnRanks {
+  TLargeVector<std::uint32_t> Ranks;
+  std::uint32_t Largest = 0;
+};
+
 // Ranks the texts of one column: entry r is the rank of rows[r]'s field
 // `column`, from 0 up. Two rows get the same rank exactly when the collator finds their
 // texts equal, and a lower rank exactly when it orders that text first.
 //
 // Real files repeat their values, so each distinct text is collated once
 // (through its collation key) and every row just takes its text's rank.
-TLargeVector<std::uint32_t> RankColumn(const TRowTable& rows, std::int64_t column,
+TColumnRanks RankColumn(const TRowTable& rows, std::int64_t column,
                                       const TCollator& collator);
 
 }  // namespace lorvane

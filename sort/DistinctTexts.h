@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lorvane {
@@ -16,8 +17,8 @@ class TDistinctTexts {
   // The id of `text`, which must outlive this table; new texts get the next.
   std::uint32_t IdOf(std::string_view text);
 
-  // The distinct texts, by id.
-  const std::vector<std::string_view>& Texts() const { return FTexts; }
+  // Hands over the distinct texts, by id; the table is spent after this.
+  std::vector<std::string_view> TakeTexts() { return std::move(FTexts); }
 
  private:
   void Grow();

@@ -1,6 +1,7 @@
 #include "sort/RowSort.h"
 
-#include <algorithm>
+#include <string>
+
 
 namespace lorvane {
 
@@ -29,14 +30,13 @@ void SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollato
     if (!slot->has_value()) continue;
     const TSortKey key = **slot;
     const std::string pass = "sort column " + std::to_string(key.Column + 1);
-    const TLargeVector<std::uint32_t> rowRanks = RankColumn(document.Rows(), key.Column, collator);
+    const TColumnRanks rowRanks = RankColumn(document.Rows(), key.Column, collator);
     TRowOrder& order = document.RowOrder();
     const TOneRow* firstRow = document.Rows().data();
-    const std::uint32_t largest = *std::max_element(rowRanks.begin(), rowRanks.end());
-    TPackedRanks positionRanks(order.size(), largest);
-    for (std::size_t i = 0; i < order.size(); ++i) positionRanks.Set(i, rowRanks[order[i] - firstRow]);
+    TPackedRanks positionRanks(order.size(), rowRanks.Largest);
+    for (std::size_t i = 0; i < order.size(); ++i) positionRanks.Set(i, rowRanks.Ranks[order[i] - firstRow]);
     MarkPhase(phases, pass + ": rank texts");
-    TRowSortContext context{&order, firstRow, rowRanks.data(), &positionRanks};
+    TRowSortContext context{&order, firstRow, rowRanks.Ranks.data(), &positionRanks};
     StableQuickSort(&context, document.RowOrder().size(), key.Ascending, GetRowItem, SetRowItem, CompareRowField,
                     key.Column);
     MarkPhase(phases, pass + ": order rows");
