@@ -327,6 +327,7 @@ class GuiTest : public QObject {
     Open(File("people.txt"));
     QString message;
     QString title;
+    QString okText;
     bool stayedOpen = false;
     bool focusOnLowerRow = false;
     WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
@@ -335,6 +336,7 @@ class GuiTest : public QObject {
       WhenModal<QMessageBox>([&](QMessageBox* box) {
         message = box->text();
         title = box->windowTitle();
+        okText = box->button(QMessageBox::Ok)->text();
         QCOMPARE(box->icon(), QMessageBox::Critical);
         box->accept();
       });
@@ -347,6 +349,7 @@ class GuiTest : public QObject {
 
     QCOMPARE(message, QString("不能重复选择关键字。"));
     QCOMPARE(title, QString("Lorvane（共享版）"));
+    QVERIFY2(okText.contains("确定"), qPrintable(okText));  // Qt's own texts in Chinese
     QVERIFY(stayedOpen);
     QVERIFY(focusOnLowerRow);
     QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
