@@ -13,11 +13,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
-#include "document/TableDocument.h"
 #include "ui/Application.h"
 #include "ui/ListView.h"
 #include "ui/Main.h"
@@ -46,7 +44,12 @@ int main(int argc, char** argv) {
   window.show();
   QApplication::processEvents();
 
-  double open = 0;
+  // The list's part of an open starts where the loaded document is handed
+  // to the list: the last model reset before the rows are painted.
+  QElapsedTimer listTimer;
+  QObject::connect(window.ListView->model(), &QAbstractItemModel::modelAboutToBeReset, [&listTimer] {
+    listTimer.start();
+  });
   lorvane::ui::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
     dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
     timer.start();
@@ -54,7 +57,8 @@ int main(int argc, char** argv) {
   });
   window.BtnOpen->click();
   window.ListView->viewport()->repaint();
-  open = Seconds(timer);
+  const double open = Seconds(timer);
+  const double list = Seconds(listTimer);
 
   double sort = 0;
   lorvane::ui::WhenModal<lorvane::ui::TFormSetSortKey>([&](lorvane::ui::TFormSetSortKey* dialog) {
@@ -71,19 +75,9 @@ int main(int argc, char** argv) {
   window.ListView->viewport()->repaint();
   sort = Seconds(timer);
 
-  // The core's share of an open, measured on its own: the best of a few.
-  double coreLoad = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    lorvane::TTableDocument document;
-    document.SetFileName(argv[1]);
-    timer.start();
-    document.LoadDocument();
-    coreLoad = std::min(coreLoad, Seconds(timer));
-  }
-
   std::printf("rows %lld\n", static_cast<long long>(window.Document().RowCount()));
-  std::printf("open: %.3f s in all, of which the core's load %.3f s and the list %.3f s\n", open, coreLoad,
-              open - coreLoad);
+  std::printf("open: %.3f s in all, of which the list, from the loaded document to the painted rows, %.3f s\n", open,
+              list);
   std::printf("sort by two keys, OK to repainted list: %.3f s\n", sort);
   return 0;
 }
