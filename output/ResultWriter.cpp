@@ -1,7 +1,6 @@
 #include "output/ResultWriter.h"
 
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "platform/LargeAllocator.h"
@@ -16,8 +15,7 @@ class TRowBuffer {
   TRowBuffer(TOutputSink& sink, std::int64_t fileSize)
       : FSink(sink),
         FFlushLimit(static_cast<std::size_t>(fileSize)),
-        FCapacity(FFlushLimit + 1),
-        FBytes(FCapacity) {}
+        FBytes(FFlushLimit + 1) {}
 
   // Appends one field and the byte(s) that follow it.
   TIoStatus Put(const char* field, std::size_t length, const char* tail, std::size_t tailLength) {
@@ -27,10 +25,7 @@ class TRowBuffer {
     }
     // Only a lone row that gains the line break its file lacked can be
     // larger than the whole buffer; it then gets a buffer of its own size.
-    if (piece > FCapacity) {
-      FBytes = TLargeVector<char>(piece);
-      FCapacity = piece;
-    }
+    if (piece > FBytes.size()) FBytes = TLargeVector<char>(piece);
     std::memcpy(FBytes.data() + FUsed, field, length);
     std::memcpy(FBytes.data() + FUsed + length, tail, tailLength);
     FUsed += piece;
@@ -47,7 +42,6 @@ class TRowBuffer {
  private:
   TOutputSink& FSink;
   std::size_t FFlushLimit;
-  std::size_t FCapacity;
   TLargeVector<char> FBytes;
   std::size_t FUsed = 0;
 };
