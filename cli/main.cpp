@@ -1,6 +1,5 @@
 // lorvane-sort: load, sort and save a delimited text file without a window.
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,7 +24,6 @@ constexpr int ExitFileError = 1;
 constexpr int ExitUsageError = 2;
 constexpr const char* ProgramName = "lorvane-sort";
 constexpr const char* StandardOutputName = "-";
-constexpr int MaxHeapBlock = 32 << 20;
 
 int UsageError(const std::string& message) {
   std::cerr << ProgramName << ": " << message << "\n"
@@ -89,10 +87,6 @@ int Run(const lorvane::TCommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // One short run: memory freed by one sort pass is better kept for the
-  // next than handed back to the system and faulted in again.
-  mallopt(M_MMAP_THRESHOLD, MaxHeapBlock);
-  mallopt(M_TRIM_THRESHOLD, -1);
   const lorvane::TParsedCommandLine parsed = lorvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.Ok) return UsageError(parsed.Error);
   if (parsed.Options.ShowHelp) {

@@ -10,10 +10,13 @@ namespace lorvane {
 
 // Allocates `bytes` for a large array, on huge pages where the system lends
 // them: with millions of rows, faulting in and addressing 4 KiB pages costs
-// much of the time of a load, a sort pass or a save. Returns null when
-// memory runs out. The memory is not initialised.
+// much of the time of a load, a sort pass or a save. Blocks of a huge page
+// or more are mapped on their own, so freeing one hands it straight back to
+// the system. Returns null when memory runs out. The memory is not
+// initialised.
 void* AllocateLarge(std::size_t bytes) noexcept;
-void FreeLarge(void* memory) noexcept;
+// Frees a block from AllocateLarge; `bytes` is the size it was asked for.
+void FreeLarge(void* memory, std::size_t bytes) noexcept;
 
 // An allocator over AllocateLarge whose elements start out default-
 // initialised: resizing a vector of numbers or pointers leaves them
@@ -33,7 +36,7 @@ struct TLargeAllocator {
     if (memory == nullptr) throw std::bad_alloc();
     return static_cast<T*>(memory);
   }
-  void deallocate(T* memory, std::size_t /*count*/) noexcept { FreeLarge(memory); }
+  void deallocate(T* memory, std::size_t count) noexcept { FreeLarge(memory, count * sizeof(T)); }
 
   template <typename U>
   void construct(U* place) noexcept {
