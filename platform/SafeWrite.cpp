@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/DirectWrite.h"
 #include "platform/FdSink.h"
 
 namespace lorvane {
@@ -86,7 +87,9 @@ TIoStatus TSafeFileWriter::Open() {
 
 TIoStatus TSafeFileWriter::Write(const char* bytes, std::size_t size) {
   if (!FFd.Valid()) return TIoStatus::FromErrno(EBADF);
-  return WriteAll(FFd.Get(), bytes, size);
+  const TDirectWrite direct = WriteDirect(FFd.Get(), bytes, size);
+  if (!direct.Status.Ok()) return direct.Status;
+  return WriteAll(FFd.Get(), bytes + direct.Written, size - direct.Written);
 }
 
 TIoStatus TSafeFileWriter::Commit() {

@@ -205,25 +205,48 @@ TEST_F(SafeSave, AFolderThatCannotBeWrittenGivesAnError) {
   }
 }
 
+// Rows enough for a file of about `bytes` bytes, so that large saves take
+// the path that writes straight to disk; the size is deliberately no whole
+// number of disk blocks.
+std::string ManyRows(std::size_t bytes) {
+  std::string rows;
+  for (int row = 0; rows.size() < bytes; ++row) {
+    rows += "row " + std::to_string(row) + ";" + std::to_string(row * 7919 % 1000) + ";some text to fill the disk\n";
+  }
+  return rows + "last;1;x\n";
+}
+
+TEST_F(SafeSave, ALargeSaveHoldsExactlyTheRowsInTheirOrder) {
+  WriteFile(Dir.File("big.txt"), ManyRows(std::size_t{12} << 20));
+  TTableDocument document = Load(Dir.File("big.txt"), ';');
+  SortRowOrder(document, {TSortKey{1, false}}, TCollator("", TCodePage("UTF-8")));
+  TMemorySink expected;
+  ASSERT_TRUE(WriteRows(document, expected).Ok());
+
+  ASSERT_TRUE(SaveDocument(document, Dir.File("out.txt")).Ok());
+
+  EXPECT_TRUE(ReadFile(Dir.File("out.txt")) == expected.Joined());
+}
+
 TEST_F(SafeSave, AFullDiskKeepsTheOldFileIntact) {
   const std::string folder = Dir.File("small");
   TScratchMount mount(folder, "size=64k");
   if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
   const std::string target = folder + "/out.txt";
   WriteFile(target, "the old file\n");
-  // Fill the disk, then ask for a save larger than what is left.
+  // Fill the disk, then ask for saves larger than what is left.
   WriteFile(folder + "/filler", std::string(60 * 1024, 'f'));
-  std::string big;
-  for (int row = 0; row < 2000; ++row) big += "row " + std::to_string(row) + ";some text to fill the disk\n";
-  WriteFile(Dir.File("big.txt"), big);
-  const TTableDocument document = Load(Dir.File("big.txt"), ';');
+  for (const std::size_t size : {std::size_t{64} << 10, std::size_t{12} << 20}) {
+    WriteFile(Dir.File("big.txt"), ManyRows(size));
+    const TTableDocument document = Load(Dir.File("big.txt"), ';');
 
-  const TIoStatus status = SaveDocument(document, target);
+    const TIoStatus status = SaveDocument(document, target);
 
-  EXPECT_FALSE(status.Ok());
-  EXPECT_EQ(status.Reason(), "No space left on device");
-  EXPECT_EQ(ReadFile(target), "the old file\n");
-  EXPECT_EQ(ListFolder(folder), "filler out.txt") << "the temporary file is removed";
+    EXPECT_FALSE(status.Ok()) << size;
+    EXPECT_EQ(status.Reason(), "No space left on device") << size;
+    EXPECT_EQ(ReadFile(target), "the old file\n") << size;
+    EXPECT_EQ(ListFolder(folder), "filler out.txt") << "the temporary file is removed";
+  }
 }
 
 // The viewer gets the saved path as one argument, whatever it holds; a fake
