@@ -210,7 +210,7 @@ TEST_F(SafeSave, AFolderThatCannotBeWrittenGivesAnError) {
 // number of disk blocks.
 std::string ManyRows(std::size_t bytes) {
   std::string rows;
-  for (int row = 0; rows.size() < bytes; ++row) {
+  for (std::size_t row = 0; rows.size() < bytes; ++row) {
     rows += "row " + std::to_string(row) + ";" + std::to_string(row * 7919 % 1000) + ";some text to fill the disk\n";
   }
   return rows + "last;1;x\n";
