@@ -1,5 +1,7 @@
 #include "sort/BQuickSort.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -25,6 +27,9 @@ std::size_t Draw(std::size_t count) {
   return static_cast<std::size_t>(state * countHigh + ((state * countLow) >> 32));
 }
 
+// How many draws the shuffle makes ahead of its swaps.
+constexpr std::size_t ShuffleAhead = 16;
+
 // One call's working state. `TIndex` holds initial indexes and range bounds;
 // 32 bits unless the array is larger than that.
 template <typename TIndex>
@@ -48,12 +53,26 @@ class TStableQuickSort {
   }
 
  private:
+  // The draws are made a few swaps ahead, in the same sequence, so that the
+  // slots they pick are fetched from memory while earlier swaps run: on
+  // millions of items every pick is a cache miss.
   void Shuffle() {
+    std::array<std::size_t, ShuffleAhead> upcoming{};
+    const std::size_t ahead = std::min(ShuffleAhead, FCount);
+    for (std::size_t n = 0; n < ahead; ++n) upcoming[n] = DrawAndFetch();
     for (std::size_t n = 0; n < FCount; ++n) {
-      const std::size_t r = Draw(FCount);
+      const std::size_t r = upcoming[n % ShuffleAhead];
+      if (n + ahead < FCount) upcoming[n % ShuffleAhead] = DrawAndFetch();
       std::swap(FItems[r], FItems[0]);
       std::swap(FIndexes[r], FIndexes[0]);
     }
+  }
+
+  std::size_t DrawAndFetch() {
+    const std::size_t r = Draw(FCount);
+    __builtin_prefetch(&FItems[r], 1);
+    __builtin_prefetch(&FIndexes[r], 1);
+    return r;
   }
 
   void Push(TIndex low, TIndex high) {
