@@ -34,7 +34,8 @@ char* MapAligned(std::size_t bytes) {
 // cleared page (and, on a virtual machine, often the host a page of its own);
 // over a file's worth of bytes that is a large share of a load or a save,
 // and this way the two halves are paid for side by side. Populating changes
-// no byte, and once the block is unmapped the kernel refuses the range.
+// no byte, so it is harmless even after the block is freed: the kernel
+// refuses an unmapped range and merely faults in a range mapped anew.
 void PopulateInBackground(char* memory, std::size_t bytes) noexcept {
   try {
     std::thread([memory, bytes] {
