@@ -32,7 +32,6 @@ constexpr int LayoutTop = 115;
 constexpr int LayoutWidth = 783;
 constexpr int LayoutHeight = 540;
 constexpr int PanelTopHeight = 51;
-constexpr int KeyRowPitch = 28;
 constexpr int KeyRowTop = 8;
 
 constexpr int ButtonTop = 13;
@@ -152,7 +151,7 @@ void TFormMain::BuildKeyRows() {
   QWidget* parent = FFormSetSortKey->ScrollContent();
   for (int j = 0; j < rows; ++j) {
     auto* panel = new QWidget(parent);
-    panel->setGeometry(0, KeyRowPitch * j + KeyRowTop, 215, 20);
+    panel->setGeometry(0, KeyRowPitch * j + KeyRowTop, KeyRowWidth, 20);
     auto* combo = new QComboBox(panel);
     combo->addItem(QString::fromUtf8(KeyCancel));
     for (int k = 1; k <= rows; ++k) combo->addItem(QString::fromUtf8(KeyColumnPrefix) + QString::number(k));

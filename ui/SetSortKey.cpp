@@ -16,9 +16,7 @@ namespace {
 constexpr int ClientWidth = 232;
 constexpr int LayoutClientHeight = 388;
 constexpr int PanelHeight = 44;
-constexpr int KeyRowPitch = 28;
 constexpr int VisibleKeyRows = 12;
-constexpr int KeyRowWidth = 215;
 
 constexpr int ButtonTop = 9;
 
