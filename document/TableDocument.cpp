@@ -29,11 +29,11 @@ void TTableDocument::ClearDocument() {
   FColCount = 0;
 }
 
-TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases) {
+TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases, TProgress* progress) {
   if (FFileName.empty()) return {};
   ClearDocument();
   try {
-    return Parse(phases);
+    return Parse(phases, progress);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
@@ -41,15 +41,15 @@ TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases) {
   return {TLoadStatus::Failed, NotEnoughMemoryReason, {}};
 }
 
-TLoadResult TTableDocument::Parse(TPhaseLog* phases) {
+TLoadResult TTableDocument::Parse(TPhaseLog* phases, TProgress* progress) {
   TFileContents contents;
-  if (const TIoStatus status = ReadWholeFile(FFileName, contents); !status.Ok()) {
-    return {TLoadStatus::Failed, status.Reason(), {}};
+  if (const TIoStatus status = ReadWholeFile(FFileName, contents, progress); !status.Ok()) {
+    return {status.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, status.Reason(), {}};
   }
   MarkPhase(phases, "read");
   TSplitText text;
-  if (contents.Size == 0 || !SplitText(contents.Bytes.data(), contents.Size, FSplitChar, text)) {
-    return {TLoadStatus::NoRows, {}, {}};
+  if (contents.Size == 0 || !SplitText(contents.Bytes.data(), contents.Size, FSplitChar, text, progress)) {
+    return {Cancelled(progress) ? TLoadStatus::Cancelled : TLoadStatus::NoRows, {}, {}};
   }
 
   TRowOrder order(text.Rows.size());

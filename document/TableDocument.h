@@ -6,6 +6,7 @@
 
 #include "document/Common.h"
 #include "platform/PhaseLog.h"
+#include "platform/Progress.h"
 
 namespace lorvane {
 
@@ -14,6 +15,7 @@ enum class TLoadStatus {
   Loaded,      // at least one row
   NoRows,      // the file is empty or holds only line breaks
   Failed,      // the file could not be opened or read, or memory ran out
+  Cancelled,   // the user stopped the load
 };
 
 struct TLoadResult {
@@ -35,8 +37,9 @@ class TTableDocument {
 
   // Reads FileName() with SplitChar() and cuts it into rows. Unless no file
   // name is set, the previous document is gone whatever the outcome, and
-  // every outcome but Loaded leaves the document empty.
-  TLoadResult LoadDocument(TPhaseLog* phases = nullptr);
+  // every outcome but Loaded leaves the document empty. Reports the Reading
+  // and Splitting phases to `progress` and stops when it is cancelled.
+  TLoadResult LoadDocument(TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
 
   char SplitChar() const { return FSplitChar; }
   void SetSplitChar(char splitChar) { FSplitChar = splitChar; }
@@ -62,7 +65,7 @@ class TTableDocument {
   }
 
  private:
-  TLoadResult Parse(TPhaseLog* phases);
+  TLoadResult Parse(TPhaseLog* phases, TProgress* progress);
 
   char FSplitChar = ';';
   std::string FLineBreak;

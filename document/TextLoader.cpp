@@ -10,6 +10,7 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
+constexpr std::int64_t RowsPerReport = 1 << 16;
 
 bool IsLineBreakByte(char c) { return c == CR || c == LF; }
 
@@ -56,7 +57,7 @@ void SplitRow(char* start, char* end, char splitChar, std::int64_t colCount, con
 
 }  // namespace
 
-bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& result) {
+bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& result, TProgress* progress) {
   result = TSplitText();
   const std::string lineBreak = DetectLineBreak(buffer);
 
@@ -66,15 +67,19 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& resu
   const auto lastContent = std::find_if_not(std::make_reverse_iterator(bufferEnd),
                                             std::make_reverse_iterator(first), IsLineBreakByte);
   char* const terminator = lastContent.base();
+  const std::int64_t span = terminator - first + 1;
+  if (!BeginPhase(progress, TPhase::Splitting, 2 * span)) return false;
   *terminator = LF;
   ZeroCarriageReturns(first, terminator);
 
   // First pass: count the rows, so that the row table is allocated once.
+  TProgressTicker counting(progress, RowsPerReport);
   std::int64_t rowCount = 1;
   for (char* line = NextLf(first, terminator) + 1; line <= terminator;) {
     char* lineEnd = NextLf(line, terminator);
     if (FirstContentByte(line, lineEnd) != lineEnd) ++rowCount;
     line = lineEnd + 1;
+    if (!counting.Tick(line - first)) return false;
   }
 
   char* const firstRowEnd = NextLf(first, terminator);
@@ -87,12 +92,17 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& resu
   result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
 
   // Second pass: end every row in place and split it into its fields.
+  TProgressTicker cutting(progress, RowsPerReport);
   const char** fields = result.FieldStore.data();
   TOneRow* row = result.Rows.data();
   for (char* line = first; line <= terminator;) {
     char* lineEnd = NextLf(line, terminator);
     char* start = line == first ? line : const_cast<char*>(FirstContentByte(line, lineEnd));
     line = lineEnd + 1;
+    if (!cutting.Tick(span + (line - first))) {
+      result = TSplitText();
+      return false;
+    }
     if (start == lineEnd) continue;
     *lineEnd = '\0';
     SplitRow(start, lineEnd, splitChar, colCount, fields, result.ColWidths);
@@ -103,6 +113,7 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& resu
 
   result.LineBreak = lineBreak;
   result.ColCount = colCount;
+  Advance(progress, 2 * span);
   return true;
 }
 

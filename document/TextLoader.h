@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/Common.h"
+#include "platform/Progress.h"
 
 namespace lorvane {
 
@@ -28,8 +29,12 @@ struct TSplitText {
 // it, else CR LF. A row with fewer separators than the first row points its
 // missing fields at EmptyField; one with more keeps them in its last field.
 //
+// Reports the Splitting phase in bytes looked at, twice over (the rows are
+// counted first, then cut).
+//
 // Returns false, leaving `result` empty, when the bytes hold nothing but CR
-// and LF. Throws std::bad_alloc when memory runs out.
-bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& result);
+// and LF, or when `progress` was cancelled. Throws std::bad_alloc when memory
+// runs out.
+bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& result, TProgress* progress = nullptr);
 
 }  // namespace lorvane

@@ -1,5 +1,6 @@
 #include "output/ResultWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -10,12 +11,19 @@ namespace lorvane {
 
 namespace {
 
+// Large enough that the calls cost nothing and the direct path to the disk
+// stays open (a multiple of any block size), small enough that a save of a
+// big file reports often and answers a cancel quickly.
+constexpr std::size_t BytesPerWrite = std::size_t{32} << 20;
+constexpr std::int64_t RowsPerReport = 1 << 16;
+
 class TRowBuffer {
  public:
-  TRowBuffer(TOutputSink& sink, std::int64_t fileSize)
+  TRowBuffer(TOutputSink& sink, std::int64_t fileSize, TProgress* progress)
       : FSink(sink),
         FFlushLimit(static_cast<std::size_t>(fileSize)),
-        FBytes(FFlushLimit + 1) {}
+        FBytes(FFlushLimit + 1),
+        FProgress(progress) {}
 
   // Appends one field and the byte(s) that follow it.
   TIoStatus Put(const char* field, std::size_t length, const char* tail, std::size_t tailLength) {
@@ -29,21 +37,34 @@ class TRowBuffer {
     std::memcpy(FBytes.data() + FUsed, field, length);
     std::memcpy(FBytes.data() + FUsed + length, tail, tailLength);
     FUsed += piece;
+    FBuffered += static_cast<std::int64_t>(piece);
     return TIoStatus::Success();
   }
 
   TIoStatus Flush() {
-    if (FUsed == 0) return TIoStatus::Success();
     const std::size_t used = FUsed;
     FUsed = 0;
-    return FSink.Write(FBytes.data(), used);
+    for (std::size_t sent = 0; sent < used;) {
+      const std::size_t slice = std::min(used - sent, BytesPerWrite);
+      if (TIoStatus status = FSink.Write(FBytes.data() + sent, slice); !status.Ok()) return status;
+      sent += slice;
+      FWritten += static_cast<std::int64_t>(slice);
+      if (!Advance(FProgress, Done())) return TIoStatus::Cancelled();
+    }
+    return TIoStatus::Success();
   }
+
+  // Bytes buffered and bytes handed on, so far.
+  std::int64_t Done() const { return FBuffered + FWritten; }
 
  private:
   TOutputSink& FSink;
   std::size_t FFlushLimit;
   TLargeVector<char> FBytes;
   std::size_t FUsed = 0;
+  TProgress* FProgress;
+  std::int64_t FBuffered = 0;
+  std::int64_t FWritten = 0;
 };
 
 // Rows come in sorted order, so each one's row entry, field pointers and
@@ -56,8 +77,10 @@ constexpr std::size_t CacheLine = 64;
 
 }  // namespace
 
-TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink) {
-  TRowBuffer buffer(sink, document.FileSize());
+TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress* progress) {
+  if (!BeginPhase(progress, TPhase::Writing, 2 * document.FileSize())) return TIoStatus::Cancelled();
+  TRowBuffer buffer(sink, document.FileSize(), progress);
+  TProgressTicker ticker(progress, RowsPerReport);
   const char splitChar = document.SplitChar();
   const std::size_t splitLength = splitChar != '\0' ? 1 : 0;
   const std::string& lineBreak = document.LineBreak();
@@ -81,15 +104,16 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink) {
                                    : buffer.Put(field, std::strlen(field), lineBreak.data(), lineBreak.size());
       if (!status.Ok()) return status;
     }
+    if (!ticker.Tick(buffer.Done())) return TIoStatus::Cancelled();
   }
   return buffer.Flush();
 }
 
-TIoStatus SaveDocument(const TTableDocument& document, const std::string& path) {
+TIoStatus SaveDocument(const TTableDocument& document, const std::string& path, TProgress* progress) {
   TSafeFileWriter file(path);
   if (TIoStatus status = file.Open(); !status.Ok()) return status;
   try {
-    if (TIoStatus status = WriteRows(document, file); !status.Ok()) return status;
+    if (TIoStatus status = WriteRows(document, file, progress); !status.Ok()) return status;
   } catch (const std::bad_alloc&) {
     return TIoStatus::Failure(NotEnoughMemoryReason);
   }

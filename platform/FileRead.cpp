@@ -14,11 +14,13 @@ namespace lorvane {
 
 namespace {
 
-constexpr std::int64_t MaxBytesPerRead = std::int64_t{1} << 30;
+// Small enough that a read of a big file reports often and answers a cancel
+// quickly, large enough that the calls cost nothing.
+constexpr std::int64_t BytesPerRead = std::int64_t{32} << 20;
 
 }  // namespace
 
-TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents) {
+TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents, TProgress* progress) {
   contents = TFileContents();
   TUniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd.Valid()) return TIoStatus::FromErrno(errno);
@@ -31,6 +33,7 @@ TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents) {
   const std::int64_t size = info.st_size;
   if (size <= 0) return TIoStatus::Success();
 
+  if (!BeginPhase(progress, TPhase::Reading, size)) return TIoStatus::Cancelled();
   TLargeVector<char> bytes;
   try {
     bytes.resize(static_cast<std::size_t>(size) + 1);
@@ -41,7 +44,7 @@ TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents) {
 
   std::int64_t done = 0;
   while (done < size) {
-    const auto chunk = static_cast<std::size_t>(std::min(size - done, MaxBytesPerRead));
+    const auto chunk = static_cast<std::size_t>(std::min(size - done, BytesPerRead));
     const ssize_t got = ::read(fd.Get(), bytes.data() + done, chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -49,6 +52,7 @@ TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents) {
     }
     if (got == 0) return TIoStatus::Failure("the file became shorter while it was read");
     done += got;
+    if (!Advance(progress, done)) return TIoStatus::Cancelled();
   }
   contents.Bytes = std::move(bytes);
   contents.Size = size;

@@ -5,6 +5,7 @@
 
 #include "platform/IoStatus.h"
 #include "platform/LargeAllocator.h"
+#include "platform/Progress.h"
 
 namespace lorvane {
 
@@ -18,7 +19,8 @@ struct TFileContents {
 // Size 0 and no buffer. Folders, FIFOs and devices are refused rather than
 // read, so nothing can block here. A file that shrinks while it is read is a
 // failure; bytes appended meanwhile are not read. Sizes are 64-bit and the
-// read loops, since one read() returns at most about 2 GiB.
-TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents);
+// read loops, since one read() returns at most about 2 GiB. Reports the
+// bytes read as the Reading phase; a cancel leaves `contents` empty.
+TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents, TProgress* progress = nullptr);
 
 }  // namespace lorvane

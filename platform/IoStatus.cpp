@@ -14,4 +14,10 @@ TIoStatus TIoStatus::Failure(std::string reason) {
 
 TIoStatus TIoStatus::FromErrno(int error) { return Failure(std::strerror(error)); }
 
+TIoStatus TIoStatus::Cancelled() {
+  TIoStatus status = Failure("cancelled");
+  status.FCancelled = true;
+  return status;
+}
+
 }  // namespace lorvane

@@ -11,12 +11,16 @@ class TIoStatus {
   static TIoStatus Success() { return TIoStatus(); }
   static TIoStatus Failure(std::string reason);
   static TIoStatus FromErrno(int error);
+  // The user stopped the operation; not a fault to report.
+  static TIoStatus Cancelled();
 
   bool Ok() const { return FReason.empty(); }
+  bool WasCancelled() const { return FCancelled; }
   const std::string& Reason() const { return FReason; }
 
  private:
   std::string FReason;
+  bool FCancelled = false;
 };
 
 // The reason given when an allocation for a file's contents fails.

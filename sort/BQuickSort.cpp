@@ -29,43 +29,52 @@ std::size_t Draw(std::size_t count) {
 
 // How many draws the shuffle makes ahead of its swaps.
 constexpr std::size_t ShuffleAhead = 16;
+// Steps of the shuffle, and ranges taken off the stack, between two reports.
+constexpr std::int64_t SwapsPerReport = 1 << 16;
+constexpr std::int64_t RangesPerReport = 1 << 10;
 
 // One call's working state. `TIndex` holds initial indexes and range bounds;
 // 32 bits unless the array is larger than that.
 template <typename TIndex>
 class TStableQuickSort {
  public:
-  TStableQuickSort(void* data, std::size_t count, TCompareItemFunc compareItem, std::int32_t param)
-      : FData(data), FCount(count), FCompareItem(compareItem), FParam(param) {}
+  TStableQuickSort(void* data, std::size_t count, TCompareItemFunc compareItem, std::int32_t param,
+                   TProgress* progress)
+      : FData(data), FCount(count), FCompareItem(compareItem), FParam(param), FProgress(progress) {}
 
-  void Run(bool ascending, TGetItemFunc getItem, TSetItemFunc setItem) {
+  // Returns false, leaving the caller's array alone, when cancelled.
+  bool Run(bool ascending, TGetItemFunc getItem, TSetItemFunc setItem) {
     FItems.resize(FCount);
     FIndexes.resize(FCount);
     for (std::size_t k = 0; k < FCount; ++k) {
       getItem(FItems[k], FData, k);
       FIndexes[k] = static_cast<TIndex>(k);
     }
-    Shuffle();
-    SortRanges(ascending);
+    if (!Shuffle() || !SortRanges(ascending)) return false;
     FBounds = {};
     FIndexes = {};
     for (std::size_t k = 0; k < FCount; ++k) setItem(FData, k, FItems[k]);
+    Advance(FProgress, static_cast<std::int64_t>(FCount));
+    return true;
   }
 
  private:
   // The draws are made a few swaps ahead, in the same sequence, so that the
   // slots they pick are fetched from memory while earlier swaps run: on
   // millions of items every pick is a cache miss.
-  void Shuffle() {
+  bool Shuffle() {
     std::array<std::size_t, ShuffleAhead> upcoming{};
     const std::size_t ahead = std::min(ShuffleAhead, FCount);
     for (std::size_t n = 0; n < ahead; ++n) upcoming[n] = DrawAndFetch();
+    TProgressTicker ticker(FProgress, SwapsPerReport);
     for (std::size_t n = 0; n < FCount; ++n) {
       const std::size_t r = upcoming[n % ShuffleAhead];
       if (n + ahead < FCount) upcoming[n % ShuffleAhead] = DrawAndFetch();
       std::swap(FItems[r], FItems[0]);
       std::swap(FIndexes[r], FIndexes[0]);
+      if (!ticker.Tick(0)) return false;
     }
+    return true;
   }
 
   std::size_t DrawAndFetch() {
@@ -80,15 +89,21 @@ class TStableQuickSort {
     FBounds.push_back(high);
   }
 
-  void SortRanges(bool ascending) {
+  // Every range taken off the stack puts one item in its final place: the
+  // pivot, or the range's only item. That count is the progress reported.
+  bool SortRanges(bool ascending) {
     Push(0, static_cast<TIndex>(FCount - 1));
+    TProgressTicker ticker(FProgress, RangesPerReport);
+    std::int64_t placed = 0;
     while (!FBounds.empty()) {
       const TIndex high = FBounds.back();
       FBounds.pop_back();
       const TIndex low = FBounds.back();
       FBounds.pop_back();
+      if (!ticker.Tick(++placed)) return false;
       if (low >= high) continue;
       const TIndex m = ascending ? PartitionAscending(low, high) : PartitionDescending(low, high);
+      if (FStopped) return false;
       // The smaller part goes on last, so it is taken next and the stack
       // stays logarithmic; with equal parts the left one is taken next.
       if (m - low > high - m) {
@@ -99,6 +114,7 @@ class TStableQuickSort {
         if (m > low) Push(low, m - 1);
       }
     }
+    return true;
   }
 
   std::int32_t CompareWithPivot(TIndex k) const {
@@ -121,6 +137,13 @@ class TStableQuickSort {
   bool GoesAfterPivotDescending(TIndex k) const {
     const std::int32_t c = CompareWithPivot(k);
     return c < 0 || (c == 0 && FIndexes[k] > FPivotIndex);
+  }
+
+  // The first ranges span millions of items, so a cancel is looked for
+  // inside them too; the working arrays are then simply dropped.
+  bool StopRequested() {
+    FStopped = Cancelled(FProgress);
+    return FStopped;
   }
 
   void Move(TIndex from, TIndex to) {
@@ -148,7 +171,7 @@ class TStableQuickSort {
       if (j != i) Move(j, i++);
       while (i != j && !OrdersAfterPivot(i)) ++i;
       if (i != j) Move(i, j--);
-      if (j <= i) break;
+      if (j <= i || StopRequested()) break;
     }
     if (i != low) PlacePivot(i);
     return i;
@@ -164,7 +187,7 @@ class TStableQuickSort {
       if (i != j) Move(i, j--);
       while (i != j && !GoesBeforePivotDescending(j)) --j;
       if (i != j) Move(j, i++);
-      if (i >= j) break;
+      if (i >= j || StopRequested()) break;
     }
     if (j != high) PlacePivot(j);
     return j;
@@ -174,6 +197,8 @@ class TStableQuickSort {
   std::size_t FCount;
   TCompareItemFunc FCompareItem;
   std::int32_t FParam;
+  TProgress* FProgress;
+  bool FStopped = false;
   TLargeVector<TItem> FItems;
   TLargeVector<TIndex> FIndexes;
   std::vector<TIndex> FBounds;
@@ -184,16 +209,14 @@ class TStableQuickSort {
 }  // namespace
 
 bool StableQuickSort(void* Data, std::size_t Count, bool Ascending, TGetItemFunc GetItem, TSetItemFunc SetItem,
-                     TCompareItemFunc CompareItem, std::int32_t Param) {
+                     TCompareItemFunc CompareItem, std::int32_t Param, TProgress* Progress) {
   if (Data == nullptr || Count < 2 || GetItem == nullptr || SetItem == nullptr || CompareItem == nullptr) {
     return false;
   }
   if (Count <= std::numeric_limits<std::uint32_t>::max()) {
-    TStableQuickSort<std::uint32_t>(Data, Count, CompareItem, Param).Run(Ascending, GetItem, SetItem);
-  } else {
-    TStableQuickSort<std::uint64_t>(Data, Count, CompareItem, Param).Run(Ascending, GetItem, SetItem);
+    return TStableQuickSort<std::uint32_t>(Data, Count, CompareItem, Param, Progress).Run(Ascending, GetItem, SetItem);
   }
-  return true;
+  return TStableQuickSort<std::uint64_t>(Data, Count, CompareItem, Param, Progress).Run(Ascending, GetItem, SetItem);
 }
 
 std::uint32_t QuickSortRandomState() { return RandomState; }

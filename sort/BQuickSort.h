@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/Progress.h"
+
 namespace lorvane {
 
 // An item is an opaque pointer-sized value that the sort only copies.
@@ -31,8 +33,12 @@ using TCompareItemFunc = std::int32_t (*)(void* Data, std::size_t Index, TItem I
 //   untouched until the final SetItem calls.
 // - Ties are decided by initial index in both directions, so equal items keep
 //   their order and the result never depends on the shuffle.
+// - With a `Progress`, reports how many items have reached their final place
+//   (the caller begins the phase, with `Count` as its total); once it is
+//   cancelled, stops within moments and returns false without calling
+//   SetItem, so the caller's array is as it was.
 bool StableQuickSort(void* Data, std::size_t Count, bool Ascending, TGetItemFunc GetItem, TSetItemFunc SetItem,
-                     TCompareItemFunc CompareItem, std::int32_t Param);
+                     TCompareItemFunc CompareItem, std::int32_t Param, TProgress* Progress = nullptr);
 
 // The state of the generator behind the shuffle: 0 at program start, and
 // advanced by one step (x × 134775813 + 1 mod 2^32) per draw.

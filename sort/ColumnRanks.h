@@ -6,6 +6,7 @@
 
 #include "document/Common.h"
 #include "platform/Collator.h"
+#include "platform/Progress.h"
 
 namespace lorvane {
 
@@ -62,7 +63,11 @@ struct TColumnRanks {
 //
 // Real files repeat their values, so each distinct text is collated once
 // (through its collation key) and every row just takes its text's rank.
-TColumnRanks RankColumn(const TRowTable& rows, std::int64_t column,
-                                      const TCollator& collator);
+//
+// Reports the Ranking phase of `column`, in rows looked at and then in
+// distinct texts keyed (scaled to rows), out of twice the rows. Once
+// `progress` is cancelled it stops and returns no ranks.
+TColumnRanks RankColumn(const TRowTable& rows, std::int64_t column, const TCollator& collator,
+                        TProgress* progress = nullptr);
 
 }  // namespace lorvane

@@ -39,11 +39,19 @@ bool SetRowItem(void*& Data, std::size_t Index, TItem Item);
 // the collator's order (through the ranks of column `Param`).
 std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int32_t Param);
 
-// Reorders the document's row order by the keys: one stable pass per filled
+// The document's row order sorted by the keys: one stable pass per filled
 // slot, from the last slot to the first, so the first slot decides first and
 // rows equal on every key keep the order they had. Every column must be
-// below the document's column count.
-void SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollator& collator,
-                  TPhaseLog* phases = nullptr);
+// below the document's column count. Only reads the document, so others
+// may read it meanwhile. Reports the Ranking and Sorting phase of each pass;
+// once `progress` is cancelled it stops and returns nothing.
+std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, const TKeyList& keys,
+                                        const TCollator& collator, TPhaseLog* phases = nullptr,
+                                        TProgress* progress = nullptr);
+
+// Puts the document's rows in SortedRowOrder. Returns false, the order
+// exactly as it was, when `progress` was cancelled.
+bool SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollator& collator,
+                  TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
 
 }  // namespace lorvane
