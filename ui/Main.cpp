@@ -1,5 +1,6 @@
 #include "ui/Main.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
 #include "sort/RowSort.h"
+#include "ui/CommandWorker.h"
 #include "ui/DocumentModel.h"
 #include "ui/ListView.h"
 #include "ui/ModalDialog.h"
@@ -21,7 +23,6 @@
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
 #include "ui/Strings.h"
-#include "ui/WaitCursor.h"
 
 namespace lorvane::ui {
 
@@ -79,6 +80,7 @@ TFormMain::TFormMain(QWidget* parent)
   // What the window does at creation: defaults, an empty document, and the
   // sort-key dialog that lives as long as the window.
   FModel = new TDocumentModel(FDocument, FCodePage, this);
+  FWorker = new TCommandWorker(this);
   ListView->setModel(FModel);
   ClearDocument();
   FFormSetSortKey = new TFormSetSortKey(this);
@@ -88,6 +90,15 @@ TFormMain::TFormMain(QWidget* parent)
 TFormMain::~TFormMain() {
   ClearDocument();
   delete FFormSetSortKey;
+}
+
+void TFormMain::SetProgressListener(TProgress::TListener listener) { FWorker->SetListener(std::move(listener)); }
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+  if (!FWorker->Running()) return QWidget::closeEvent(event);
+  FWorker->Cancel();
+  FCloseWhenIdle = true;
+  event->ignore();
 }
 
 void TFormMain::EnableButtons() {
@@ -108,6 +119,10 @@ void TFormMain::RunCommand(QObject* sender, const std::function<void()>& body) {
     QMessageBox::critical(this, QString::fromUtf8(ApplicationTitle), QString::fromUtf8(NotEnoughMemory));
   }
   EnableButtons();
+  if (FCloseWhenIdle) {
+    FCloseWhenIdle = false;
+    close();
+  }
 }
 
 void TFormMain::ShowError(const char* format, const std::string& path, const std::string& reason) {
@@ -134,11 +149,11 @@ void TFormMain::ClearDocument() {
 void TFormMain::LoadDocument() {
   if (FDocument.FileName().empty()) return;
   ClearDocument();
+  // The list shows nothing while the document is being filled.
   TLoadResult result;
-  {
-    TWaitCursor wait;
-    result = FDocument.LoadDocument();
-  }
+  FWorker->Run(OpenCommandName, [this, &result](TProgress& progress) {
+    result = FDocument.LoadDocument(nullptr, &progress);
+  });
   if (result.Status == TLoadStatus::Failed) return ShowError(OpenFailed, FDocument.FileName(), result.Reason);
   if (result.Status != TLoadStatus::Loaded) return;
   FModel->ShowDocument();
@@ -220,10 +235,14 @@ void TFormMain::BtnSortClick(QObject* sender) {
       const int chosen = FKeyCombos[j]->currentIndex();
       if (chosen >= 1) keys[j] = TSortKey{chosen - 1, FAscButtons[j]->isChecked()};
     }
-    {
-      TWaitCursor wait;
-      SortRowOrder(FDocument, keys, FCollator);
-    }
+    // The sort only reads the document, so the list goes on showing the
+    // old order until the new one is put in place here.
+    std::optional<TRowOrder> sorted;
+    FWorker->Run(SortCommandName, [this, &keys, &sorted](TProgress& progress) {
+      sorted = SortedRowOrder(FDocument, keys, FCollator, nullptr, &progress);
+    });
+    if (!sorted) return;
+    FDocument.RowOrder() = std::move(*sorted);
     FModel->RowsReordered();
   });
 }
@@ -235,10 +254,10 @@ void TFormMain::BtnSaveClick(QObject* sender) {
     if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return;
     const std::string path = PathBytes(SaveDialog->selectedFiles().constFirst());
     TIoStatus status;
-    {
-      TWaitCursor wait;
-      status = SaveDocument(FDocument, path);
-    }
+    FWorker->Run(SaveCommandName, [this, &path, &status](TProgress& progress) {
+      status = SaveDocument(FDocument, path, &progress);
+    });
+    if (status.WasCancelled()) return;
     if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason());
     FViewerStart(path);
   });

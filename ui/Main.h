@@ -8,6 +8,7 @@
 #include "document/TableDocument.h"
 #include "platform/CodePage.h"
 #include "platform/Collator.h"
+#include "platform/Progress.h"
 #include "ui/KeyRows.h"
 
 class QFileDialog;
@@ -15,6 +16,7 @@ class QPushButton;
 
 namespace lorvane::ui {
 
+class TCommandWorker;
 class TDocumentModel;
 class TFormSetSortKey;
 class TListView;
@@ -31,6 +33,8 @@ class TFormMain final : public QWidget {
 
   // Replaces what a successful save starts the viewer with.
   void SetViewerStart(TViewerStart viewerStart) { FViewerStart = std::move(viewerStart); }
+  // Also tells `listener` how long work goes, on the working thread.
+  void SetProgressListener(TProgress::TListener listener);
   const TTableDocument& Document() const { return FDocument; }
 
   QWidget* PanelTop;
@@ -41,6 +45,10 @@ class TFormMain final : public QWidget {
   TListView* ListView;
   QFileDialog* OpenDialog;
   QFileDialog* SaveDialog;
+
+ protected:
+  // Closing while a command works cancels it and closes once it has stopped.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BtnSpitClick(QObject* sender);
@@ -63,6 +71,8 @@ class TFormMain final : public QWidget {
   TCodePage FCodePage;
   TCollator FCollator;
   TDocumentModel* FModel;
+  TCommandWorker* FWorker;
+  bool FCloseWhenIdle = false;
   TFormSetSortKey* FFormSetSortKey;
   TArrayPanel FKeyPanels;
   TArrayComboBox FKeyCombos;

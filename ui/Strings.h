@@ -34,6 +34,20 @@ inline constexpr const char* DuplicateKeyError = "不能重复选择关键字。
 inline constexpr const char* OkCaption = "确定(&O)";
 inline constexpr const char* CancelCaption = "取消(&C)";
 
+// The progress window of long work: its title is the command's name.
+inline constexpr const char* OpenCommandName = "打开";
+inline constexpr const char* SortCommandName = "排序";
+inline constexpr const char* SaveCommandName = "保存";
+inline constexpr const char* PhaseStarting = "正在准备…";
+inline constexpr const char* PhaseReading = "正在读取文件…";
+inline constexpr const char* PhaseSplitting = "正在拆分行和字段…";
+// %1 is the key's column, counted from 1.
+inline constexpr const char* PhaseRanking = "正在比较列 %1 的内容…";
+inline constexpr const char* PhaseSorting = "正在按列 %1 排序…";
+inline constexpr const char* PhaseWriting = "正在写入文件…";
+inline constexpr const char* PhaseCancelling = "正在取消…";
+inline constexpr const char* ProgressCancelCaption = "取消";
+
 // %1 is the file's path, %2 the system's reason.
 inline constexpr const char* OpenFailed = "无法打开文件“%1”：%2";
 inline constexpr const char* SaveFailed = "无法保存文件“%1”：%2";

@@ -5,12 +5,15 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTimer>
+#include <QProgressBar>
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
@@ -21,6 +24,7 @@
 #include "ui/DocumentModel.h"
 #include "ui/ListView.h"
 #include "ui/Main.h"
+#include "ui/ProgressWindow.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
 #include "WhenModal.h"
@@ -28,6 +32,7 @@
 namespace lorvane::ui {
 namespace {
 
+using test::ListFolder;
 using test::ReadFile;
 using test::TTempDir;
 using test::WriteFile;
@@ -70,6 +75,28 @@ bool ButtonsEnabled(const TFormMain& window) {
          window.BtnSave->isEnabled();
 }
 
+// Counts the paints of a widget.
+class TPaintCounter final : public QObject {
+ public:
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Count;
+    return false;
+  }
+};
+
+// Enough rows that each phase of a command reports several times.
+std::string ManyRows() {
+  std::string text;
+  for (int row = 0; row < 100000; ++row) {
+    text += "name" + std::to_string(row * 7919 % 1009) + ";city" + std::to_string(row % 37) + ";" +
+            std::to_string(row) + "\n";
+  }
+  return text;
+}
+
 const std::string People = "张伟;北京;41\nAlice;上海;35\n李娜;北京;47\nbob;上海;24\nalice;广州;37\n";
 
 class GuiTest : public QObject {
@@ -94,6 +121,32 @@ class GuiTest : public QObject {
       dialog->BtnOK->click();
     });
     FWindow->BtnSort->click();
+  }
+
+  // Every progress report of the commands that follow then takes `ms`, so
+  // that even a small file's work lasts long enough to show its progress.
+  void SlowDown(unsigned long ms) {
+    FWindow->SetProgressListener([ms](const TProgressState&) { QThread::msleep(ms); });
+  }
+
+  // Opens many rows quickly and sorts them by column 3 descending, so that
+  // the order is neither the file's nor the one the next sort makes.
+  void OpenManyRows() {
+    WriteFile(File("many.txt"), ManyRows());
+    Open(File("many.txt"));
+    Sort([](TFormSetSortKey* dialog) {
+      Combo(dialog, 0)->setCurrentIndex(3);
+      Descending(dialog, 0)->click();
+    });
+  }
+
+  // Sorts by column 2, then column 1 descending.
+  void SortByTwoKeys() {
+    Sort([](TFormSetSortKey* dialog) {
+      Combo(dialog, 0)->setCurrentIndex(2);
+      Combo(dialog, 1)->setCurrentIndex(1);
+      Descending(dialog, 1)->click();
+    });
   }
 
   static QComboBox* Combo(TFormSetSortKey* dialog, int row) { return (*dialog->KeyCombos)[row]; }
@@ -440,6 +493,114 @@ class GuiTest : public QObject {
     FWindow->BtnOpen->click();
     QCOMPARE(FWindow->ListView->model()->rowCount(), 5);
     QCOMPARE(FWindow->Document().FileName(), File("people.txt"));
+  }
+
+  void slowWorkShowsItsProgressWhileTheListRepaints() {
+    OpenManyRows();
+    const QString firstCell = Cell(*FWindow, 0, 2);
+    SlowDown(150);
+    TPaintCounter paints;
+    FWindow->ListView->viewport()->installEventFilter(&paints);
+    QString title;
+    QString phase;
+    int percent = -2;
+    QPoint offCentre;
+    QString shownMeanwhile;
+    int paintsMeanwhile = 0;
+    WhenModal<TFormProgress>([&](TFormProgress* form) {
+      title = form->windowTitle();
+      offCentre = form->frameGeometry().center() - FWindow->frameGeometry().center();
+      const int before = paints.Count;
+      FWindow->ListView->viewport()->update();
+      QTest::qWait(300);
+      paintsMeanwhile = paints.Count - before;
+      shownMeanwhile = Cell(*FWindow, 0, 2);
+      phase = form->LabelPhase->text();
+      percent = form->ProgressBar->value();
+      form->BtnCancel->click();
+    });
+    SortByTwoKeys();
+
+    QCOMPARE(title, QString("排序"));
+    QVERIFY2(phase.startsWith("正在") && phase.contains("列 "), qPrintable(phase));
+    QVERIFY2(percent >= 0 && percent <= 100, qPrintable(QString::number(percent)));
+    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY(paintsMeanwhile > 0);
+    QCOMPARE(shownMeanwhile, firstCell);
+    QVERIFY(ButtonsEnabled(*FWindow));
+  }
+
+  void cancelLeavesEverythingAsItWas_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("how");
+    for (const char* command : {"open", "sort", "save"}) {
+      for (const char* how : {"button", "escape", "close"}) {
+        QTest::newRow((std::string(command) + " " + how).c_str()) << command << how;
+      }
+    }
+  }
+
+  void cancelLeavesEverythingAsItWas() {
+    QFETCH(QString, command);
+    QFETCH(QString, how);
+    OpenManyRows();
+    WriteFile(File("out.txt"), "the old contents\n");
+    const TRowOrder order = FWindow->Document().RowOrder();
+    const std::string folder = ListFolder(FDir->Path());
+    SlowDown(300);
+
+    bool shown = false;
+    WhenModal<TFormProgress>([&shown, how](TFormProgress* form) {
+      shown = true;
+      if (how == "button") form->BtnCancel->click();
+      if (how == "escape") QTest::keyClick(form, Qt::Key_Escape);
+      if (how == "close") form->close();
+    });
+    if (command == "open") Open(File("many.txt"));
+    if (command == "sort") SortByTwoKeys();
+    if (command == "save") {
+      WhenModal<QFileDialog>([this](QFileDialog* dialog) {
+        // Replacing the file, as if its question had been answered yes.
+        TypePath(dialog, File("out.txt"));
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+      });
+      FWindow->BtnSave->click();
+    }
+
+    QVERIFY(shown);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(ButtonsEnabled(*FWindow));
+    QVERIFY(FViewed.empty());
+    QCOMPARE(ReadFile(File("out.txt")), std::string("the old contents\n"));
+    QCOMPARE(ListFolder(FDir->Path()), folder);
+    if (command == "open") {
+      QCOMPARE(FWindow->Document().RowCount(), 0);
+      QCOMPARE(FWindow->ListView->model()->rowCount(), 0);
+      QCOMPARE(FWindow->ListView->model()->columnCount(), 0);
+      QCOMPARE(FWindow->Document().FileName(), File("many.txt"));
+    } else {
+      QVERIFY(FWindow->Document().RowOrder() == order);
+      QCOMPARE(FWindow->ListView->model()->rowCount(), 100000);
+    }
+  }
+
+  void closingTheWindowDuringACommandCancelsItAndCloses() {
+    OpenManyRows();
+    const TRowOrder order = FWindow->Document().RowOrder();
+    SlowDown(300);
+    bool asked = false;
+    WhenModal<QMessageBox>([&asked](QMessageBox* box) {
+      asked = true;
+      box->accept();
+    });
+    Sort([this](TFormSetSortKey* dialog) {
+      Combo(dialog, 0)->setCurrentIndex(2);
+      QTimer::singleShot(100, FWindow.get(), [this] { FWindow->close(); });
+    });
+
+    QVERIFY(!FWindow->isVisible());
+    QVERIFY(!asked);
+    QVERIFY(FWindow->Document().RowOrder() == order);
   }
 
   void screenshots() {
