@@ -16,7 +16,7 @@ namespace {
 
 // Small enough that a read of a big file reports often and answers a cancel
 // quickly, large enough that the calls cost nothing.
-constexpr std::int64_t BytesPerRead = std::int64_t{32} << 20;
+constexpr std::int64_t BytesPerRead = std::int64_t{8} << 20;
 
 }  // namespace
 
