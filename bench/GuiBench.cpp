@@ -1,30 +1,102 @@
 // Times the desktop program's window on a big file, under the offscreen
 // platform: how long the list takes to show the rows once the core has
-// loaded them, and how long a sort by two keys takes from the dialog's OK to
-// the repainted list.
+// loaded them; how long a sort by two keys takes from the dialog's OK to the
+// repainted list, and the longest the window's thread went without running
+// a 50 ms timer meanwhile; and, for an open, a sort and a save, how long the
+// window takes to be usable again after 取消 in the progress window.
 // Usage: lorvane-gui-bench FILE
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "ui/Application.h"
 #include "ui/ListView.h"
 #include "ui/Main.h"
+#include "ui/ProgressWindow.h"
 #include "ui/SetSortKey.h"
 #include "ui/WhenModal.h"
 
 namespace {
 
+constexpr int TickMs = 50;
+// How long a command runs before 取消 is clicked.
+constexpr int CancelAfterMs = 1000;
+
 double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
+
+QByteArray CancelSeconds(const QElapsedTimer& timer) {
+  return timer.isValid() ? QByteArray::number(Seconds(timer), 'f', 3) + " s" : QByteArray("(ended sooner)");
+}
+
+// The longest time between two ticks of a timer on the window's thread.
+class TTickGaps {
+ public:
+  TTickGaps() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      FLongest = std::max(FLongest, FSince.nsecsElapsed());
+      FSince.start();
+    });
+  }
+  void Start() {
+    FLongest = 0;
+    FSince.start();
+    FTimer.start(TickMs);
+  }
+  double Stop() {
+    FTimer.stop();
+    return static_cast<double>(std::max(FLongest, FSince.nsecsElapsed())) / 1e6;
+  }
+
+ private:
+  QTimer FTimer;
+  QElapsedTimer FSince;
+  qint64 FLongest = 0;
+};
+
+void AnswerFileDialog(const QString& path, const std::function<void()>& accepted = {}) {
+  lorvane::ui::WhenModal<QFileDialog>([path, accepted](QFileDialog* dialog) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+    if (accepted) accepted();
+    static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+  });
+}
+
+// Column 2 descending, then column 1 ascending.
+void AnswerSortDialog(const std::function<void()>& accepted) {
+  lorvane::ui::WhenModal<lorvane::ui::TFormSetSortKey>([accepted](lorvane::ui::TFormSetSortKey* dialog) {
+    auto* first = (*dialog->KeyCombos)[0];
+    auto* second = (*dialog->KeyCombos)[1];
+    first->setCurrentIndex(2);
+    first->parentWidget()->findChildren<QRadioButton*>().at(1)->setChecked(true);
+    second->setCurrentIndex(1);
+    accepted();
+    dialog->BtnOK->click();
+  });
+}
+
+// Clicks 取消 once the command has run CancelAfterMs, starting `timer`;
+// `timer` stays invalid when the command ends sooner.
+void CancelLater(QElapsedTimer& timer) {
+  timer.invalidate();
+  lorvane::ui::WhenModal<lorvane::ui::TFormProgress>([&timer](lorvane::ui::TFormProgress* form) {
+    QTimer::singleShot(CancelAfterMs, form, [&timer, form] {
+      timer.start();
+      form->BtnCancel->click();
+    });
+  });
+}
 
 }  // namespace
 
@@ -36,10 +108,11 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   lorvane::ui::SetUpApplication(application);
-  const QString path = QString::fromLocal8Bit(argv[1]);
+  const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
 
   QElapsedTimer timer;
   lorvane::ui::TFormMain window;
+  window.SetViewerStart([](const std::string&) {});
   window.resize(1280, 800);
   window.show();
   QApplication::processEvents();
@@ -50,34 +123,47 @@ int main(int argc, char** argv) {
   QObject::connect(window.ListView->model(), &QAbstractItemModel::modelAboutToBeReset, [&listTimer] {
     listTimer.start();
   });
-  lorvane::ui::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-    timer.start();
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  AnswerFileDialog(path, [&timer] { timer.start(); });
   window.BtnOpen->click();
   window.ListView->viewport()->repaint();
   const double open = Seconds(timer);
   const double list = Seconds(listTimer);
+  const auto rows = static_cast<long long>(window.Document().RowCount());
 
-  double sort = 0;
-  lorvane::ui::WhenModal<lorvane::ui::TFormSetSortKey>([&](lorvane::ui::TFormSetSortKey* dialog) {
-    // Column 2 descending, then column 1 ascending.
-    auto* first = (*dialog->KeyCombos)[0];
-    auto* second = (*dialog->KeyCombos)[1];
-    first->setCurrentIndex(2);
-    first->parentWidget()->findChildren<QRadioButton*>().at(1)->setChecked(true);
-    second->setCurrentIndex(1);
+  TTickGaps gaps;
+  AnswerSortDialog([&] {
     timer.start();
-    dialog->BtnOK->click();
+    gaps.Start();
   });
   window.BtnSort->click();
   window.ListView->viewport()->repaint();
-  sort = Seconds(timer);
+  const double sort = Seconds(timer);
+  const double longestGap = gaps.Stop();
 
-  std::printf("rows %lld\n", static_cast<long long>(window.Document().RowCount()));
+  QElapsedTimer cancelTimer;
+  CancelLater(cancelTimer);
+  AnswerSortDialog([] {});
+  window.BtnSort->click();
+  const QByteArray sortCancel = CancelSeconds(cancelTimer);
+
+  const QString savePath = path + QStringLiteral(".cancelled-save");
+  CancelLater(cancelTimer);
+  AnswerFileDialog(savePath);
+  window.BtnSave->click();
+  const QByteArray saveCancel = CancelSeconds(cancelTimer);
+  QFile::remove(savePath);
+
+  CancelLater(cancelTimer);
+  AnswerFileDialog(path);
+  window.BtnOpen->click();
+  const QByteArray openCancel = CancelSeconds(cancelTimer);
+
+  std::printf("rows %lld\n", rows);
   std::printf("open: %.3f s in all, of which the list, from the loaded document to the painted rows, %.3f s\n", open,
               list);
   std::printf("sort by two keys, OK to repainted list: %.3f s\n", sort);
+  std::printf("longest gap between ticks of a %d ms timer during that sort: %.0f ms\n", TickMs, longestGap);
+  std::printf("from 取消 to a usable window, %d ms into the command: sort %s, save %s, open %s\n", CancelAfterMs,
+              sortCancel.constData(), saveCancel.constData(), openCancel.constData());
   return 0;
 }

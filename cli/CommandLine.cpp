@@ -22,6 +22,10 @@ const char* const UsageText =
     "  -o OUT        where to write (default: FILE with _sort before its\n"
     "                extension); - writes to standard output\n"
     "  -h, --help    show this help and exit\n"
+    "      --progress\n"
+    "                show each phase (read, split, each sort pass, write)\n"
+    "                and how far it got on standard error: one line,\n"
+    "                redrawn, on a terminal; else a line as each begins\n"
     "      --timings print the time of each phase (read, split, each sort\n"
     "                pass, write) to standard error\n"
     "      --version show the version and exit\n"
@@ -80,6 +84,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.ShowVersion = true;
     } else if (argument == "--timings") {
       options.ShowTimings = true;
+    } else if (argument == "--progress") {
+      options.ShowProgress = true;
     } else if (argument.size() >= 2 && std::string_view("tko").find(argument[1]) != std::string_view::npos &&
                !argument.starts_with("--")) {
       const char option = argument[1];

@@ -14,6 +14,7 @@ struct TCommandLine {
   bool ShowHelp = false;
   bool ShowVersion = false;
   bool ShowTimings = false;
+  bool ShowProgress = false;
   char SplitChar = ';';
   std::vector<TSortKey> Keys;  // most significant first; 1:asc when none is given
   std::string OutputPath;      // empty: the default save name; "-": standard output

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/ProgressPrinter.h"
 #include "document/TableDocument.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
@@ -25,13 +26,21 @@ constexpr int ExitUsageError = 2;
 constexpr const char* ProgramName = "lorvane-sort";
 constexpr const char* StandardOutputName = "-";
 
+// Where --progress goes. A message ends a line it is redrawing first, so
+// that the two do not share a line.
+lorvane::TProgressPrinter ProgressLine(stderr, ::isatty(STDERR_FILENO) == 1);
+
+void EndProgressLine() { ProgressLine.Finish(); }
+
 int UsageError(const std::string& message) {
+  EndProgressLine();
   std::cerr << ProgramName << ": " << message << "\n"
             << "Try '" << ProgramName << " --help' for more information.\n";
   return ExitUsageError;
 }
 
 int FileError(const std::string& path, const std::string& reason) {
+  EndProgressLine();
   std::cerr << ProgramName << ": " << path << ": " << reason << "\n";
   return ExitFileError;
 }
@@ -45,11 +54,11 @@ void PrintTimings(const lorvane::TPhaseLog& phases) {
   std::fprintf(stderr, "%-28s %8.3f s\n", "total", total);
 }
 
-int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases) {
+int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorvane::TProgress* progress) {
   lorvane::TTableDocument document;
   document.SetSplitChar(options.SplitChar);
   document.SetFileName(options.InputPath);
-  const lorvane::TLoadResult load = document.LoadDocument(phases);
+  const lorvane::TLoadResult load = document.LoadDocument(phases, progress);
   if (load.Status == lorvane::TLoadStatus::Failed) return FileError(options.InputPath, load.Reason);
 
   if (load.Status == lorvane::TLoadStatus::Loaded) {
@@ -61,25 +70,27 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases) {
       }
       keys.emplace_back(key);
     }
-    lorvane::SortRowOrder(document, keys, lorvane::TCollator::FromEnvironment(), phases);
+    lorvane::SortRowOrder(document, keys, lorvane::TCollator::FromEnvironment(), phases, progress);
   }
 
   if (options.OutputPath == StandardOutputName) {
     lorvane::TFdSink standardOutput(STDOUT_FILENO);
-    const lorvane::TIoStatus status = lorvane::WriteRows(document, standardOutput);
+    const lorvane::TIoStatus status = lorvane::WriteRows(document, standardOutput, progress);
     lorvane::MarkPhase(phases, "write");
     return status.Ok() ? ExitWritten : FileError("standard output", status.Reason());
   }
   const std::string outputPath =
       options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
-  const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath);
+  const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath, progress);
   lorvane::MarkPhase(phases, "write");
   return status.Ok() ? ExitWritten : FileError(outputPath, status.Reason());
 }
 
 int Run(const lorvane::TCommandLine& options) {
   lorvane::TPhaseLog phases;
-  const int exitCode = Sort(options, options.ShowTimings ? &phases : nullptr);
+  lorvane::TProgress progress([](const lorvane::TProgressState& state) { ProgressLine.Show(state); });
+  const int exitCode = Sort(options, options.ShowTimings ? &phases : nullptr, options.ShowProgress ? &progress : nullptr);
+  EndProgressLine();
   if (options.ShowTimings) PrintTimings(phases);
   return exitCode;
 }

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "TestFiles.h"
+#include "cli/ProgressPrinter.h"
 
 namespace lorvane {
 namespace {
@@ -189,6 +192,50 @@ TEST(Cli, AFullStandardOutputIsAnError) {
 
   EXPECT_EQ(run.Exit, 1);
   EXPECT_EQ(run.Err, "lorvane-sort: standard output: No space left on device\n");
+}
+
+TEST(Cli, ProgressGoesToStandardErrorALinePerPhaseAndChangesNoByte) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), People);
+  const TRun quiet = RunCli(dir, {"-k", "2", "-k", "3:desc", "-o", "-", "in.txt"});
+
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Progress;
+  } cases[] = {
+      {{"--progress", "-k", "2", "-k", "3:desc", "-o", "-", "in.txt"},
+       "reading\nsplitting\nranking column 3\nsorting by column 3\nranking column 2\nsorting by column 2\nwriting\n"},
+      {{"--progress", "-o", "nowhere/out.txt", "in.txt"},
+       "reading\nsplitting\nranking column 1\nsorting by column 1\n"
+       "lorvane-sort: nowhere/out.txt: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunCli(dir, c.Arguments);
+    EXPECT_EQ(run.Err, c.Progress);
+  }
+  const TRun shown = RunCli(dir, cases[0].Arguments);
+  EXPECT_EQ(shown.Exit, 0);
+  EXPECT_EQ(shown.Out, quiet.Out);
+  EXPECT_EQ(quiet.Err, "");
+}
+
+TEST(Cli, OnATerminalProgressRedrawsOneLine) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = ::open_memstream(&text, &size);
+  TProgressPrinter printer(stream, true);
+  printer.Show({TPhase::Reading, -1, 0});
+  printer.Show({TPhase::Reading, -1, 100});
+  printer.Show({TPhase::Sorting, 1, 7});
+  printer.Show({TPhase::Writing, -1, -1});
+  printer.Finish();
+  printer.Finish();
+  std::fclose(stream);
+  const std::string shown(text, size);
+  std::free(text);
+
+  EXPECT_EQ(shown,
+            "\rreading   0%\033[K\rreading 100%\033[K\rsorting by column 2   7%\033[K\rwriting\033[K\n");
 }
 
 TEST(Cli, HelpAndVersion) {
