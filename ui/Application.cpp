@@ -25,10 +25,14 @@ void SetUpApplication(QApplication& application) {
   font.setPixelSize(FontPixelSize);
   QApplication::setFont(font);
 
-  auto* translator = new QTranslator(&application);
-  if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(translator);
+  // Qt's own translation, then the program's, which supplies what Qt's
+  // lacks: a translator installed later is asked first.
+  auto* qtTranslator = new QTranslator(&application);
+  if (qtTranslator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(qtTranslator);
   }
+  auto* ownTranslator = new QTranslator(&application);
+  if (ownTranslator->load(QStringLiteral(":/i18n/lorvane_zh_CN.qm"))) QApplication::installTranslator(ownTranslator);
 }
 
 }  // namespace lorvane::ui

@@ -11,7 +11,6 @@ namespace {
 constexpr int RowHeight = 16;
 constexpr int MinimumColumnWidth = 8;
 constexpr std::int64_t LongestMeasuredField = 64;
-constexpr int PixelsPerByte = 6;
 constexpr int ColumnPadding = 14;
 
 }  // namespace
@@ -32,14 +31,29 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
 }
 
 void TListView::SetColumnWidthsFromLengths(const std::vector<std::int64_t>& lengths) {
+  const int pixelsPerByte = PixelsPerByte();
   for (std::size_t column = 0; column < lengths.size(); ++column) {
     const auto length = static_cast<int>(std::min(lengths[column], LongestMeasuredField));
-    setColumnWidth(static_cast<int>(column), PixelsPerByte * length + ColumnPadding);
+    setColumnWidth(static_cast<int>(column), pixelsPerByte * length + ColumnPadding);
   }
 }
 
+// The font's printable ASCII characters' average width, rounded up: for
+// SimSun at 12 pixels, whose Latin characters are all alike, 6 pixels.
+int TListView::PixelsPerByte() const {
+  QString ascii;
+  for (char16_t character = u' ' + 1; character < 0x7f; ++character) ascii += QChar(character);
+  const int total = fontMetrics().horizontalAdvance(ascii);
+  const auto count = static_cast<int>(ascii.size());
+  return (total + count - 1) / count;
+}
+
+// The viewport's resizes reach here too; only a change of the list's own
+// size shares the width out.
 void TListView::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
+  if (size() == FSize) return;
+  FSize = size();
   ShareWidthEqually();
 }
 

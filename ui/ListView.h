@@ -6,13 +6,15 @@ namespace lorvane::ui {
 
 // The report list: compact rows, grid lines, one selected row at a time.
 // Whenever it changes size its columns share its width equally, the first
-// taking what the division leaves over.
+// taking what the division leaves over. (A scroll bar coming or going only
+// narrows or widens the viewport; that is no change of size.)
 class TListView final : public QTableView {
  public:
   explicit TListView(QWidget* parent);
 
   // Sets the width of every column from the length in bytes of its longest
-  // field; these widths hold until the list is next resized.
+  // field, at the list font's width per byte; these widths hold until the
+  // list is next resized.
   void SetColumnWidthsFromLengths(const std::vector<std::int64_t>& lengths);
 
  protected:
@@ -20,6 +22,9 @@ class TListView final : public QTableView {
 
  private:
   void ShareWidthEqually();
+  int PixelsPerByte() const;
+
+  QSize FSize;
 };
 
 }  // namespace lorvane::ui

@@ -3,8 +3,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -17,6 +15,8 @@
 #include "sort/RowSort.h"
 #include "ui/CommandWorker.h"
 #include "ui/DocumentModel.h"
+#include "ui/ErrorBox.h"
+#include "ui/FileDialog.h"
 #include "ui/ListView.h"
 #include "ui/ModalDialog.h"
 #include "ui/ModalResult.h"
@@ -33,19 +33,8 @@ constexpr int LayoutTop = 115;
 constexpr int LayoutWidth = 783;
 constexpr int LayoutHeight = 540;
 constexpr int PanelTopHeight = 51;
-constexpr int KeyRowTop = 8;
 
 constexpr int ButtonTop = 13;
-
-QFileDialog* MakeFileDialog(QWidget* owner, const char* title, QFileDialog::AcceptMode mode) {
-  auto* dialog = new QFileDialog(owner, QString::fromUtf8(title));
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setAcceptMode(mode);
-  dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  dialog->setNameFilter(QString::fromUtf8(TextFileFilter));
-  dialog->setDefaultSuffix(QString::fromUtf8(TextFileSuffix));
-  return dialog;
-}
 
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -69,8 +58,8 @@ TFormMain::TFormMain(QWidget* parent)
   layout->addWidget(PanelTop);
   layout->addWidget(ListView);
 
-  OpenDialog = MakeFileDialog(this, OpenDialogTitle, QFileDialog::AcceptOpen);
-  SaveDialog = MakeFileDialog(this, SaveDialogTitle, QFileDialog::AcceptSave);
+  OpenDialog = new TFileDialog(this, OpenDialogTitle, QFileDialog::AcceptOpen);
+  SaveDialog = new TFileDialog(this, SaveDialogTitle, QFileDialog::AcceptSave);
 
   connect(BtnSpit, &QPushButton::clicked, this, [this] { BtnSpitClick(BtnSpit); });
   connect(BtnOpen, &QPushButton::clicked, this, [this] { BtnOpenClick(BtnOpen); });
@@ -116,7 +105,7 @@ void TFormMain::RunCommand(QObject* sender, const std::function<void()>& body) {
     body();
   } catch (const std::bad_alloc&) {
     ClearDocument();
-    QMessageBox::critical(this, QString::fromUtf8(ApplicationTitle), QString::fromUtf8(NotEnoughMemory));
+    ShowErrorBox(this, QString::fromUtf8(NotEnoughMemory));
   }
   EnableButtons();
   if (FCloseWhenIdle) {
@@ -126,9 +115,8 @@ void TFormMain::RunCommand(QObject* sender, const std::function<void()>& body) {
 }
 
 void TFormMain::ShowError(const char* format, const std::string& path, const std::string& reason) {
-  QMessageBox::critical(this, QString::fromUtf8(ApplicationTitle),
-                        QString::fromUtf8(format).arg(QFile::decodeName(path.c_str()),
-                                                      QString::fromLocal8Bit(reason.c_str())));
+  ShowErrorBox(this, QString::fromUtf8(format).arg(QFile::decodeName(path.c_str()),
+                                                   QString::fromLocal8Bit(reason.c_str())));
 }
 
 void TFormMain::ClearDocument() {
@@ -163,29 +151,17 @@ void TFormMain::LoadDocument() {
 
 void TFormMain::BuildKeyRows() {
   const auto rows = static_cast<int>(FDocument.ColCount());
-  QWidget* parent = FFormSetSortKey->ScrollContent();
+  const TKeyRowBuilder builder(FFormSetSortKey->ScrollContent());
   for (int j = 0; j < rows; ++j) {
-    auto* panel = new QWidget(parent);
-    panel->setGeometry(0, KeyRowPitch * j + KeyRowTop, KeyRowWidth, 20);
-    auto* combo = new QComboBox(panel);
-    combo->addItem(QString::fromUtf8(KeyCancel));
-    for (int k = 1; k <= rows; ++k) combo->addItem(QString::fromUtf8(KeyColumnPrefix) + QString::number(k));
-    combo->setGeometry(14, 0, 95, combo->sizeHint().height());
-    combo->setCurrentIndex(-1);
-    connect(combo, &QComboBox::activated, this, [this, combo] { KeyComboSelect(combo); });
-    auto* ascending = new QRadioButton(QString::fromUtf8(KeyAscending), panel);
-    ascending->setGeometry(120, 2, 48, ascending->sizeHint().height());
-    ascending->setChecked(true);
-    auto* descending = new QRadioButton(QString::fromUtf8(KeyDescending), panel);
-    descending->setGeometry(165, 2, 48, descending->sizeHint().height());
-    panel->show();
-    FKeyPanels.push_back(panel);
-    FKeyCombos.push_back(combo);
-    FAscButtons.push_back(ascending);
-    FDescButtons.push_back(descending);
+    const TKeyRow row = builder.Build(j, rows);
+    connect(row.Combo, &QComboBox::activated, this, [this, combo = row.Combo] { KeyComboSelect(combo); });
+    FKeyPanels.push_back(row.Panel);
+    FKeyCombos.push_back(row.Combo);
+    FAscButtons.push_back(row.Ascending);
+    FDescButtons.push_back(row.Descending);
   }
   if (rows > 0) FKeyCombos[0]->setCurrentIndex(1);
-  FFormSetSortKey->FitKeyRows(rows);
+  FFormSetSortKey->FitKeyRows(rows, builder.RowHeight());
 }
 
 void TFormMain::KeyComboSelect(QObject* sender) {
@@ -211,7 +187,7 @@ void TFormMain::BtnOpenClick(QObject* sender) {
     if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) return;
     FModel->Clear();
     FDocument.SetFileName(PathBytes(OpenDialog->selectedFiles().constFirst()));
-    OpenDialog->selectFile(QString());
+    OpenDialog->ClearFileName();
     FDocument.SetSaveName(MakeSaveName(FDocument.FileName()));
     LoadDocument();
   });

@@ -11,13 +11,13 @@
 #include "platform/Progress.h"
 #include "ui/KeyRows.h"
 
-class QFileDialog;
 class QPushButton;
 
 namespace lorvane::ui {
 
 class TCommandWorker;
 class TDocumentModel;
+class TFileDialog;
 class TFormSetSortKey;
 class TListView;
 
@@ -43,8 +43,8 @@ class TFormMain final : public QWidget {
   QPushButton* BtnSort;
   QPushButton* BtnSave;
   TListView* ListView;
-  QFileDialog* OpenDialog;
-  QFileDialog* SaveDialog;
+  TFileDialog* OpenDialog;
+  TFileDialog* SaveDialog;
 
  protected:
   // Closing while a command works cancels it and closes once it has stopped.

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "ui/DialogWindow.h"
 #include "ui/ModalResult.h"
 
 namespace lorvane::ui {
@@ -14,8 +15,10 @@ constexpr int ButtonHeight = 25;
 
 }  // namespace
 
-TModalDialog::TModalDialog(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {}
+TModalDialog::TModalDialog(QWidget* owner) : QDialog(owner) {
+  MakeDialogWindow(this);
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+}
 
 void TModalDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) return event->accept();

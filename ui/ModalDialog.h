@@ -6,9 +6,10 @@ class QPushButton;
 
 namespace lorvane::ui {
 
-// What this program's own dialogs have in common: a fixed-size dialog with a
-// title bar close button that cancels, and no button that Escape presses, so
-// Escape does nothing. exec() returns ModalOk or ModalCancel.
+// What this program's own dialogs have in common: a fixed-size dialog window
+// (see MakeDialogWindow) whose title bar close button cancels, and no button
+// that Escape presses, so Escape does nothing. exec() returns ModalOk or
+// ModalCancel.
 class TModalDialog : public QDialog {
  public:
   explicit TModalDialog(QWidget* owner);

@@ -1,11 +1,11 @@
 #include "ui/SetSortKey.h"
 
 #include <QComboBox>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/ErrorBox.h"
 #include "ui/ModalResult.h"
 #include "ui/Strings.h"
 
@@ -51,9 +51,12 @@ TFormSetSortKey::TFormSetSortKey(QWidget* owner)
   connect(BtnCancel, &QPushButton::clicked, this, [this] { done(ModalCancel); });
 }
 
-void TFormSetSortKey::FitKeyRows(int rowCount) {
-  FScrollContent->resize(KeyRowWidth, KeyRowPitch * rowCount);
-  setFixedSize(ClientWidth, PanelHeight + KeyRowPitch * std::min(rowCount, VisibleKeyRows));
+void TFormSetSortKey::FitKeyRows(int rowCount, int rowHeight) {
+  // Rows of the layout's height end one pitch apart with no gap below the
+  // last; taller rows make the area that much taller.
+  const int overhang = rowHeight - KeyRowHeight;
+  FScrollContent->resize(KeyRowWidth, KeyRowPitch * rowCount + overhang);
+  setFixedSize(ClientWidth, PanelHeight + KeyRowPitch * std::min(rowCount, VisibleKeyRows) + overhang);
 }
 
 void TFormSetSortKey::BtnOKClick() {
@@ -64,7 +67,7 @@ void TFormSetSortKey::BtnOKClick() {
       const int chosen = combos[j]->currentIndex();
       if (chosen > 0 && chosen == combos[i]->currentIndex()) {
         combos[j]->setFocus();
-        QMessageBox::critical(this, QString::fromUtf8(ApplicationTitle), QString::fromUtf8(DuplicateKeyError));
+        ShowErrorBox(this, QString::fromUtf8(DuplicateKeyError));
         return;
       }
     }

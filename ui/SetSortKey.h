@@ -15,8 +15,9 @@ class TFormSetSortKey final : public TModalDialog {
  public:
   explicit TFormSetSortKey(QWidget* owner);
 
-  // The client height for `rowCount` key rows: up to twelve rows show at once.
-  void FitKeyRows(int rowCount);
+  // The client height for `rowCount` key rows `rowHeight` pixels tall: up to
+  // twelve rows show at once.
+  void FitKeyRows(int rowCount, int rowHeight);
   QWidget* ScrollContent() const { return FScrollContent; }
 
   int KeyCount = 0;

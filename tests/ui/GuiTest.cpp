@@ -4,16 +4,20 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QProgressBar>
 #include <QThread>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -22,6 +26,7 @@
 #include "TestFiles.h"
 #include "ui/Application.h"
 #include "ui/DocumentModel.h"
+#include "ui/FileDialog.h"
 #include "ui/ListView.h"
 #include "ui/Main.h"
 #include "ui/ProgressWindow.h"
@@ -150,9 +155,14 @@ class GuiTest : public QObject {
   }
 
   static QComboBox* Combo(TFormSetSortKey* dialog, int row) { return (*dialog->KeyCombos)[row]; }
+  static QRadioButton* Ascending(TFormSetSortKey* dialog, int row) {
+    return Combo(dialog, row)->parentWidget()->findChildren<QRadioButton*>().at(0);
+  }
   static QRadioButton* Descending(TFormSetSortKey* dialog, int row) {
     return Combo(dialog, row)->parentWidget()->findChildren<QRadioButton*>().at(1);
   }
+  // How much taller than the layout's 20 pixels the font in use makes a row.
+  static int Overhang(TFormSetSortKey* dialog) { return Combo(dialog, 0)->parentWidget()->height() - 20; }
 
  private slots:
   void init() {
@@ -180,10 +190,12 @@ class GuiTest : public QObject {
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QString("3"));
     QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
     QCOMPARE(Cell(*FWindow, 1, 1), QString("上海"));
-    // 6 × the longest field in bytes + 14: 张伟 and 李娜 are 6 bytes.
-    QCOMPARE(FWindow->ListView->columnWidth(0), 6 * 6 + 14);
-    QCOMPARE(FWindow->ListView->columnWidth(1), 6 * 6 + 14);
-    QCOMPARE(FWindow->ListView->columnWidth(2), 6 * 2 + 14);
+    // One width per byte for every column: 张伟 and 李娜 are 6 bytes, 41 is 2.
+    const int perByte = (FWindow->ListView->columnWidth(0) - FWindow->ListView->columnWidth(2)) / 4;
+    QVERIFY2(perByte >= 6, qPrintable(QString::number(perByte)));
+    QCOMPARE(FWindow->ListView->columnWidth(0), perByte * 6 + 14);
+    QCOMPARE(FWindow->ListView->columnWidth(1), perByte * 6 + 14);
+    QCOMPARE(FWindow->ListView->columnWidth(2), perByte * 2 + 14);
     QVERIFY(ButtonsEnabled(*FWindow));
     QCOMPARE(FWindow->Document().SaveName(), File("people_sort.txt"));
 
@@ -195,10 +207,44 @@ class GuiTest : public QObject {
   }
 
   void longFieldsAreMeasuredUpToSixtyFourBytes() {
-    WriteFile(File("wide.txt"), std::string(100, 'x') + ";\n");
+    WriteFile(File("wide.txt"), std::string(100, 'x') + ";" + std::string(64, 'y') + ";\n");
     Open(File("wide.txt"));
-    QCOMPARE(FWindow->ListView->columnWidth(0), 6 * 64 + 14);
-    QCOMPARE(FWindow->ListView->columnWidth(1), 6 * 1 + 14);
+    QCOMPARE(FWindow->ListView->columnWidth(0), FWindow->ListView->columnWidth(1));
+    QVERIFY(FWindow->ListView->columnWidth(2) < FWindow->ListView->columnWidth(1));
+  }
+
+  // The longest text of a column shows whole at load, in the font in use.
+  void longestTextsFitTheirColumns() {
+    const QStringList texts = {"Alice Smith", "1234567.89", "alice@example.com", "北京市朝阳区"};
+    WriteFile(File("fit.txt"), texts.join(';').toStdString() + "\n");
+    Open(File("fit.txt"));
+    const QFontMetrics metrics(FWindow->ListView->font());
+    for (int column = 0; column < texts.size(); ++column) {
+      // The item view's text margin on either side.
+      const int margin = FWindow->ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+      const int needed = metrics.horizontalAdvance(texts[column]) + 2 * margin;
+      QVERIFY2(FWindow->ListView->columnWidth(column) >= needed, qPrintable(texts[column]));
+    }
+  }
+
+  // A file tall enough for a vertical scroll bar keeps its load-time widths;
+  // only resizing the window shares the width out.
+  void aVerticalScrollBarIsNoResize() {
+    std::string rows;
+    for (int row = 0; row < 500; ++row) rows += "a;bb;" + std::to_string(row) + "\n";
+    WriteFile(File("tall.txt"), rows);
+    Open(File("tall.txt"));
+    QApplication::processEvents();
+    QVERIFY(FWindow->ListView->verticalScrollBar()->isVisible());
+    const int perByte = FWindow->ListView->columnWidth(1) - FWindow->ListView->columnWidth(0);
+    QCOMPARE(FWindow->ListView->columnWidth(0), perByte + 14);
+    QCOMPARE(FWindow->ListView->columnWidth(2), 3 * perByte + 14);
+
+    FWindow->resize(700, 500);
+    QApplication::processEvents();
+    const int share = FWindow->ListView->viewport()->width() / 3;
+    QCOMPARE(FWindow->ListView->columnWidth(1), share);
+    QCOMPARE(FWindow->ListView->columnWidth(2), share);
   }
 
   void aFileThatCannotBeReadShowsAMessageAndEmptiesTheList() {
@@ -339,7 +385,7 @@ class GuiTest : public QObject {
     int height = 0;
     Sort([&](TFormSetSortKey* dialog) {
       rows = dialog->KeyCount;
-      height = dialog->height();
+      height = dialog->height() - Overhang(dialog);
       presetIndex = Combo(dialog, 0)->currentIndex();
       otherIndex = Combo(dialog, 1)->currentIndex();
       ascending = !Descending(dialog, 0)->isChecked();
@@ -438,9 +484,73 @@ class GuiTest : public QObject {
       WriteFile(File("cols.txt"), std::string(static_cast<std::size_t>(c.Columns - 1), ';') + "\nx\n");
       Open(File("cols.txt"));
       int height = 0;
-      Sort([&height](TFormSetSortKey* dialog) { height = dialog->height(); });
+      Sort([&height](TFormSetSortKey* dialog) { height = dialog->height() - Overhang(dialog); });
       QCOMPARE(height, c.Height);
     }
+  }
+
+  // Each row keeps its place and pitch and shows its controls whole, apart
+  // from each other; twelve rows show without scrolling.
+  void keyRowsHoldTheirControlsWhole() {
+    for (const int columns : {12, 13}) {
+      WriteFile(File("cols.txt"), std::string(static_cast<std::size_t>(columns - 1), ';') + "\nx\n");
+      Open(File("cols.txt"));
+      Sort([columns](TFormSetSortKey* dialog) {
+        for (int row = 0; row < columns; ++row) {
+          QWidget* panel = Combo(dialog, row)->parentWidget();
+          QCOMPARE(panel->geometry().topLeft(), QPoint(0, 8 + 28 * row));
+          QVERIFY(panel->height() <= 28);
+          for (QWidget* control : {static_cast<QWidget*>(Combo(dialog, row)), static_cast<QWidget*>(Ascending(dialog, row)),
+                                   static_cast<QWidget*>(Descending(dialog, row))}) {
+            QVERIFY(panel->rect().contains(control->geometry()));
+            QVERIFY(control->height() >= control->sizeHint().height());
+          }
+          QCOMPARE(Combo(dialog, row)->x(), 14);
+          QCOMPARE(Ascending(dialog, row)->x(), 120);
+          QCOMPARE(Descending(dialog, row)->x(), 165);
+          QVERIFY(Ascending(dialog, row)->geometry().right() < Descending(dialog, row)->x());
+          QVERIFY(Ascending(dialog, row)->width() >= Ascending(dialog, row)->sizeHint().width());
+        }
+        QCOMPARE(dialog->ScrollBox->verticalScrollBar()->isVisible(), columns > 12);
+        QCOMPARE(dialog->ScrollBox->horizontalScrollBar()->isVisible(), false);
+        dialog->ScrollBox->verticalScrollBar()->setValue(dialog->ScrollBox->verticalScrollBar()->maximum());
+        const QRect lastRow = Combo(dialog, columns - 1)->parentWidget()->geometry();
+        const QPoint lastBottom = dialog->ScrollContent()->mapTo(dialog->ScrollBox->viewport(), lastRow.bottomLeft());
+        QVERIFY(lastBottom.y() < dialog->ScrollBox->viewport()->height());
+      });
+    }
+  }
+
+  // The wheel over a combo box without the focus leaves the keys alone and
+  // passes the wheel on to the scrolling area; with the focus it steps
+  // through the columns.
+  void wheelOverAnUnfocusedComboIsPassedOn() {
+    Open(File("people.txt"));
+    bool passedOn = false;
+    int indexAfterWheel = -2;
+    int indexWithFocus = -2;
+    WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
+      QComboBox* combo = Combo(dialog, 1);
+      const auto turn = [combo] {
+        QWheelEvent wheel(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+        return !wheel.isAccepted();
+      };
+      QApplication::setActiveWindow(dialog);
+      dialog->BtnOK->setFocus();
+      combo->setCurrentIndex(1);
+      passedOn = turn();
+      indexAfterWheel = combo->currentIndex();
+      combo->setFocus();
+      turn();
+      indexWithFocus = combo->currentIndex();
+      dialog->BtnCancel->click();
+    });
+    FWindow->BtnSort->click();
+    QVERIFY(passedOn);
+    QCOMPARE(indexAfterWheel, 1);
+    QCOMPARE(indexWithFocus, 2);
   }
 
   void saveWritesTheFileAndShowsIt() {
@@ -601,6 +711,94 @@ class GuiTest : public QObject {
     QVERIFY(!FWindow->isVisible());
     QVERIFY(!asked);
     QVERIFY(FWindow->Document().RowOrder() == order);
+  }
+
+  // Each open starts with an empty name box and nothing chosen in the list.
+  void theNameBoxIsEmptyAtEveryOpen() {
+    Open(File("people.txt"));
+    QString shown = "?";
+    QStringList chosen = {"?"};
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+      shown = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      chosen = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))->selectionModel()->selectedRows()
+                   .isEmpty() ? QStringList() : QStringList{"a selection"};
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    FWindow->BtnOpen->click();
+    QCOMPARE(shown, QString());
+    QCOMPARE(chosen, QStringList());
+  }
+
+  // A typed name opens as it stands when such a file exists; otherwise the
+  // text suffix is added.
+  void typedNamesOpenAsTypedOrWithTheSuffix_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("no extension, exists") << "list" << "list";
+    QTest::newRow("no extension, only with suffix") << "notes" << "notes.txt";
+    QTest::newRow("other extension") << "table.csv" << "table.csv";
+    QTest::newRow("with suffix") << "people.txt" << "people.txt";
+  }
+
+  void typedNamesOpenAsTypedOrWithTheSuffix() {
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    for (const char* name : {"list", "notes.txt", "table.csv"}) WriteFile(File(name), "b;2\na;1\n");
+    FWindow->OpenDialog->setDirectory(QString::fromStdString(File("")));
+    WhenModal<QFileDialog>([typed](QFileDialog* dialog) {
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    FWindow->BtnOpen->click();
+    QCOMPARE(QString::fromStdString(FWindow->Document().FileName()), QString::fromStdString(File(opened.toStdString())));
+    QVERIFY(FWindow->Document().RowCount() > 0);
+  }
+
+  // A typed pattern lists the files it matches and keeps the dialog open.
+  void aTypedPatternListsMatchingFiles() {
+    bool stayedOpen = false;
+    QStringList filters;
+    QString nameBox = "?";
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("*");
+      static_cast<QDialog*>(dialog)->accept();
+      stayedOpen = dialog->isVisible();
+      filters = dialog->findChild<QFileSystemModel*>()->nameFilters();
+      nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    FWindow->BtnOpen->click();
+    QVERIFY(stayedOpen);
+    QCOMPARE(filters, QStringList{"*"});
+    QCOMPARE(nameBox, QString());
+    QCOMPARE(FWindow->Document().RowCount(), 0);
+  }
+
+  // Qt's own texts that its Chinese translation lacks come from the
+  // program's, and the file list's size and type columns have room.
+  void fileDialogTextsAreChineseAndFit() {
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+             QString("文件夹"));
+    auto* view = FWindow->OpenDialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    const QFontMetrics metrics(view->font());
+    const QString textType = QMimeDatabase().mimeTypeForName("text/plain").comment();
+    QVERIFY(view->header()->sectionSize(2) > metrics.horizontalAdvance(textType));
+    QVERIFY(view->header()->sectionSize(1) > metrics.horizontalAdvance(QLocale::system().formattedDataSize(999999999)));
+  }
+
+  // A dialog that the window manager minimises puts itself back, so that it
+  // cannot hide the program behind it.
+  void dialogsDoNotStayMinimised() {
+    Open(File("people.txt"));
+    bool minimised = true;
+    WhenModal<TFormSetSortKey>([&minimised](TFormSetSortKey* dialog) {
+      dialog->setWindowState(Qt::WindowMinimized);
+      QTRY_VERIFY(!dialog->isMinimized());
+      minimised = dialog->isMinimized();
+      dialog->BtnCancel->click();
+    });
+    FWindow->BtnSort->click();
+    QVERIFY(!minimised);
   }
 
   void screenshots() {

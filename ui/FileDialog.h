@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFileDialog>
+
+class QLineEdit;
+
+namespace lorvane::ui {
+
+// The open and save dialogs: Qt's own file dialog, the same on every
+// desktop, offering text files and adding their suffix to a typed name.
+class TFileDialog final : public QFileDialog {
+ public:
+  TFileDialog(QWidget* owner, const char* title, AcceptMode mode);
+
+  // Empties the name box, so that the next showing proposes no file.
+  // (selectFile() ignores an empty name.)
+  void ClearFileName();
+
+ protected:
+  // A typed pattern such as "*" or "*.csv" that names no file lists the
+  // files it matches instead, as file dialogs commonly do. The open dialog
+  // opens a typed name that exists as it stands; only a name that does not
+  // gets the suffix.
+  void accept() override;
+  // Closes the name box's completion list with the dialog: left open, it
+  // would stay on screen and take the next key or click meant for the window.
+  void done(int result) override;
+
+ private:
+  QLineEdit* NameBox() const;
+  void ListMatching(const QString& pattern);
+  void MakeRoomForColumns();
+
+  QString FSuffix;
+};
+
+}  // namespace lorvane::ui
