@@ -19,6 +19,11 @@ const char* const UsageText =
     "  -k COL[:DIR]  sort key: column COL counted from 1, DIR asc (default)\n"
     "                or desc; repeat for more keys, the first most\n"
     "                significant (default 1:asc)\n"
+    "  -e, --encoding=NAME\n"
+    "                the file's encoding (GB18030, UTF-16LE, Shift_JIS...);\n"
+    "                auto (default): a byte-order mark, else the locale's\n"
+    "                character set when the whole file is valid in it,\n"
+    "                else detected. The output keeps the file's encoding\n"
     "  -o OUT        where to write (default: FILE with _sort before its\n"
     "                extension); - writes to standard output\n"
     "  -h, --help    show this help and exit\n"
@@ -26,8 +31,9 @@ const char* const UsageText =
     "                show each phase (read, split, each sort pass, write)\n"
     "                and how far it got on standard error: one line,\n"
     "                redrawn, on a terminal; else a line as each begins\n"
-    "      --timings print the time of each phase (read, split, each sort\n"
-    "                pass, write) to standard error\n"
+    "      --timings print the encoding and how it was decided, and the time\n"
+    "                of each phase (read, decode, split, each sort pass,\n"
+    "                write) to standard error\n"
     "      --version show the version and exit\n"
     "\n"
     "Exit status: 0 written, 1 input unreadable or output not written,\n"
@@ -86,7 +92,12 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.ShowTimings = true;
     } else if (argument == "--progress") {
       options.ShowProgress = true;
-    } else if (argument.size() >= 2 && std::string_view("tko").find(argument[1]) != std::string_view::npos &&
+    } else if (argument.starts_with("--encoding=")) {
+      options.Encoding = argument.substr(std::string_view("--encoding=").size());
+    } else if (argument == "--encoding") {
+      if (i + 1 >= arguments.size()) return Failure("option --encoding needs a value");
+      options.Encoding = arguments[++i];
+    } else if (argument.size() >= 2 && std::string_view("tkoe").find(argument[1]) != std::string_view::npos &&
                !argument.starts_with("--")) {
       const char option = argument[1];
       std::string value;
@@ -101,6 +112,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const auto separator = ParseSeparator(value);
         if (!separator) return Failure("bad separator '" + value + "': use none, tab, space or one single-byte character");
         options.SplitChar = *separator;
+      } else if (option == 'e') {
+        options.Encoding = value;
       } else if (option == 'k') {
         const auto key = ParseKey(value);
         if (!key) return Failure("bad key '" + value + "': use COL, COL:asc or COL:desc with COL counted from 1");

@@ -18,6 +18,7 @@ struct TCommandLine {
   char SplitChar = ';';
   std::vector<TSortKey> Keys;  // most significant first; 1:asc when none is given
   std::string OutputPath;      // empty: the default save name; "-": standard output
+  std::string Encoding;        // the input's encoding as ICU names it; empty or "auto": decided per file
   std::string InputPath;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/Collator.h"
 #include "platform/FdSink.h"
 #include "platform/PhaseLog.h"
+#include "platform/TextEncoding.h"
 #include "sort/RowSort.h"
 
 namespace {
@@ -58,8 +59,13 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   lorvane::TTableDocument document;
   document.SetSplitChar(options.SplitChar);
   document.SetFileName(options.InputPath);
+  document.SetEncodingName(options.Encoding);
   const lorvane::TLoadResult load = document.LoadDocument(phases, progress);
   if (load.Status == lorvane::TLoadStatus::Failed) return FileError(options.InputPath, load.Reason);
+  if (phases != nullptr) {
+    std::fprintf(stderr, "%-28s %s (%s)\n", "encoding", document.Encoding().Name.c_str(),
+                 lorvane::EncodingSourceName(document.Encoding().Source));
+  }
 
   if (load.Status == lorvane::TLoadStatus::Loaded) {
     lorvane::TKeyList keys;
@@ -70,7 +76,9 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
       }
       keys.emplace_back(key);
     }
-    lorvane::SortRowOrder(document, keys, lorvane::TCollator::FromEnvironment(), phases, progress);
+    lorvane::SortRowOrder(document, keys,
+                          lorvane::TCollator::FromEnvironment(lorvane::TCodePage(document.Encoding().TextCodePage)),
+                          phases, progress);
   }
 
   if (options.OutputPath == StandardOutputName) {
@@ -107,6 +115,10 @@ int main(int argc, char** argv) {
   if (parsed.Options.ShowVersion) {
     std::cout << ProgramName << " " << LORVANE_VERSION << "\n";
     return ExitWritten;
+  }
+  if (const std::string& encoding = parsed.Options.Encoding;
+      !encoding.empty() && encoding != "auto" && !lorvane::IsKnownEncoding(encoding)) {
+    return UsageError("unknown encoding '" + encoding + "'");
   }
   try {
     return Run(parsed.Options);

@@ -6,6 +6,7 @@
 #include "document/TextLoader.h"
 #include "platform/FileRead.h"
 #include "platform/IoStatus.h"
+#include "platform/LocaleEnvironment.h"
 
 namespace lorvane {
 
@@ -27,6 +28,8 @@ void TTableDocument::ClearDocument() {
   FFieldStore = {};
   FRowOrder = {};
   FColCount = 0;
+  FEncoding = TDocumentEncoding();
+  FEncoding.Name = FEncoding.TextCodePage = CodePageName();
 }
 
 TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases, TProgress* progress) {
@@ -47,16 +50,23 @@ TLoadResult TTableDocument::Parse(TPhaseLog* phases, TProgress* progress) {
     return {status.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, status.Reason(), {}};
   }
   MarkPhase(phases, "read");
+  TFileText fileText;
+  const TEncodingRequest request{FEncodingName, CodePageName(), CharacterLocaleName()};
+  if (const TIoStatus status = MakeFileText(contents, request, FSplitChar, fileText); !status.Ok()) {
+    return {TLoadStatus::Failed, status.Reason(), {}};
+  }
+  MarkPhase(phases, "decode");
   TSplitText text;
-  if (contents.Size == 0 || !SplitText(contents.Bytes.data(), contents.Size, FSplitChar, text, progress)) {
+  if (fileText.Size == 0 || !SplitText(fileText.Text, fileText.Size, FSplitChar, text, progress)) {
     return {Cancelled(progress) ? TLoadStatus::Cancelled : TLoadStatus::NoRows, {}, {}};
   }
 
   TRowOrder order(text.Rows.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = &text.Rows[i];
 
-  FBuffer = std::move(contents.Bytes);
-  FFileSize = contents.Size;
+  FBuffer = std::move(fileText.Buffer);
+  FFileSize = fileText.Size;
+  FEncoding = std::move(fileText.Encoding);
   FLineBreak = std::move(text.LineBreak);
   FFieldStore = std::move(text.FieldStore);
   FRows = std::move(text.Rows);

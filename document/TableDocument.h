@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/Common.h"
+#include "document/FileText.h"
 #include "platform/PhaseLog.h"
 #include "platform/Progress.h"
 
@@ -35,10 +36,12 @@ class TTableDocument {
   // Drops the loaded file. The separator and both file names stay.
   void ClearDocument();
 
-  // Reads FileName() with SplitChar() and cuts it into rows. Unless no file
-  // name is set, the previous document is gone whatever the outcome, and
-  // every outcome but Loaded leaves the document empty. Reports the Reading
-  // and Splitting phases to `progress` and stops when it is cancelled.
+  // Reads FileName() with SplitChar() and cuts it into rows, in the
+  // encoding named by SetEncodingName() or else decided from the bytes and
+  // the locale (see DecideEncoding). Unless no file name is set, the
+  // previous document is gone whatever the outcome, and every outcome but
+  // Loaded leaves the document empty. Reports the Reading and Splitting
+  // phases to `progress` and stops when it is cancelled.
   TLoadResult LoadDocument(TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
 
   char SplitChar() const { return FSplitChar; }
@@ -47,8 +50,17 @@ class TTableDocument {
   void SetFileName(std::string fileName) { FFileName = std::move(fileName); }
   const std::string& SaveName() const { return FSaveName; }
   void SetSaveName(std::string saveName) { FSaveName = std::move(saveName); }
+  // An encoding ICU knows that every load takes the file to be in; empty
+  // or "auto" (the default) decides it for each file.
+  void SetEncodingName(std::string encodingName) { FEncodingName = std::move(encodingName); }
+
+  // The loaded file's encoding; the locale's character set while nothing
+  // is loaded.
+  const TDocumentEncoding& Encoding() const { return FEncoding; }
 
   const std::string& LineBreak() const { return FLineBreak; }
+  // Bytes of loaded text: the file less any byte-order mark, or its UTF-8
+  // form where it was converted.
   std::int64_t FileSize() const { return FFileSize; }
   std::int64_t RowCount() const { return FRowCount; }
   std::int64_t ColCount() const { return FColCount; }
@@ -78,6 +90,8 @@ class TTableDocument {
   std::int64_t FColCount = 0;
   std::string FFileName;
   std::string FSaveName;
+  std::string FEncodingName;
+  TDocumentEncoding FEncoding;
 };
 
 }  // namespace lorvane

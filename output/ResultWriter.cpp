@@ -6,6 +6,7 @@
 
 #include "platform/LargeAllocator.h"
 #include "platform/SafeWrite.h"
+#include "platform/TextConversion.h"
 
 namespace lorvane {
 
@@ -79,7 +80,8 @@ constexpr std::size_t CacheLine = 64;
 
 TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress* progress) {
   if (!BeginPhase(progress, TPhase::Writing, 2 * document.FileSize())) return TIoStatus::Cancelled();
-  TRowBuffer buffer(sink, document.FileSize(), progress);
+  TEncodingSink encoded(sink, document.Encoding().Save);
+  TRowBuffer buffer(encoded, document.FileSize(), progress);
   TProgressTicker ticker(progress, RowsPerReport);
   const char splitChar = document.SplitChar();
   const std::size_t splitLength = splitChar != '\0' ? 1 : 0;

@@ -11,7 +11,9 @@ namespace lorvane {
 
 // Writes every row in the document's row order: fields joined by the
 // separator byte (none when it is 0), each row ended by the document's line
-// break, the last row too. Missing fields are written as empty ones.
+// break, the last row too. Missing fields are written as empty ones. The
+// bytes go out in the file's own encoding, after its byte-order mark if it
+// had one (see TDocumentEncoding).
 //
 // The rows go through one buffer of FileSize() + 1 bytes, flushed whenever
 // the next field with its separator or line break would take it past

@@ -3,8 +3,6 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
-#include "platform/LocaleEnvironment.h"
-
 namespace lorvane {
 
 namespace {
@@ -20,8 +18,6 @@ std::shared_ptr<UConverter> OpenConverter(const std::string& name) {
 }
 
 }  // namespace
-
-TCodePage TCodePage::FromEnvironment() { return TCodePage(CodePageName()); }
 
 TCodePage::TCodePage(const std::string& name) : FName(name), FConverter(OpenConverter(name)) {
   if (!FConverter) {
@@ -61,6 +57,9 @@ std::optional<char> TCodePage::SingleByte(char16_t character) const {
   const UChar source[1] = {character};
   const int32_t length = ucnv_fromUChars(FConverter.get(), bytes, sizeof bytes, source, 1, &error);
   if (U_FAILURE(error) || length != 1) return std::nullopt;
+  // In a multi-byte code page a byte beyond ASCII is also part of other
+  // characters, so it could never stand alone.
+  if (ucnv_getMaxCharSize(FConverter.get()) > 1 && static_cast<unsigned char>(bytes[0]) >= 0x80) return std::nullopt;
   return bytes[0];
 }
 

@@ -14,9 +14,6 @@ namespace lorvane {
 // never re-encoded.
 class TCodePage {
  public:
-  // The character set named by the locale environment.
-  static TCodePage FromEnvironment();
-
   // A name ICU knows ("UTF-8", "GBK", "GB18030"…); an unknown name falls back
   // to UTF-8.
   explicit TCodePage(const std::string& name);
@@ -28,7 +25,8 @@ class TCodePage {
   void Decode(std::string_view text, std::u16string& out) const;
 
   // The one byte that stands for `character` in this code page; nothing
-  // when it takes more bytes or the code page cannot write it.
+  // when it takes more bytes, the code page cannot write it, or the code
+  // page is a multi-byte one and the byte is not ASCII.
   std::optional<char> SingleByte(char16_t character) const;
 
  private:

@@ -23,7 +23,9 @@ std::shared_ptr<UCollator> OpenCollator(const std::string& locale) {
 
 }  // namespace
 
-TCollator TCollator::FromEnvironment() { return TCollator(CollationLocaleName(), TCodePage::FromEnvironment()); }
+TCollator TCollator::FromEnvironment(TCodePage codePage) {
+  return TCollator(CollationLocaleName(), std::move(codePage));
+}
 
 TCollator::TCollator(const std::string& icuLocale, TCodePage codePage)
     : FCollator(OpenCollator(icuLocale)), FCodePage(std::move(codePage)) {}

@@ -17,8 +17,9 @@ namespace lorvane {
 // order under zh_CN.
 class TCollator {
  public:
-  // The collation locale and code page named by the locale environment.
-  static TCollator FromEnvironment();
+  // The collation locale named by the locale environment, for texts in
+  // `codePage` (the document's).
+  static TCollator FromEnvironment(TCodePage codePage);
 
   // `icuLocale` "" is ICU's root collation; an unknown locale falls back to it.
   TCollator(const std::string& icuLocale, TCodePage codePage);

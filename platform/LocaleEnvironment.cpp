@@ -20,15 +20,20 @@ std::string FirstSet(const TGetEnv& getEnv, std::initializer_list<const char*> n
 
 bool IsPlainCLocale(std::string_view value) { return value.empty() || value == "C" || value == "POSIX"; }
 
+// The language and region part of the first set variable.
+std::string LanguageOf(const TGetEnv& getEnv, std::initializer_list<const char*> names) {
+  const std::string value = FirstSet(getEnv, names);
+  const std::string language = value.substr(0, value.find_first_of(".@"));
+  return IsPlainCLocale(language) ? std::string() : language;
+}
+
 }  // namespace
 
 const char* ProcessEnv(const char* name) { return std::getenv(name); }
 
-std::string CollationLocaleName(const TGetEnv& getEnv) {
-  const std::string value = FirstSet(getEnv, {"LC_ALL", "LC_COLLATE", "LANG"});
-  const std::string language = value.substr(0, value.find_first_of(".@"));
-  return IsPlainCLocale(language) ? std::string() : language;
-}
+std::string CollationLocaleName(const TGetEnv& getEnv) { return LanguageOf(getEnv, {"LC_ALL", "LC_COLLATE", "LANG"}); }
+
+std::string CharacterLocaleName(const TGetEnv& getEnv) { return LanguageOf(getEnv, {"LC_ALL", "LC_CTYPE", "LANG"}); }
 
 std::string CodePageName(const TGetEnv& getEnv) {
   const std::string value = FirstSet(getEnv, {"LC_ALL", "LC_CTYPE", "LANG"});

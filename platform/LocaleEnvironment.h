@@ -17,6 +17,11 @@ const char* ProcessEnv(const char* name);
 // root collation. Deliberately independent of which glibc locales exist.
 std::string CollationLocaleName(const TGetEnv& getEnv = ProcessEnv);
 
+// The language and region of the character-type locale: from LC_ALL, else
+// LC_CTYPE, else LANG, the part before any "." or "@" ("zh_CN.GBK" gives
+// "zh_CN"); empty for "C" and "POSIX".
+std::string CharacterLocaleName(const TGetEnv& getEnv = ProcessEnv);
+
 // The character set of the texts: from LC_ALL, else LC_CTYPE, else LANG, the
 // part after the "." up to any "@" ("zh_CN.GB18030" gives "GB18030"). A value
 // without one, "C" and "POSIX" give "UTF-8".

@@ -183,6 +183,52 @@ TEST(Cli, FileErrorsExitOneAndLeaveTheOutputAlone) {
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt locked.txt");
 }
 
+// 张三;北京 李四;上海 王五;广州 赵六;天津 in GBK, and the same rows in pinyin order.
+const std::string GbkPeople =
+    "\xd5\xc5\xc8\xfd;\xb1\xb1\xbe\xa9\n\xc0\xee\xcb\xc4;\xc9\xcf\xba\xa3\n"
+    "\xcd\xf5\xce\xe5;\xb9\xe3\xd6\xdd\n\xd5\xd4\xc1\xf9;\xcc\xec\xbd\xf2\n";
+const std::string GbkPeopleSorted =
+    "\xc0\xee\xcb\xc4;\xc9\xcf\xba\xa3\n\xcd\xf5\xce\xe5;\xb9\xe3\xd6\xdd\n"
+    "\xd5\xc5\xc8\xfd;\xb1\xb1\xbe\xa9\n\xd5\xd4\xc1\xf9;\xcc\xec\xbd\xf2\n";
+
+TEST(Cli, SortsAFileInItsOwnEncodingAndSaysWhichItWas) {
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Encoding;
+  } cases[] = {
+      {{"--timings", "-o", "-", "gbk.txt"}, "GB18030 (detected)"},
+      {{"--timings", "-e", "GBK", "-o", "-", "gbk.txt"}, "GBK (named)"},
+      {{"--timings", "--encoding=gb18030", "-o", "-", "gbk.txt"}, "GB18030 (named)"},
+      {{"--timings", "--encoding", "auto", "-o", "-", "gbk.txt"}, "GB18030 (detected)"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("gbk.txt"), GbkPeople);
+
+    const TRun run = RunCli(dir, c.Arguments, "zh_CN.UTF-8");
+
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, GbkPeopleSorted) << c.Encoding;
+    EXPECT_NE(run.Err.find("encoding                     " + c.Encoding + "\n"), std::string::npos) << run.Err;
+  }
+}
+
+TEST(Cli, AFileNotInTheNamedEncodingWritesNothing) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), "ab;\x82\n");
+
+  const TRun bad = RunCli(dir, {"-e", "Shift_JIS", "in.txt"});
+  EXPECT_EQ(bad.Exit, 1);
+  EXPECT_EQ(bad.Err, "lorvane-sort: in.txt: not valid Shift_JIS at byte offset 3\n");
+
+  const TRun unknown = RunCli(dir, {"-e", "no-such-encoding", "in.txt"});
+  EXPECT_EQ(unknown.Exit, 2);
+  EXPECT_TRUE(unknown.Err.starts_with("lorvane-sort: unknown encoding 'no-such-encoding'\n")) << unknown.Err;
+
+  EXPECT_EQ(RunCli(dir, {"in.txt", "-e"}).Exit, 2);
+  EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
+}
+
 TEST(Cli, AFullStandardOutputIsAnError) {
   TTempDir dir;
   WriteFile(dir.File("in.txt"), People);

@@ -40,6 +40,23 @@ TEST(LocaleEnvironment, CollationLocaleComesFromTheFirstSetVariable) {
   }
 }
 
+TEST(LocaleEnvironment, CharacterLocaleComesFromTheFirstSetVariable) {
+  const struct {
+    Env Variables;
+    std::string Expected;
+  } cases[] = {
+      {{}, ""},
+      {{{"LANG", "ja_JP.UTF-8"}}, "ja_JP"},
+      {{{"LANG", "en_US.UTF-8"}, {"LC_CTYPE", "zh_TW.Big5"}}, "zh_TW"},
+      {{{"LC_CTYPE", "zh_TW.Big5"}, {"LC_ALL", "ko_KR.EUC-KR"}}, "ko_KR"},
+      {{{"LC_COLLATE", "zh_CN.GBK"}}, ""},
+      {{{"LANG", "C.UTF-8"}}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CharacterLocaleName(From(c.Variables)), c.Expected);
+  }
+}
+
 TEST(LocaleEnvironment, CodePageComesFromTheFirstSetVariable) {
   const struct {
     Env Variables;
@@ -75,6 +92,10 @@ TEST(CodePage, TellsWhichCharactersTakeOneByte) {
   EXPECT_EQ(TCodePage("ISO-8859-1").SingleByte(u'é'), '\xe9');
   EXPECT_EQ(TCodePage("GBK").SingleByte(u'；'), std::nullopt);
   EXPECT_EQ(TCodePage("GBK").SingleByte(u'|'), '|');
+  // GBK writes € as the one byte 80, which is also the second byte of
+  // other characters: no separator.
+  EXPECT_EQ(TCodePage("GBK").SingleByte(u'€'), std::nullopt);
+  EXPECT_EQ(TCodePage("windows-1252").SingleByte(u'€'), '\x80');
 }
 
 int Sign(int value) { return (value > 0) - (value < 0); }

@@ -5,8 +5,8 @@
 
 namespace lorvane::ui {
 
-TDocumentModel::TDocumentModel(const TTableDocument& document, TCodePage codePage, QObject* parent)
-    : QAbstractTableModel(parent), FDocument(document), FCodePage(std::move(codePage)) {}
+TDocumentModel::TDocumentModel(const TTableDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), FDocument(document), FCodePage(document.Encoding().TextCodePage) {}
 
 void TDocumentModel::Clear() {
   beginResetModel();
@@ -17,6 +17,7 @@ void TDocumentModel::Clear() {
 
 void TDocumentModel::ShowDocument() {
   beginResetModel();
+  FCodePage = TCodePage(FDocument.Encoding().TextCodePage);
   FColCount = static_cast<int>(std::min<std::int64_t>(FDocument.ColCount(), INT_MAX));
   FRowCount = static_cast<int>(std::min<std::int64_t>(FDocument.RowCount(), INT_MAX));
   endResetModel();

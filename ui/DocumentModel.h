@@ -9,14 +9,15 @@ namespace lorvane::ui {
 
 // The list's view of the document: it holds no rows of its own and asks the
 // document for a row's texts only when the list paints that row. The texts
-// are decoded from the document's code page for display only.
+// are decoded from the code page they are held in for display only.
 class TDocumentModel final : public QAbstractTableModel {
  public:
-  TDocumentModel(const TTableDocument& document, TCodePage codePage, QObject* parent);
+  TDocumentModel(const TTableDocument& document, QObject* parent);
 
   // No rows and no columns.
   void Clear();
-  // Columns "1"… and rows for the document as loaded. A list shows at most
+  // Columns "1"… and rows for the document as loaded, its texts decoded
+  // from the code page they are held in. A list shows at most
   // INT_MAX rows; a document with more shows its first INT_MAX.
   void ShowDocument();
   // The rows' order changed: the list asks again for what it shows.

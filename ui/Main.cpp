@@ -12,6 +12,8 @@
 #include "output/Notepad.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
+#include "platform/CodePage.h"
+#include "platform/Collator.h"
 #include "sort/RowSort.h"
 #include "ui/CommandWorker.h"
 #include "ui/DocumentModel.h"
@@ -41,7 +43,7 @@ std::string PathBytes(const QString& path) { return QFile::encodeName(path).toSt
 }  // namespace
 
 TFormMain::TFormMain(QWidget* parent)
-    : QWidget(parent), FCodePage(TCodePage::FromEnvironment()), FCollator(TCollator::FromEnvironment()) {
+    : QWidget(parent) {
   setWindowTitle(QString::fromUtf8(MainCaption));
   setGeometry(LayoutLeft, LayoutTop, LayoutWidth, LayoutHeight);
 
@@ -68,7 +70,7 @@ TFormMain::TFormMain(QWidget* parent)
 
   // What the window does at creation: defaults, an empty document, and the
   // sort-key dialog that lives as long as the window.
-  FModel = new TDocumentModel(FDocument, FCodePage, this);
+  FModel = new TDocumentModel(FDocument, this);
   FWorker = new TCommandWorker(this);
   ListView->setModel(FModel);
   ClearDocument();
@@ -171,7 +173,7 @@ void TFormMain::KeyComboSelect(QObject* sender) {
 
 void TFormMain::BtnSpitClick(QObject* sender) {
   RunCommand(sender, [this] {
-    TFormSetSplit dialog(this, FCodePage);
+    TFormSetSplit dialog(this, TCodePage(FDocument.Encoding().TextCodePage));
     dialog.SplitChar = FDocument.SplitChar();
     const int result = dialog.exec();
     const char splitChar = dialog.SplitChar;
@@ -213,9 +215,10 @@ void TFormMain::BtnSortClick(QObject* sender) {
     }
     // The sort only reads the document, so the list goes on showing the
     // old order until the new one is put in place here.
+    const TCollator collator = TCollator::FromEnvironment(TCodePage(FDocument.Encoding().TextCodePage));
     std::optional<TRowOrder> sorted;
-    FWorker->Run(SortCommandName, [this, &keys, &sorted](TProgress& progress) {
-      sorted = SortedRowOrder(FDocument, keys, FCollator, nullptr, &progress);
+    FWorker->Run(SortCommandName, [this, &keys, &collator, &sorted](TProgress& progress) {
+      sorted = SortedRowOrder(FDocument, keys, collator, nullptr, &progress);
     });
     if (!sorted) return;
     FDocument.RowOrder() = std::move(*sorted);

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "document/TableDocument.h"
-#include "platform/CodePage.h"
-#include "platform/Collator.h"
 #include "platform/Progress.h"
 #include "ui/KeyRows.h"
 
@@ -68,8 +66,6 @@ class TFormMain final : public QWidget {
   void ShowError(const char* format, const std::string& path, const std::string& reason);
 
   TTableDocument FDocument;
-  TCodePage FCodePage;
-  TCollator FCollator;
   TDocumentModel* FModel;
   TCommandWorker* FWorker;
   bool FCloseWhenIdle = false;

@@ -1,9 +1,9 @@
 // libFuzzer target: loads any bytes as a file, sorts them by up to three keys
 // and writes them to memory, checking what must hold for every input.
 //
-// Input layout: byte 0 picks the separator, byte 1 the collation and the
-// number of keys (0 to 3), then one byte per key (column and direction); the
-// rest is the file.
+// Input layout: byte 0 picks the separator, byte 1 the locale (bit 7), the
+// file's encoding (bits 2 to 4) and the number of keys (bits 0 and 1), then
+// one byte per key (column and direction); the rest is the file's text.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <unicode/ucnv.h>
+
 #include "document/TableDocument.h"
 #include "output/ResultWriter.h"
+#include "platform/TextCheck.h"
 #include "sort/RowSort.h"
 
 namespace {
@@ -40,7 +43,8 @@ void Check(bool condition, const char* what) {
   }
 }
 
-// Loads `bytes` as a file (kept in memory) with `splitChar`.
+// Loads `bytes` as a file (kept in memory) with `splitChar` and the encoding
+// already named to the document, if any.
 TLoadStatus Load(TTableDocument& document, const std::string& bytes, char splitChar) {
   const int fd = ::memfd_create("lorvane-fuzz", MFD_CLOEXEC);
   Check(fd >= 0, "memfd_create");
@@ -58,6 +62,45 @@ std::string Written(const TTableDocument& document) {
   return sink.Bytes;
 }
 
+// `text` as the document's file holds it: its mark, then the text in the
+// file's own encoding.
+std::string InFileEncoding(const TTableDocument& document, const std::string& text) {
+  TMemorySink sink;
+  TEncodingSink encoded(sink, document.Encoding().Save);
+  Check(encoded.Write(text.data(), text.size()).Ok(), "encoding the rows");
+  return sink.Bytes;
+}
+
+// `text` taken as UTF-8 (stray bytes become substitutes) in `encoding`.
+std::string Converted(const std::string& text, const char* encoding) {
+  UErrorCode error = U_ZERO_ERROR;
+  std::string out(text.size() * 4 + 16, '\0');
+  const int32_t length = ucnv_convert(encoding, "UTF-8", out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                      static_cast<int32_t>(text.size()), &error);
+  out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(length) : 0);
+  return out;
+}
+
+// How the fuzzer's text becomes a file, and the encoding named for it
+// (empty: decided from the bytes).
+struct TFileForm {
+  std::string File;
+  std::string Named;
+};
+
+TFileForm MakeFile(const std::string& text, unsigned form) {
+  switch (form) {
+    case 1: return {"\xEF\xBB\xBF" + text, ""};
+    case 2: return {"\xFF\xFE" + Converted(text, "UTF-16LE"), ""};
+    case 3: return {"\xFE\xFF" + Converted(text, "UTF-16BE"), ""};
+    case 4: return {Converted(text, "GBK"), ""};
+    case 5: return {text, "GB18030"};
+    case 6: return {text, "Shift_JIS"};
+    case 7: return {Converted(text, "Big5"), "Big5"};
+    default: return {text, ""};
+  }
+}
+
 // One row as it is written: fields joined by the separator, then the break.
 std::string RowText(const TTableDocument& document, const TOneRow* row) {
   std::string text;
@@ -68,10 +111,13 @@ std::string RowText(const TTableDocument& document, const TOneRow* row) {
   return text + document.LineBreak();
 }
 
-const TCollator& CollatorFor(bool chinese) {
-  static const TCollator root("", TCodePage("UTF-8"));
-  static const TCollator zh("zh_CN", TCodePage("UTF-8"));
-  return chinese ? zh : root;
+// Opening a collator takes far longer than one run: one per locale and code page.
+const TCollator& CollatorFor(bool chinese, const std::string& codePage) {
+  static std::map<std::pair<bool, std::string>, TCollator> collators;
+  const auto key = std::make_pair(chinese, codePage);
+  auto found = collators.find(key);
+  if (found == collators.end()) found = collators.emplace(key, TCollator(chinese ? "zh_CN" : "", TCodePage(codePage))).first;
+  return found->second;
 }
 
 constexpr char Separators[] = {';', ',', '\t', ' ', '\0', '|', 'a', '\r', '\n', '"'};
@@ -84,12 +130,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool chinese = (data[1] & 0x80) != 0;
   const std::size_t keyCount = std::min<std::size_t>(data[1] % 4, size - 2);
   const std::uint8_t* keyBytes = data + 2;
-  const std::string file(reinterpret_cast<const char*>(data + 2 + keyCount), size - 2 - keyCount);
+  const TFileForm form =
+      MakeFile(std::string(reinterpret_cast<const char*>(data + 2 + keyCount), size - 2 - keyCount), (data[1] >> 2) & 7);
+  // The loader reads the locale's character set and language.
+  ::setenv("LC_ALL", chinese ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
 
   TTableDocument document;
-  if (Load(document, file, splitChar) != TLoadStatus::Loaded) {
+  document.SetEncodingName(form.Named);
+  if (Load(document, form.File, splitChar) != TLoadStatus::Loaded) {
     Check(document.RowCount() == 0 && document.ColCount() == 0, "a failed load leaves the document empty");
     return 0;
+  }
+  const TDocumentEncoding& encoding = document.Encoding();
+  // Where the whole file decoded, rows and fields were cut between
+  // characters: every text decodes on its own.
+  if (encoding.Source != TEncodingSource::Locale && encoding.Name != "UTF-8") {
+    for (const TOneRow& row : document.Rows()) {
+      for (std::int64_t column = 0; column < document.ColCount(); ++column) {
+        Check(CheckText(row.Fields[column], encoding.TextCodePage, '\0').Valid, "every field is whole characters");
+      }
+    }
   }
   const std::int64_t rows = document.RowCount();
   const std::int64_t columns = document.ColCount();
@@ -102,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     used[static_cast<std::size_t>(column)] = true;
     keys.push_back(TSortKey{column, (keyBytes[k] & 0x80) == 0});
   }
-  const TCollator& collator = CollatorFor(chinese);
+  const TCollator& collator = CollatorFor(chinese, encoding.TextCodePage);
   const std::string unsorted = Written(document);
   SortRowOrder(document, keys, collator);
   const std::string sorted = Written(document);
@@ -116,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(unsorted.size() == sorted.size(), "sorting does not change the output's size");
   std::string joined;
   for (const TOneRow* row : document.RowOrder()) joined += RowText(document, row);
-  Check(joined == sorted, "the output is the rows in the row order");
+  Check(InFileEncoding(document, joined) == sorted, "the output is the rows in the row order, in the file's encoding");
 
   // Adjacent rows are in order under the keys; rows equal on every key keep
   // their file order.
@@ -148,8 +208,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              std::string(top->Fields[columns - 1]).find(splitChar) != std::string::npos;
   bool emptyLine = false;
   for (const TOneRow* row : document.RowOrder()) emptyLine = emptyLine || RowText(document, row) == document.LineBreak();
-  if (!topHasSurplus && !emptyLine) {
+  // Only a mark or a name decides the output's encoding the same way
+  // whatever its rows' order.
+  const bool sameEncoding = encoding.Source == TEncodingSource::Mark || encoding.Source == TEncodingSource::Named ||
+                            (encoding.Source == TEncodingSource::Locale && IsValidUtf8(form.File));
+  if (!topHasSurplus && !emptyLine && sameEncoding) {
     TTableDocument reloaded;
+    reloaded.SetEncodingName(form.Named);
     Check(Load(reloaded, sorted, splitChar) == TLoadStatus::Loaded, "the output loads");
     Check(reloaded.RowCount() == rows && reloaded.ColCount() == columns, "the output has the same shape");
     Check(reloaded.LineBreak() == document.LineBreak(), "the output keeps the line break");

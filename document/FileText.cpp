@@ -1,0 +1,52 @@
+#include "document/FileText.h"
+
+#include <string_view>
+
+namespace lorvane {
+
+namespace {
+
+constexpr const char* Utf8 = "UTF-8";
+
+}  // namespace
+
+TIoStatus MakeFileText(TFileContents& contents, const TEncodingRequest& request, char splitChar, TFileText& text) {
+  text = TFileText();
+  const std::string_view bytes(contents.Bytes.data(), static_cast<std::size_t>(contents.Size));
+  const TEncodingDecision decision = DecideEncoding(bytes, request, splitChar);
+  if (!decision.Error.empty()) return TIoStatus::Failure(decision.Error);
+  // Beyond ASCII, a byte of a multi-byte encoding is also part of other
+  // characters. UTF-8 files keep being cut at any byte, as they always were.
+  if (decision.MultiByte && decision.Name != Utf8 && static_cast<unsigned char>(splitChar) >= 0x80) {
+    return TIoStatus::Failure("the separator must be an ASCII character in a " + decision.Name + " file");
+  }
+
+  const std::string_view body = bytes.substr(decision.MarkLength);
+  text.Encoding.Name = decision.Name;
+  text.Encoding.Source = decision.Source;
+  text.Encoding.Save.Mark = std::string(bytes.substr(0, decision.MarkLength));
+  if (decision.SplitsBytewise) {
+    text.Encoding.TextCodePage = decision.Name;
+    text.Buffer = std::move(contents.Bytes);
+    text.Text = text.Buffer.data() + decision.MarkLength;
+    text.Size = static_cast<std::int64_t>(body.size());
+    return TIoStatus::Success();
+  }
+
+  TUtf8Text utf8;
+  if (!ConvertToUtf8(body, decision.Name, utf8)) return TIoStatus::Failure("not valid " + decision.Name);
+  if (!ConvertsBackExactly(std::string_view(utf8.Bytes.data(), static_cast<std::size_t>(utf8.Size)), decision.Name,
+                           body)) {
+    return TIoStatus::Failure("this " + decision.Name +
+                              " file cannot be cut at its separator as it stands (the separator byte occurs inside "
+                              "characters), and it does not convert to Unicode and back exactly");
+  }
+  text.Encoding.TextCodePage = Utf8;
+  text.Encoding.Save.ConvertTo = decision.Name;
+  text.Buffer = std::move(utf8.Bytes);
+  text.Text = text.Buffer.data();
+  text.Size = utf8.Size;
+  return TIoStatus::Success();
+}
+
+}  // namespace lorvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lorvane {
+
+// What decoding a file's bytes in one encoding found.
+struct TTextCheck {
+  bool Valid = false;
+  // When not Valid: where the first sequence that does not decode starts,
+  // and whether the bytes simply end inside a character.
+  std::int64_t BadOffset = 0;
+  bool Truncated = false;
+  // Every byte equal to CR, LF, NUL or the separator stands for that very
+  // character, so the bytes can be cut into rows and fields as they are and
+  // each field decodes on its own.
+  bool SplitsBytewise = false;
+};
+
+// Decodes all of `bytes` in `encoding` (a name ICU knows), in pieces, and
+// says whether it succeeded. `splitChar` 0 means no separator.
+TTextCheck CheckText(std::string_view bytes, const std::string& encoding, char splitChar);
+
+// Whether `bytes` are well-formed UTF-8. Runs at memory speed over ASCII.
+bool IsValidUtf8(std::string_view bytes);
+
+}  // namespace lorvane

@@ -1,0 +1,242 @@
+#include "platform/TextEncoding.h"
+
+#include <uchardet.h>
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/TextCheck.h"
+
+namespace lorvane {
+
+namespace {
+
+using TConverter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+// A detector sees this much of a file's start: enough to tell, and a large
+// file costs no more than a small one.
+constexpr std::size_t DetectorSampleBytes = 64 * 1024;
+
+struct TMark {
+  std::string_view Bytes;
+  const char* Encoding;
+};
+
+// Longest first: a UTF-32LE mark starts like a UTF-16LE one.
+constexpr TMark Marks[] = {
+    {std::string_view("\xFF\xFE\x00\x00", 4), "UTF-32LE"},
+    {std::string_view("\x00\x00\xFE\xFF", 4), "UTF-32BE"},
+    {"\xEF\xBB\xBF", "UTF-8"},
+    {"\xFF\xFE", "UTF-16LE"},
+    {"\xFE\xFF", "UTF-16BE"},
+};
+
+struct TLegacyChoice {
+  std::string_view LocalePrefix;
+  std::vector<const char*> Encodings;
+};
+
+// What files written under each language usually are when they are not
+// Unicode; the first entry whose prefix matches the locale counts.
+const TLegacyChoice LegacyChoices[] = {
+    {"zh_TW", {"Big5"}},
+    {"zh_HK", {"Big5-HKSCS", "Big5"}},
+    {"zh_MO", {"Big5"}},
+    {"zh", {"GB18030", "GBK"}},
+    {"ja", {"Shift_JIS", "EUC-JP"}},
+    {"ko", {"EUC-KR", "windows-949"}},
+    {"", {"windows-1252"}},
+};
+
+// The detector's names for what the locale table calls otherwise, or for
+// sets that a superset reads just the same.
+std::vector<std::string> FromDetectorName(const std::string& name) {
+  if (name == "GB2312" || name == "GBK" || name == "GB18030") return {"GB18030", "GBK"};
+  if (name == "ISO-8859-1") return {"windows-1252", "ISO-8859-1"};
+  if (name == "UHC") return {"windows-949"};
+  if (name.empty() || name == "ASCII") return {};
+  return {name};
+}
+
+TConverter OpenConverter(const std::string& name) {
+  UErrorCode error = U_ZERO_ERROR;
+  TConverter converter(ucnv_open(name.c_str(), &error), ucnv_close);
+  if (U_FAILURE(error)) converter.reset();
+  return converter;
+}
+
+// The standard name of the converter, as users know it.
+std::string StandardName(const UConverter* converter) {
+  UErrorCode error = U_ZERO_ERROR;
+  const char* icuName = ucnv_getName(converter, &error);
+  for (const char* standard : {"MIME", "IANA"}) {
+    UErrorCode lookup = U_ZERO_ERROR;
+    const char* name = ucnv_getStandardName(icuName, standard, &lookup);
+    if (U_SUCCESS(lookup) && name != nullptr) return name;
+  }
+  return icuName;
+}
+
+const TMark* FindMark(std::string_view bytes) {
+  for (const TMark& mark : Marks) {
+    if (bytes.starts_with(mark.Bytes)) return &mark;
+  }
+  return nullptr;
+}
+
+// Whether a file with `mark` is one of the files the named converter reads.
+bool MarkFits(const UConverter* named, const TMark& mark) {
+  const TConverter marked = OpenConverter(mark.Encoding);
+  const UConverterType namedType = ucnv_getType(named);
+  const UConverterType markType = ucnv_getType(marked.get());
+  if (namedType == markType) return true;
+  if (namedType == UCNV_UTF16) return markType == UCNV_UTF16_LittleEndian || markType == UCNV_UTF16_BigEndian;
+  if (namedType == UCNV_UTF32) return markType == UCNV_UTF32_LittleEndian || markType == UCNV_UTF32_BigEndian;
+  return false;
+}
+
+std::string InvalidReason(const std::string& encoding, const TTextCheck& check, std::size_t markLength) {
+  std::string reason = "not valid " + encoding + " at byte offset " +
+                       std::to_string(check.BadOffset + static_cast<std::int64_t>(markLength));
+  if (check.Truncated) reason += " (the file ends inside a character)";
+  return reason;
+}
+
+// The decision for `bytes` in `name` when the whole file decodes in it.
+bool Decides(std::string_view bytes, const std::string& name, TEncodingSource source, std::size_t markLength,
+             char splitChar, TEncodingDecision& decision, std::string* whyNot = nullptr) {
+  const TConverter converter = OpenConverter(name);
+  if (!converter) return false;
+  const std::string standard = StandardName(converter.get());
+  const TTextCheck check = CheckText(bytes.substr(markLength), name, splitChar);
+  if (!check.Valid) {
+    if (whyNot != nullptr) *whyNot = InvalidReason(standard, check, markLength);
+    return false;
+  }
+  decision.Name = standard;
+  decision.Source = source;
+  decision.MarkLength = markLength;
+  decision.SplitsBytewise = check.SplitsBytewise;
+  decision.MultiByte = ucnv_getMaxCharSize(converter.get()) > 1;
+  return true;
+}
+
+TEncodingDecision Refused(std::string reason) {
+  TEncodingDecision decision;
+  decision.Error = std::move(reason);
+  return decision;
+}
+
+TEncodingDecision DecideNamed(std::string_view bytes, const std::string& named, char splitChar) {
+  const TConverter converter = OpenConverter(named);
+  if (!converter) return Refused("unknown encoding '" + named + "'");
+  std::string name = named;
+  std::size_t markLength = 0;
+  if (const TMark* mark = FindMark(bytes); mark != nullptr && MarkFits(converter.get(), *mark)) {
+    name = mark->Encoding;
+    markLength = mark->Bytes.size();
+  } else if (ucnv_getType(converter.get()) == UCNV_UTF16) {
+    name = "UTF-16BE";  // what a UTF-16 file without a mark is taken to be
+  } else if (ucnv_getType(converter.get()) == UCNV_UTF32) {
+    name = "UTF-32BE";
+  }
+  TEncodingDecision decision;
+  std::string whyNot;
+  if (!Decides(bytes, name, TEncodingSource::Named, markLength, splitChar, decision, &whyNot)) return Refused(whyNot);
+  return decision;
+}
+
+std::string DetectorGuess(std::string_view bytes) {
+  std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)> detector(uchardet_new(),
+                                                                                           uchardet_delete);
+  const std::string_view sample = bytes.substr(0, DetectorSampleBytes);
+  if (uchardet_handle_data(detector.get(), sample.data(), sample.size()) != 0) return {};
+  uchardet_data_end(detector.get());
+  return uchardet_get_charset(detector.get());
+}
+
+int MaxCharSize(const std::string& encoding) {
+  const TConverter converter = OpenConverter(encoding);
+  return converter ? ucnv_getMaxCharSize(converter.get()) : 0;
+}
+
+const std::vector<const char*>& LegacyEncodingsFor(const std::string& localeName) {
+  for (const TLegacyChoice& choice : LegacyChoices) {
+    if (std::string_view(localeName).starts_with(choice.LocalePrefix)) return choice.Encodings;
+  }
+  return LegacyChoices[std::size(LegacyChoices) - 1].Encodings;
+}
+
+}  // namespace
+
+const char* EncodingSourceName(TEncodingSource source) {
+  switch (source) {
+    case TEncodingSource::Mark: return "mark";
+    case TEncodingSource::Locale: return "locale";
+    case TEncodingSource::Detected: return "detected";
+    case TEncodingSource::Named: return "named";
+  }
+  return "";
+}
+
+bool IsKnownEncoding(const std::string& name) { return OpenConverter(name) != nullptr; }
+
+TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest& request, char splitChar) {
+  if (!request.Named.empty() && request.Named != "auto") return DecideNamed(bytes, request.Named, splitChar);
+
+  TEncodingDecision decision;
+  if (const TMark* mark = FindMark(bytes); mark != nullptr) {
+    const std::string encoding = mark->Encoding;
+    if (encoding.starts_with("UTF-32")) {
+      return Refused("the file starts with a " + encoding + " byte-order mark; UTF-32 files are not supported");
+    }
+    if (encoding == "UTF-8") {
+      // Read as any UTF-8 file is: stray bytes show as replacement characters.
+      decision.Name = encoding;
+      decision.Source = TEncodingSource::Mark;
+      decision.MarkLength = mark->Bytes.size();
+      decision.MultiByte = true;
+      return decision;
+    }
+    std::string whyNot;
+    if (!Decides(bytes, encoding, TEncodingSource::Mark, mark->Bytes.size(), splitChar, decision, &whyNot)) {
+      return Refused(whyNot);
+    }
+    return decision;
+  }
+
+  const TConverter locale = OpenConverter(request.LocaleCodePage);
+  const bool localeIsUtf8 = !locale || ucnv_getType(locale.get()) == UCNV_UTF8;
+  const std::string localeCodePage = locale ? request.LocaleCodePage : "UTF-8";
+  if (localeIsUtf8 && IsValidUtf8(bytes)) {
+    decision.Name = "UTF-8";
+    decision.MultiByte = true;
+    return decision;
+  }
+  if (!localeIsUtf8 && Decides(bytes, localeCodePage, TEncodingSource::Locale, 0, splitChar, decision)) {
+    return decision;
+  }
+
+  // The detector names a single-byte set when it cannot tell, as on a few
+  // short lines; a file that the locale's own multi-byte encoding reads
+  // whole is then far more likely to be in it.
+  const std::vector<std::string> guesses = FromDetectorName(DetectorGuess(bytes));
+  const std::vector<const char*>& legacy = LegacyEncodingsFor(request.LocaleName);
+  const bool localeFirst = !guesses.empty() && MaxCharSize(guesses.front()) == 1 && MaxCharSize(legacy.front()) > 1;
+  std::vector<std::string> candidates(legacy.begin(), legacy.end());
+  candidates.insert(localeFirst ? candidates.end() : candidates.begin(), guesses.begin(), guesses.end());
+  for (const std::string& candidate : candidates) {
+    if (Decides(bytes, candidate, TEncodingSource::Detected, 0, splitChar, decision)) return decision;
+  }
+
+  // Nothing reads the whole file: it is taken as the locale's, as it stands.
+  const TConverter fallback = OpenConverter(localeCodePage);
+  decision = TEncodingDecision();
+  decision.Name = StandardName(fallback.get());
+  decision.MultiByte = ucnv_getMaxCharSize(fallback.get()) > 1;
+  return decision;
+}
+
+}  // namespace lorvane
