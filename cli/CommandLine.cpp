@@ -19,7 +19,7 @@ const char* const UsageText =
     "  -k COL[:DIR]  sort key: column COL counted from 1, DIR asc (default)\n"
     "                or desc; repeat for more keys, the first most\n"
     "                significant (default 1:asc)\n"
-    "  -e, --encoding=NAME\n"
+    "  -e, --encoding NAME\n"
     "                the file's encoding (GB18030, UTF-16LE, Shift_JIS...);\n"
     "                auto (default): a byte-order mark, else the locale's\n"
     "                character set when the whole file is valid in it,\n"
