@@ -9,9 +9,9 @@ struct UConverter;
 
 namespace lorvane {
 
-// The character set that the document's bytes are read in. It is used to
-// decode texts for comparing and showing them; the bytes themselves are
-// never re-encoded.
+// The character set of the texts a document holds (its file's own, or UTF-8
+// where the file was converted at load), used to decode them for comparing
+// and showing them.
 class TCodePage {
  public:
   // A name ICU knows ("UTF-8", "GBK", "GB18030"…); an unknown name falls back
