@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -26,7 +25,8 @@
 #include "ui/Main.h"
 #include "ui/ProgressWindow.h"
 #include "ui/SetSortKey.h"
-#include "ui/WhenModal.h"
+#include "support/FileDialogInput.h"
+#include "support/WhenModal.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ class TTickGaps {
 };
 
 void AnswerFileDialog(const QString& path, const std::function<void()>& accepted = {}) {
-  lorvane::ui::WhenModal<QFileDialog>([path, accepted](QFileDialog* dialog) {
-    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+  lorvane::test::WhenModal<QFileDialog>([path, accepted](QFileDialog* dialog) {
+    lorvane::test::TypePath(dialog, path);
     if (accepted) accepted();
     static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
   });
@@ -75,7 +75,7 @@ void AnswerFileDialog(const QString& path, const std::function<void()>& accepted
 
 // Column 2 descending, then column 1 ascending.
 void AnswerSortDialog(const std::function<void()>& accepted) {
-  lorvane::ui::WhenModal<lorvane::ui::TFormSetSortKey>([accepted](lorvane::ui::TFormSetSortKey* dialog) {
+  lorvane::test::WhenModal<lorvane::ui::TFormSetSortKey>([accepted](lorvane::ui::TFormSetSortKey* dialog) {
     auto* first = (*dialog->KeyCombos)[0];
     auto* second = (*dialog->KeyCombos)[1];
     first->setCurrentIndex(2);
@@ -90,7 +90,7 @@ void AnswerSortDialog(const std::function<void()>& accepted) {
 // `timer` stays invalid when the command ends sooner.
 void CancelLater(QElapsedTimer& timer) {
   timer.invalidate();
-  lorvane::ui::WhenModal<lorvane::ui::TFormProgress>([&timer](lorvane::ui::TFormProgress* form) {
+  lorvane::test::WhenModal<lorvane::ui::TFormProgress>([&timer](lorvane::ui::TFormProgress* form) {
     QTimer::singleShot(CancelAfterMs, form, [&timer, form] {
       timer.start();
       form->BtnCancel->click();

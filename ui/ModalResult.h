@@ -4,7 +4,6 @@ namespace lorvane::ui {
 
 // What a modal dialog of this program ends with, handed to QDialog::done().
 enum TModalResult : int {
-  ModalNone = 0,
   ModalOk = 1,
   ModalCancel = 2,
 };

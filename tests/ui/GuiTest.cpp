@@ -32,22 +32,20 @@
 #include "ui/ProgressWindow.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
-#include "WhenModal.h"
+#include "support/FileDialogInput.h"
+#include "support/WhenModal.h"
 
 namespace lorvane::ui {
 namespace {
 
 using test::ListFolder;
+using test::NameBox;
 using test::ReadFile;
 using test::TTempDir;
+using test::WhenModal;
 using test::WriteFile;
 
-// Types `path` whole into a file dialog's name box, as a user may. (The
-// dialog lists folders in the background, so a bare name could still be
-// taken as one in the folder it showed before.)
-void TypePath(QFileDialog* dialog, const std::string& path) {
-  dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
-}
+void TypePath(QFileDialog* dialog, const std::string& path) { test::TypePath(dialog, QString::fromStdString(path)); }
 
 // Answers the open dialog with `path`.
 void ChooseFile(const std::string& path) {
@@ -719,7 +717,7 @@ class GuiTest : public QObject {
     QString shown = "?";
     QStringList chosen = {"?"};
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-      shown = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      shown = NameBox(dialog)->text();
       chosen = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))->selectionModel()->selectedRows()
                    .isEmpty() ? QStringList() : QStringList{"a selection"};
       static_cast<QDialog*>(dialog)->reject();
@@ -746,7 +744,7 @@ class GuiTest : public QObject {
     for (const char* name : {"list", "notes.txt", "table.csv"}) WriteFile(File(name), "b;2\na;1\n");
     FWindow->OpenDialog->setDirectory(QString::fromStdString(File("")));
     WhenModal<QFileDialog>([typed](QFileDialog* dialog) {
-      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+      NameBox(dialog)->setText(typed);
       static_cast<QDialog*>(dialog)->accept();
     });
     FWindow->BtnOpen->click();
@@ -760,11 +758,11 @@ class GuiTest : public QObject {
     QStringList filters;
     QString nameBox = "?";
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("*");
+      NameBox(dialog)->setText("*");
       static_cast<QDialog*>(dialog)->accept();
       stayedOpen = dialog->isVisible();
       filters = dialog->findChild<QFileSystemModel*>()->nameFilters();
-      nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      nameBox = NameBox(dialog)->text();
       static_cast<QDialog*>(dialog)->reject();
     });
     FWindow->BtnOpen->click();

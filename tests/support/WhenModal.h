@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-namespace lorvane::ui {
+namespace lorvane::test {
 
 inline constexpr int DialogTimeoutMs = 5000;
 
@@ -38,4 +38,4 @@ void WhenModal(std::function<void(T*)> handler) {
   timer->start(5);
 }
 
-}  // namespace lorvane::ui
+}  // namespace lorvane::test
