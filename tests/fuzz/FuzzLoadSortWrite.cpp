@@ -21,6 +21,7 @@
 #include "document/TableDocument.h"
 #include "output/ResultWriter.h"
 #include "platform/TextCheck.h"
+#include "platform/TextEncoding.h"
 #include "sort/RowSort.h"
 
 namespace {
@@ -212,7 +213,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // whatever its rows' order.
   const bool sameEncoding = encoding.Source == TEncodingSource::Mark || encoding.Source == TEncodingSource::Named ||
                             (encoding.Source == TEncodingSource::Locale && IsValidUtf8(form.File));
-  if (!topHasSurplus && !emptyLine && sameEncoding) {
+  // A first row that starts with U+FEFF, from a file without a mark, writes
+  // an output that does start with one: read back, it is the mark.
+  const bool gainsMark = encoding.Source != TEncodingSource::Mark && encoding.Source != TEncodingSource::Named &&
+                         DecideEncoding(sorted, {}, splitChar).Source == TEncodingSource::Mark;
+  if (!topHasSurplus && !emptyLine && sameEncoding && !gainsMark) {
     TTableDocument reloaded;
     reloaded.SetEncodingName(form.Named);
     Check(Load(reloaded, sorted, splitChar) == TLoadStatus::Loaded, "the output loads");
