@@ -7,13 +7,11 @@
 // Usage: lorvane-gui-bench FILE
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,6 +24,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/SetSortKey.h"
 #include "support/FileDialogInput.h"
+#include "support/KeyRowControls.h"
 #include "support/WhenModal.h"
 
 namespace {
@@ -76,11 +75,9 @@ void AnswerFileDialog(const QString& path, const std::function<void()>& accepted
 // Column 2 descending, then column 1 ascending.
 void AnswerSortDialog(const std::function<void()>& accepted) {
   lorvane::test::WhenModal<lorvane::ui::TFormSetSortKey>([accepted](lorvane::ui::TFormSetSortKey* dialog) {
-    auto* first = (*dialog->KeyCombos)[0];
-    auto* second = (*dialog->KeyCombos)[1];
-    first->setCurrentIndex(2);
-    first->parentWidget()->findChildren<QRadioButton*>().at(1)->setChecked(true);
-    second->setCurrentIndex(1);
+    lorvane::test::KeyCombo(dialog, 0)->setCurrentIndex(2);
+    lorvane::test::DescButton(dialog, 0)->setChecked(true);
+    lorvane::test::KeyCombo(dialog, 1)->setCurrentIndex(1);
     accepted();
     dialog->BtnOK->click();
   });

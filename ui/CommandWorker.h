@@ -13,6 +13,8 @@ namespace lorvane::ui {
 // Runs a command's long work (a load, a sort, a save) on a thread of its
 // own, so that the window goes on painting and answering the desktop.
 class TCommandWorker final : public QObject {
+  Q_OBJECT
+
  public:
   explicit TCommandWorker(QWidget* window);
 

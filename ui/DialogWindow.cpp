@@ -10,6 +10,8 @@ namespace {
 
 // Undoes a minimising of the dialog it watches.
 class TStayRestored final : public QObject {
+  Q_OBJECT
+
  public:
   explicit TStayRestored(QDialog* dialog) : QObject(dialog), FDialog(dialog) {}
 
@@ -37,3 +39,5 @@ void MakeDialogWindow(QDialog* dialog) {
 }
 
 }  // namespace lorvane::ui
+
+#include "DialogWindow.moc"

@@ -11,6 +11,8 @@ namespace lorvane::ui {
 // document for a row's texts only when the list paints that row. The texts
 // are decoded from the code page they are held in for display only.
 class TDocumentModel final : public QAbstractTableModel {
+  Q_OBJECT
+
  public:
   TDocumentModel(const TTableDocument& document, QObject* parent);
 

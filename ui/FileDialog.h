@@ -9,6 +9,8 @@ namespace lorvane::ui {
 // The open and save dialogs: Qt's own file dialog, the same on every
 // desktop, offering text files and adding their suffix to a typed name.
 class TFileDialog final : public QFileDialog {
+  Q_OBJECT
+
  public:
   TFileDialog(QWidget* owner, const char* title, AcceptMode mode);
 

@@ -27,6 +27,8 @@ const char* const RadioStyle = "QRadioButton { spacing: 2px; }";
 // A column chooser that takes the wheel only when it has the focus: turning
 // the wheel over the rows scrolls them instead of changing keys by accident.
 class TKeyComboBox final : public QComboBox {
+  Q_OBJECT
+
  public:
   explicit TKeyComboBox(QWidget* parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
 
@@ -38,6 +40,10 @@ class TKeyComboBox final : public QComboBox {
 };
 
 }  // namespace
+
+QString KeyRowControlName(const char* control, int index) {
+  return QString::fromLatin1(control) + QString::number(index);
+}
 
 TKeyRowBuilder::TKeyRowBuilder(QWidget* area) : FArea(area) {
   FArea->setStyleSheet(QString::fromLatin1(RadioStyle));
@@ -54,9 +60,11 @@ TKeyRowBuilder::TKeyRowBuilder(QWidget* area) : FArea(area) {
 TKeyRow TKeyRowBuilder::Build(int index, int count) const {
   TKeyRow row{};
   row.Panel = new QWidget(FArea);
+  row.Panel->setObjectName(KeyRowControlName(KeyPanelName, index));
   row.Panel->setGeometry(0, KeyRowTop + KeyRowPitch * index, KeyRowWidth, FRowHeight);
 
   row.Combo = new TKeyComboBox(row.Panel);
+  row.Combo->setObjectName(KeyRowControlName(KeyComboName, index));
   row.Combo->addItem(QString::fromUtf8(KeyCancel));
   for (int k = 1; k <= count; ++k) row.Combo->addItem(QString::fromUtf8(KeyColumnPrefix) + QString::number(k));
   row.Combo->setGeometry(ComboLeft, (FRowHeight - FComboHeight) / 2, ComboWidth, FComboHeight);
@@ -64,12 +72,16 @@ TKeyRow TKeyRowBuilder::Build(int index, int count) const {
 
   const int radioTop = (FRowHeight - FRadioHeight) / 2;
   row.Ascending = new QRadioButton(QString::fromUtf8(KeyAscending), row.Panel);
+  row.Ascending->setObjectName(KeyRowControlName(AscButtonName, index));
   row.Ascending->setGeometry(AscendingLeft, radioTop, AscendingWidth, FRadioHeight);
   row.Ascending->setChecked(true);
   row.Descending = new QRadioButton(QString::fromUtf8(KeyDescending), row.Panel);
+  row.Descending->setObjectName(KeyRowControlName(DescButtonName, index));
   row.Descending->setGeometry(DescendingLeft, radioTop, RadioWidth, FRadioHeight);
   row.Panel->show();
   return row;
 }
 
 }  // namespace lorvane::ui
+
+#include "KeyRows.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 class QComboBox;
@@ -16,6 +18,14 @@ constexpr int KeyRowTop = 8;
 constexpr int KeyRowPitch = 28;
 constexpr int KeyRowWidth = 215;
 constexpr int KeyRowHeight = 20;
+
+// The object names of the key rows' controls: the kind of control followed
+// by the row's index, "KeyCombo0" for row 0's combo box.
+constexpr const char* KeyPanelName = "KeyPanel";
+constexpr const char* KeyComboName = "KeyCombo";
+constexpr const char* AscButtonName = "AscButton";
+constexpr const char* DescButtonName = "DescButton";
+QString KeyRowControlName(const char* control, int index);
 
 // The controls of the sort-key dialog's key rows, one entry per column.
 using TArrayPanel = std::vector<QWidget*>;

@@ -9,6 +9,8 @@ namespace lorvane::ui {
 // taking what the division leaves over. (A scroll bar coming or going only
 // narrows or widens the viewport; that is no change of size.)
 class TListView final : public QTableView {
+  Q_OBJECT
+
  public:
   explicit TListView(QWidget* parent);
 

@@ -30,13 +30,16 @@ namespace lorvane::ui {
 
 namespace {
 
-constexpr int LayoutLeft = 203;
-constexpr int LayoutTop = 115;
-constexpr int LayoutWidth = 783;
-constexpr int LayoutHeight = 540;
-constexpr int PanelTopHeight = 51;
-
-constexpr int ButtonTop = 13;
+// The window's layout: its place on the screen, the top panel's height and
+// its buttons from left to right. The list fills the rest.
+constexpr struct TLayout {
+  QRect Form{203, 115, 783, 540};
+  int PanelTopHeight = 51;
+  QRect BtnSpit{42, 13, 75, 25};
+  QRect BtnOpen{138, 13, 75, 25};
+  QRect BtnSort{234, 13, 75, 25};
+  QRect BtnSave{330, 13, 75, 25};
+} Layout{};
 
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -45,15 +48,17 @@ std::string PathBytes(const QString& path) { return QFile::encodeName(path).toSt
 TFormMain::TFormMain(QWidget* parent)
     : QWidget(parent) {
   setWindowTitle(QString::fromUtf8(MainCaption));
-  setGeometry(LayoutLeft, LayoutTop, LayoutWidth, LayoutHeight);
+  setGeometry(Layout.Form);
 
   PanelTop = new QWidget(this);
-  PanelTop->setFixedHeight(PanelTopHeight);
-  BtnSpit = MakeButton(PanelTop, SplitButtonCaption, 42, ButtonTop);
-  BtnOpen = MakeButton(PanelTop, OpenButtonCaption, 138, ButtonTop);
-  BtnSort = MakeButton(PanelTop, SortButtonCaption, 234, ButtonTop);
-  BtnSave = MakeButton(PanelTop, SaveButtonCaption, 330, ButtonTop);
+  PanelTop->setObjectName(QStringLiteral("PanelTop"));
+  PanelTop->setFixedHeight(Layout.PanelTopHeight);
+  BtnSpit = MakeButton(PanelTop, "BtnSpit", SplitButtonCaption, Layout.BtnSpit);
+  BtnOpen = MakeButton(PanelTop, "BtnOpen", OpenButtonCaption, Layout.BtnOpen);
+  BtnSort = MakeButton(PanelTop, "BtnSort", SortButtonCaption, Layout.BtnSort);
+  BtnSave = MakeButton(PanelTop, "BtnSave", SaveButtonCaption, Layout.BtnSave);
   ListView = new TListView(this);
+  ListView->setObjectName(QStringLiteral("ListView"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -61,7 +66,9 @@ TFormMain::TFormMain(QWidget* parent)
   layout->addWidget(ListView);
 
   OpenDialog = new TFileDialog(this, OpenDialogTitle, QFileDialog::AcceptOpen);
+  OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
   SaveDialog = new TFileDialog(this, SaveDialogTitle, QFileDialog::AcceptSave);
+  SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
 
   connect(BtnSpit, &QPushButton::clicked, this, [this] { BtnSpitClick(BtnSpit); });
   connect(BtnOpen, &QPushButton::clicked, this, [this] { BtnOpenClick(BtnOpen); });

@@ -25,6 +25,8 @@ using TViewerStart = std::function<void(const std::string& path)>;
 // The main window: four commands (separator, open, sort, save) over one
 // table document shown in a virtual list.
 class TFormMain final : public QWidget {
+  Q_OBJECT
+
  public:
   explicit TFormMain(QWidget* parent = nullptr);
   ~TFormMain() override;

@@ -8,13 +8,6 @@
 
 namespace lorvane::ui {
 
-namespace {
-
-constexpr int ButtonWidth = 75;
-constexpr int ButtonHeight = 25;
-
-}  // namespace
-
 TModalDialog::TModalDialog(QWidget* owner) : QDialog(owner) {
   MakeDialogWindow(this);
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -27,9 +20,10 @@ void TModalDialog::keyPressEvent(QKeyEvent* event) {
 
 void TModalDialog::reject() { done(ModalCancel); }
 
-QPushButton* MakeButton(QWidget* parent, const char* caption, int left, int top) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& bounds) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setGeometry(left, top, ButtonWidth, ButtonHeight);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(bounds);
   return button;
 }
 

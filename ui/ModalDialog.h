@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 
 class QPushButton;
 
@@ -11,6 +12,8 @@ namespace lorvane::ui {
 // that Escape presses, so Escape does nothing. exec() returns ModalOk or
 // ModalCancel.
 class TModalDialog : public QDialog {
+  Q_OBJECT
+
  public:
   explicit TModalDialog(QWidget* owner);
 
@@ -19,7 +22,7 @@ class TModalDialog : public QDialog {
   void reject() override;
 };
 
-// A push button of the standard 75 × 25 pixels at (left, top) in `parent`.
-QPushButton* MakeButton(QWidget* parent, const char* caption, int left, int top);
+// A push button named `name` at `bounds` in `parent`.
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& bounds);
 
 }  // namespace lorvane::ui

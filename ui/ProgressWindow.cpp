@@ -12,9 +12,18 @@ namespace lorvane::ui {
 
 namespace {
 
-constexpr int FormWidth = 320;
-constexpr int FormHeight = 112;
+constexpr QSize FormSize{320, 112};
 constexpr int Margin = 14;
+
+// The window's layout from top to bottom: the phase, the bar under it and
+// the button centred at the bottom, all within the margin.
+constexpr struct TLayout {
+  QSize Form = FormSize;
+  QRect LabelPhase{Margin, Margin, FormSize.width() - 2 * Margin, 16};
+  QRect ProgressBar{Margin, Margin + 24, FormSize.width() - 2 * Margin, 20};
+  QRect BtnCancel{(FormSize.width() - 75) / 2, FormSize.height() - Margin - 25, 75, 25};
+} Layout{};
+
 constexpr int RefreshMs = 100;
 
 }  // namespace
@@ -35,15 +44,17 @@ QString PhaseText(const TProgressState& state) {
 TFormProgress::TFormProgress(QWidget* owner, const char* commandName, TProgress& progress)
     : TModalDialog(owner), FProgress(progress) {
   setWindowTitle(QString::fromUtf8(commandName));
-  setFixedSize(FormWidth, FormHeight);
+  setFixedSize(Layout.Form);
   setWindowModality(Qt::ApplicationModal);
 
   LabelPhase = new QLabel(this);
-  LabelPhase->setGeometry(Margin, Margin, FormWidth - 2 * Margin, 16);
+  LabelPhase->setObjectName(QStringLiteral("LabelPhase"));
+  LabelPhase->setGeometry(Layout.LabelPhase);
   ProgressBar = new QProgressBar(this);
-  ProgressBar->setGeometry(Margin, Margin + 24, FormWidth - 2 * Margin, 20);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setGeometry(Layout.ProgressBar);
   ProgressBar->setRange(0, 100);
-  BtnCancel = MakeButton(this, ProgressCancelCaption, (FormWidth - 75) / 2, FormHeight - Margin - 25);
+  BtnCancel = MakeButton(this, "BtnCancel", ProgressCancelCaption, Layout.BtnCancel);
   connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
 
   auto* timer = new QTimer(this);

@@ -13,6 +13,8 @@ namespace lorvane::ui {
 // as its title, the phase and how far it got, and a button (or Escape, or
 // the title bar's close button) that cancels the work.
 class TFormProgress final : public TModalDialog {
+  Q_OBJECT
+
  public:
   TFormProgress(QWidget* owner, const char* commandName, TProgress& progress);
 

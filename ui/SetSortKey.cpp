@@ -13,27 +13,33 @@ namespace lorvane::ui {
 
 namespace {
 
-constexpr int ClientWidth = 232;
-constexpr int LayoutClientHeight = 388;
-constexpr int PanelHeight = 44;
-constexpr int VisibleKeyRows = 12;
+// The dialog's layout: its client size as designed (the key rows decide its
+// height once loaded), then the bottom panel's height and its buttons.
+constexpr struct TLayout {
+  QSize Form{232, 388};
+  int PanelHeight = 44;
+  QRect BtnOK{27, 9, 75, 25};
+  QRect BtnCancel{129, 9, 75, 25};
+} Layout{};
 
-constexpr int ButtonTop = 9;
+constexpr int VisibleKeyRows = 12;
 
 }  // namespace
 
 TFormSetSortKey::TFormSetSortKey(QWidget* owner)
     : TModalDialog(owner) {
   setWindowTitle(QString::fromUtf8(SortKeyDialogCaption));
-  setFixedSize(ClientWidth, LayoutClientHeight);
+  setFixedSize(Layout.Form);
 
   Panel = new QWidget(this);
-  Panel->setFixedHeight(PanelHeight);
-  BtnOK = MakeButton(Panel, OkCaption, 27, ButtonTop);
+  Panel->setObjectName(QStringLiteral("Panel"));
+  Panel->setFixedHeight(Layout.PanelHeight);
+  BtnOK = MakeButton(Panel, "BtnOK", OkCaption, Layout.BtnOK);
   BtnOK->setDefault(true);
-  BtnCancel = MakeButton(Panel, CancelCaption, 129, ButtonTop);
+  BtnCancel = MakeButton(Panel, "BtnCancel", CancelCaption, Layout.BtnCancel);
 
   ScrollBox = new QScrollArea(this);
+  ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
   ScrollBox->setFrameShape(QFrame::NoFrame);
   ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -56,7 +62,7 @@ void TFormSetSortKey::FitKeyRows(int rowCount, int rowHeight) {
   // last; taller rows make the area that much taller.
   const int overhang = rowHeight - KeyRowHeight;
   FScrollContent->resize(KeyRowWidth, KeyRowPitch * rowCount + overhang);
-  setFixedSize(ClientWidth, PanelHeight + KeyRowPitch * std::min(rowCount, VisibleKeyRows) + overhang);
+  setFixedSize(Layout.Form.width(), Layout.PanelHeight + KeyRowPitch * std::min(rowCount, VisibleKeyRows) + overhang);
 }
 
 void TFormSetSortKey::BtnOKClick() {

@@ -12,6 +12,8 @@ namespace lorvane::ui {
 // inside ScrollContent after every load; the caller sets KeyCount and
 // KeyCombos, runs exec() (ModalOk or ModalCancel) and reads the rows.
 class TFormSetSortKey final : public TModalDialog {
+  Q_OBJECT
+
  public:
   explicit TFormSetSortKey(QWidget* owner);
 

@@ -20,6 +20,8 @@ constexpr char BlankSeparator = ' ';
 
 // Lets through only a character that the code page writes as one byte.
 class TSingleByteValidator final : public QValidator {
+  Q_OBJECT
+
  public:
   TSingleByteValidator(const TCodePage& codePage, QObject* parent) : QValidator(parent), FCodePage(codePage) {}
 
@@ -33,9 +35,23 @@ class TSingleByteValidator final : public QValidator {
   const TCodePage& FCodePage;
 };
 
-QRadioButton* MakeRadio(const char* caption, int left, int top, QWidget* parent) {
+// The dialog's layout: its client size, then its controls from top to
+// bottom and left to right.
+constexpr struct TLayout {
+  QSize Form{184, 130};
+  QRect RBtnNULL{54, 8, 58, 17};
+  QRect RBtnTab{54, 30, 58, 17};
+  QRect RBtnBlank{54, 51, 58, 17};
+  QRect RBtnOther{54, 72, 58, 17};
+  QRect EditSplit{114, 70, 15, 20};
+  QRect BtnOK{12, 96, 75, 25};
+  QRect BtnCancel{96, 96, 75, 25};
+} Layout{};
+
+QRadioButton* MakeRadio(QWidget* parent, const char* name, const char* caption, const QRect& bounds) {
   auto* button = new QRadioButton(QString::fromUtf8(caption), parent);
-  button->setGeometry(left, top, 58, 17);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(bounds);
   return button;
 }
 
@@ -44,21 +60,22 @@ QRadioButton* MakeRadio(const char* caption, int left, int top, QWidget* parent)
 TFormSetSplit::TFormSetSplit(QWidget* owner, TCodePage codePage)
     : TModalDialog(owner), FCodePage(std::move(codePage)) {
   setWindowTitle(QString::fromUtf8(SplitDialogCaption));
-  setFixedSize(184, 130);
+  setFixedSize(Layout.Form);
 
-  RBtnNULL = MakeRadio(SplitNone, 54, 8, this);
-  RBtnTab = MakeRadio(SplitTab, 54, 30, this);
-  RBtnOther = MakeRadio(SplitOther, 54, 72, this);
+  RBtnNULL = MakeRadio(this, "RBtnNULL", SplitNone, Layout.RBtnNULL);
+  RBtnTab = MakeRadio(this, "RBtnTab", SplitTab, Layout.RBtnTab);
+  RBtnOther = MakeRadio(this, "RBtnOther", SplitOther, Layout.RBtnOther);
   EditSplit = new QLineEdit(QString::fromUtf8(SplitOtherDefault), this);
-  EditSplit->setGeometry(114, 70, 15, 20);
+  EditSplit->setObjectName(QStringLiteral("EditSplit"));
+  EditSplit->setGeometry(Layout.EditSplit);
   EditSplit->setEnabled(false);
   EditSplit->setMaxLength(1);
   EditSplit->setValidator(new TSingleByteValidator(FCodePage, EditSplit));
   EditSplit->setTextMargins(0, 0, 0, 0);
-  BtnOK = MakeButton(this, OkCaption, 12, 96);
+  BtnOK = MakeButton(this, "BtnOK", OkCaption, Layout.BtnOK);
   BtnOK->setDefault(true);
-  BtnCancel = MakeButton(this, CancelCaption, 96, 96);
-  RBtnBlank = MakeRadio(SplitBlank, 54, 51, this);
+  BtnCancel = MakeButton(this, "BtnCancel", CancelCaption, Layout.BtnCancel);
+  RBtnBlank = MakeRadio(this, "RBtnBlank", SplitBlank, Layout.RBtnBlank);
 
   // Tab order as laid out: none, Tab, space, other, the edit, OK, Cancel.
   setTabOrder(RBtnNULL, RBtnTab);
@@ -149,3 +166,5 @@ bool TFormSetSplit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace lorvane::ui
+
+#include "SetSplit.moc"

@@ -14,6 +14,8 @@ namespace lorvane::ui {
 // The caller sets SplitChar, runs exec() (ModalOk or ModalCancel) and reads
 // SplitChar back.
 class TFormSetSplit final : public TModalDialog {
+  Q_OBJECT
+
  public:
   TFormSetSplit(QWidget* owner, TCodePage codePage);
 

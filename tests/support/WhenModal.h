@@ -24,7 +24,7 @@ void WhenModal(std::function<void(T*)> handler) {
   auto waited = std::make_shared<QElapsedTimer>();
   waited->start();
   QObject::connect(timer, &QTimer::timeout, [timer, handler, waited] {
-    if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
       timer->stop();
       timer->deleteLater();
       handler(dialog);

@@ -33,11 +33,15 @@
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
 #include "support/FileDialogInput.h"
+#include "support/KeyRowControls.h"
 #include "support/WhenModal.h"
 
 namespace lorvane::ui {
 namespace {
 
+using test::AscButton;
+using test::DescButton;
+using test::KeyCombo;
 using test::ListFolder;
 using test::NameBox;
 using test::ReadFile;
@@ -80,6 +84,8 @@ bool ButtonsEnabled(const TFormMain& window) {
 
 // Counts the paints of a widget.
 class TPaintCounter final : public QObject {
+  Q_OBJECT
+
  public:
   int Count = 0;
 
@@ -138,29 +144,22 @@ class GuiTest : public QObject {
     WriteFile(File("many.txt"), ManyRows());
     Open(File("many.txt"));
     Sort([](TFormSetSortKey* dialog) {
-      Combo(dialog, 0)->setCurrentIndex(3);
-      Descending(dialog, 0)->click();
+      KeyCombo(dialog, 0)->setCurrentIndex(3);
+      DescButton(dialog, 0)->click();
     });
   }
 
   // Sorts by column 2, then column 1 descending.
   void SortByTwoKeys() {
     Sort([](TFormSetSortKey* dialog) {
-      Combo(dialog, 0)->setCurrentIndex(2);
-      Combo(dialog, 1)->setCurrentIndex(1);
-      Descending(dialog, 1)->click();
+      KeyCombo(dialog, 0)->setCurrentIndex(2);
+      KeyCombo(dialog, 1)->setCurrentIndex(1);
+      DescButton(dialog, 1)->click();
     });
   }
 
-  static QComboBox* Combo(TFormSetSortKey* dialog, int row) { return (*dialog->KeyCombos)[row]; }
-  static QRadioButton* Ascending(TFormSetSortKey* dialog, int row) {
-    return Combo(dialog, row)->parentWidget()->findChildren<QRadioButton*>().at(0);
-  }
-  static QRadioButton* Descending(TFormSetSortKey* dialog, int row) {
-    return Combo(dialog, row)->parentWidget()->findChildren<QRadioButton*>().at(1);
-  }
   // How much taller than the layout's 20 pixels the font in use makes a row.
-  static int Overhang(TFormSetSortKey* dialog) { return Combo(dialog, 0)->parentWidget()->height() - 20; }
+  static int Overhang(TFormSetSortKey* dialog) { return KeyCombo(dialog, 0)->parentWidget()->height() - 20; }
 
  private slots:
   void init() {
@@ -327,7 +326,7 @@ class GuiTest : public QObject {
 
   void separatorChangeReloadsAndSameSeparatorDoesNot() {
     Open(File("people.txt"));
-    Sort([](TFormSetSortKey* dialog) { Descending(dialog, 0)->click(); });
+    Sort([](TFormSetSortKey* dialog) { DescButton(dialog, 0)->click(); });
     const QStringList sorted = Column(*FWindow, 0);
     QVERIFY(sorted != QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
 
@@ -384,14 +383,14 @@ class GuiTest : public QObject {
     Sort([&](TFormSetSortKey* dialog) {
       rows = dialog->KeyCount;
       height = dialog->height() - Overhang(dialog);
-      presetIndex = Combo(dialog, 0)->currentIndex();
-      otherIndex = Combo(dialog, 1)->currentIndex();
-      ascending = !Descending(dialog, 0)->isChecked();
+      presetIndex = KeyCombo(dialog, 0)->currentIndex();
+      otherIndex = KeyCombo(dialog, 1)->currentIndex();
+      ascending = !DescButton(dialog, 0)->isChecked();
       // Row 0 emptied through "<取消>", row 1 on column 3 descending.
-      Combo(dialog, 0)->setFocus();
-      QTest::keyClick(Combo(dialog, 0), Qt::Key_Up);
-      Combo(dialog, 1)->setCurrentIndex(3);
-      Descending(dialog, 1)->click();
+      KeyCombo(dialog, 0)->setFocus();
+      QTest::keyClick(KeyCombo(dialog, 0), Qt::Key_Up);
+      KeyCombo(dialog, 1)->setCurrentIndex(3);
+      DescButton(dialog, 1)->click();
     });
     QCOMPARE(rows, 3);
     QCOMPARE(height, 44 + 28 * 3);
@@ -402,7 +401,7 @@ class GuiTest : public QObject {
 
     // The next sort starts from the preset again: column 1 ascending.
     int emptied = -2;
-    Sort([&](TFormSetSortKey* dialog) { emptied = Combo(dialog, 0)->currentIndex(); });
+    Sort([&](TFormSetSortKey* dialog) { emptied = KeyCombo(dialog, 0)->currentIndex(); });
     QCOMPARE(emptied, 1);
     QCOMPARE(Column(*FWindow, 0), QStringList({"alice", "Alice", "bob", "张伟", "李娜"}));
   }
@@ -411,7 +410,7 @@ class GuiTest : public QObject {
     Open(File("people.txt"));
     int afterPick = -2;
     Sort([&](TFormSetSortKey* dialog) {
-      QComboBox* combo = Combo(dialog, 0);
+      QComboBox* combo = KeyCombo(dialog, 0);
       combo->setFocus();
       QTest::keyClick(combo, Qt::Key_Home);
       afterPick = combo->currentIndex();
@@ -428,8 +427,8 @@ class GuiTest : public QObject {
     bool stayedOpen = false;
     bool focusOnLowerRow = false;
     WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
-      Combo(dialog, 0)->setCurrentIndex(2);
-      Combo(dialog, 2)->setCurrentIndex(2);
+      KeyCombo(dialog, 0)->setCurrentIndex(2);
+      KeyCombo(dialog, 2)->setCurrentIndex(2);
       WhenModal<QMessageBox>([&](QMessageBox* box) {
         message = box->text();
         title = box->windowTitle();
@@ -439,7 +438,7 @@ class GuiTest : public QObject {
       });
       dialog->BtnOK->click();
       stayedOpen = dialog->isVisible();
-      focusOnLowerRow = dialog->focusWidget() == Combo(dialog, 2);
+      focusOnLowerRow = dialog->focusWidget() == KeyCombo(dialog, 2);
       dialog->BtnCancel->click();
     });
     FWindow->BtnSort->click();
@@ -464,7 +463,7 @@ class GuiTest : public QObject {
     };
     for (const auto& ending : endings) {
       WhenModal<TFormSetSortKey>([ending](TFormSetSortKey* dialog) {
-        Descending(dialog, 0)->click();
+        DescButton(dialog, 0)->click();
         ending(dialog);
       });
       FWindow->BtnSort->click();
@@ -495,24 +494,24 @@ class GuiTest : public QObject {
       Open(File("cols.txt"));
       Sort([columns](TFormSetSortKey* dialog) {
         for (int row = 0; row < columns; ++row) {
-          QWidget* panel = Combo(dialog, row)->parentWidget();
+          QWidget* panel = KeyCombo(dialog, row)->parentWidget();
           QCOMPARE(panel->geometry().topLeft(), QPoint(0, 8 + 28 * row));
           QVERIFY(panel->height() <= 28);
-          for (QWidget* control : {static_cast<QWidget*>(Combo(dialog, row)), static_cast<QWidget*>(Ascending(dialog, row)),
-                                   static_cast<QWidget*>(Descending(dialog, row))}) {
+          for (QWidget* control : {static_cast<QWidget*>(KeyCombo(dialog, row)), static_cast<QWidget*>(AscButton(dialog, row)),
+                                   static_cast<QWidget*>(DescButton(dialog, row))}) {
             QVERIFY(panel->rect().contains(control->geometry()));
             QVERIFY(control->height() >= control->sizeHint().height());
           }
-          QCOMPARE(Combo(dialog, row)->x(), 14);
-          QCOMPARE(Ascending(dialog, row)->x(), 120);
-          QCOMPARE(Descending(dialog, row)->x(), 165);
-          QVERIFY(Ascending(dialog, row)->geometry().right() < Descending(dialog, row)->x());
-          QVERIFY(Ascending(dialog, row)->width() >= Ascending(dialog, row)->sizeHint().width());
+          QCOMPARE(KeyCombo(dialog, row)->x(), 14);
+          QCOMPARE(AscButton(dialog, row)->x(), 120);
+          QCOMPARE(DescButton(dialog, row)->x(), 165);
+          QVERIFY(AscButton(dialog, row)->geometry().right() < DescButton(dialog, row)->x());
+          QVERIFY(AscButton(dialog, row)->width() >= AscButton(dialog, row)->sizeHint().width());
         }
         QCOMPARE(dialog->ScrollBox->verticalScrollBar()->isVisible(), columns > 12);
         QCOMPARE(dialog->ScrollBox->horizontalScrollBar()->isVisible(), false);
         dialog->ScrollBox->verticalScrollBar()->setValue(dialog->ScrollBox->verticalScrollBar()->maximum());
-        const QRect lastRow = Combo(dialog, columns - 1)->parentWidget()->geometry();
+        const QRect lastRow = KeyCombo(dialog, columns - 1)->parentWidget()->geometry();
         const QPoint lastBottom = dialog->ScrollContent()->mapTo(dialog->ScrollBox->viewport(), lastRow.bottomLeft());
         QVERIFY(lastBottom.y() < dialog->ScrollBox->viewport()->height());
       });
@@ -528,7 +527,7 @@ class GuiTest : public QObject {
     int indexAfterWheel = -2;
     int indexWithFocus = -2;
     WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
-      QComboBox* combo = Combo(dialog, 1);
+      QComboBox* combo = KeyCombo(dialog, 1);
       const auto turn = [combo] {
         QWheelEvent wheel(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -553,7 +552,7 @@ class GuiTest : public QObject {
 
   void saveWritesTheFileAndShowsIt() {
     Open(File("people.txt"));
-    Sort([](TFormSetSortKey* dialog) { Combo(dialog, 0)->setCurrentIndex(3); });
+    Sort([](TFormSetSortKey* dialog) { KeyCombo(dialog, 0)->setCurrentIndex(3); });
     QString proposed;
     WhenModal<QFileDialog>([&proposed, this](QFileDialog* dialog) {
       proposed = dialog->selectedFiles().value(0);
@@ -702,7 +701,7 @@ class GuiTest : public QObject {
       box->accept();
     });
     Sort([this](TFormSetSortKey* dialog) {
-      Combo(dialog, 0)->setCurrentIndex(2);
+      KeyCombo(dialog, 0)->setCurrentIndex(2);
       QTimer::singleShot(100, FWindow.get(), [this] { FWindow->close(); });
     });
 
@@ -812,8 +811,8 @@ class GuiTest : public QObject {
 
     bool saved = false;
     WhenModal<TFormSetSortKey>([&saved](TFormSetSortKey* dialog) {
-      Combo(dialog, 1)->setCurrentIndex(3);
-      Descending(dialog, 1)->click();
+      KeyCombo(dialog, 1)->setCurrentIndex(3);
+      DescButton(dialog, 1)->click();
       saved = dialog->grab().save(QStringLiteral(LORVANE_SCREENSHOT_DIR "/sort-key-dialog.png"));
       dialog->BtnCancel->click();
     });
