@@ -158,6 +158,20 @@ class GuiTest : public QObject {
     });
   }
 
+  // Opens a file of one row with `columns` columns.
+  void OpenColumns(int columns) {
+    WriteFile(File("cols.txt"), std::string(static_cast<std::size_t>(columns - 1), ';') + "\nx\n");
+    Open(File("cols.txt"));
+  }
+
+  // The two ways a dialog of this program is left without OK: its cancel
+  // button, or Escape (which does nothing) followed by the close button.
+  static void EndingsOfADialog() {
+    QTest::addColumn<bool>("escapeFirst");
+    QTest::newRow("cancel button") << false;
+    QTest::newRow("escape, then close") << true;
+  }
+
   // How much taller than the layout's 20 pixels the font in use makes a row.
   static int Overhang(TFormSetSortKey* dialog) { return KeyCombo(dialog, 0)->parentWidget()->height() - 20; }
 
@@ -351,26 +365,27 @@ class GuiTest : public QObject {
     QVERIFY(ButtonsEnabled(*FWindow));
   }
 
+  // Cancel closes the dialog, Escape does not; neither changes anything.
+  void separatorDialogCancelEscapeAndClose_data() { EndingsOfADialog(); }
+
   void separatorDialogCancelEscapeAndClose() {
+    QFETCH(bool, escapeFirst);
     Open(File("people.txt"));
-    const std::function<void(TFormSetSplit*)> endings[] = {
-        [](TFormSetSplit* dialog) {
-          dialog->RBtnTab->click();
-          dialog->BtnCancel->click();
-        },
-        [](TFormSetSplit* dialog) {
-          dialog->RBtnTab->click();
-          QTest::keyClick(dialog, Qt::Key_Escape);
-          QVERIFY(dialog->isVisible());
-          dialog->close();
-        },
-    };
-    for (const auto& ending : endings) {
-      WhenModal<TFormSetSplit>(ending);
-      FWindow->BtnSpit->click();
-      QCOMPARE(FWindow->Document().SplitChar(), ';');
-      QCOMPARE(FWindow->ListView->model()->columnCount(), 3);
-    }
+    bool openAfterEscape = true;
+    WhenModal<TFormSetSplit>([&openAfterEscape, escapeFirst](TFormSetSplit* dialog) {
+      dialog->RBtnTab->click();
+      if (escapeFirst) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        openAfterEscape = dialog->isVisible();
+        dialog->close();
+      } else {
+        dialog->BtnCancel->click();
+      }
+    });
+    FWindow->BtnSpit->click();
+    QVERIFY(openAfterEscape);
+    QCOMPARE(FWindow->Document().SplitChar(), ';');
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 3);
   }
 
   void sortDialogPresetAndKeys() {
@@ -424,6 +439,7 @@ class GuiTest : public QObject {
     QString message;
     QString title;
     QString okText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool stayedOpen = false;
     bool focusOnLowerRow = false;
     WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
@@ -433,7 +449,7 @@ class GuiTest : public QObject {
         message = box->text();
         title = box->windowTitle();
         okText = box->button(QMessageBox::Ok)->text();
-        QCOMPARE(box->icon(), QMessageBox::Critical);
+        icon = box->icon();
         box->accept();
       });
       dialog->BtnOK->click();
@@ -445,76 +461,99 @@ class GuiTest : public QObject {
 
     QCOMPARE(message, QString("不能重复选择关键字。"));
     QCOMPARE(title, QString("Lorvane（共享版）"));
+    QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY2(okText.contains("确定"), qPrintable(okText));  // Qt's own texts in Chinese
     QVERIFY(stayedOpen);
     QVERIFY(focusOnLowerRow);
     QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
   }
 
+  void sortDialogCancelEscapeAndClose_data() { EndingsOfADialog(); }
+
   void sortDialogCancelEscapeAndClose() {
+    QFETCH(bool, escapeFirst);
     Open(File("people.txt"));
-    const std::function<void(TFormSetSortKey*)> endings[] = {
-        [](TFormSetSortKey* dialog) { dialog->BtnCancel->click(); },
-        [](TFormSetSortKey* dialog) {
-          QTest::keyClick(dialog, Qt::Key_Escape);
-          QVERIFY(dialog->isVisible());
-          dialog->close();
-        },
-    };
-    for (const auto& ending : endings) {
-      WhenModal<TFormSetSortKey>([ending](TFormSetSortKey* dialog) {
-        DescButton(dialog, 0)->click();
-        ending(dialog);
-      });
-      FWindow->BtnSort->click();
-      QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
-      QVERIFY(ButtonsEnabled(*FWindow));
-    }
+    bool openAfterEscape = true;
+    WhenModal<TFormSetSortKey>([&openAfterEscape, escapeFirst](TFormSetSortKey* dialog) {
+      DescButton(dialog, 0)->click();
+      if (escapeFirst) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        openAfterEscape = dialog->isVisible();
+        dialog->close();
+      } else {
+        dialog->BtnCancel->click();
+      }
+    });
+    FWindow->BtnSort->click();
+    QVERIFY(openAfterEscape);
+    QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
+    QVERIFY(ButtonsEnabled(*FWindow));
+  }
+
+  void sortDialogHeightFollowsTheColumns_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("height");
+    QTest::newRow("one column") << 1 << 72;
+    QTest::newRow("twelve columns, all shown") << 12 << 380;
+    QTest::newRow("thirteen columns, twelve shown") << 13 << 380;
   }
 
   void sortDialogHeightFollowsTheColumns() {
-    const struct {
-      int Columns;
-      int Height;
-    } cases[] = {{1, 72}, {12, 380}, {13, 380}};
-    for (const auto& c : cases) {
-      WriteFile(File("cols.txt"), std::string(static_cast<std::size_t>(c.Columns - 1), ';') + "\nx\n");
-      Open(File("cols.txt"));
-      int height = 0;
-      Sort([&height](TFormSetSortKey* dialog) { height = dialog->height() - Overhang(dialog); });
-      QCOMPARE(height, c.Height);
-    }
+    QFETCH(int, columns);
+    QFETCH(int, height);
+    OpenColumns(columns);
+    int seen = 0;
+    Sort([&seen](TFormSetSortKey* dialog) { seen = dialog->height() - Overhang(dialog); });
+    QCOMPARE(seen, height);
   }
 
   // Each row keeps its place and pitch and shows its controls whole, apart
   // from each other; twelve rows show without scrolling.
+  void keyRowsHoldTheirControlsWhole_data() {
+    QTest::addColumn<int>("columns");
+    QTest::newRow("twelve rows") << 12;
+    QTest::newRow("thirteen rows") << 13;
+  }
+
   void keyRowsHoldTheirControlsWhole() {
-    for (const int columns : {12, 13}) {
-      WriteFile(File("cols.txt"), std::string(static_cast<std::size_t>(columns - 1), ';') + "\nx\n");
-      Open(File("cols.txt"));
-      Sort([columns](TFormSetSortKey* dialog) {
-        for (int row = 0; row < columns; ++row) {
-          QWidget* panel = KeyCombo(dialog, row)->parentWidget();
-          QCOMPARE(panel->geometry().topLeft(), QPoint(0, 8 + 28 * row));
-          QVERIFY(panel->height() <= 28);
-          for (QWidget* control : {static_cast<QWidget*>(KeyCombo(dialog, row)), static_cast<QWidget*>(AscButton(dialog, row)),
-                                   static_cast<QWidget*>(DescButton(dialog, row))}) {
-            QVERIFY(panel->rect().contains(control->geometry()));
-            QVERIFY(control->height() >= control->sizeHint().height());
-          }
-          QCOMPARE(KeyCombo(dialog, row)->x(), 14);
-          QCOMPARE(AscButton(dialog, row)->x(), 120);
-          QCOMPARE(DescButton(dialog, row)->x(), 165);
-          QVERIFY(AscButton(dialog, row)->geometry().right() < DescButton(dialog, row)->x());
-          QVERIFY(AscButton(dialog, row)->width() >= AscButton(dialog, row)->sizeHint().width());
-        }
-        QCOMPARE(dialog->ScrollBox->verticalScrollBar()->isVisible(), columns > 12);
-        QCOMPARE(dialog->ScrollBox->horizontalScrollBar()->isVisible(), false);
-        dialog->ScrollBox->verticalScrollBar()->setValue(dialog->ScrollBox->verticalScrollBar()->maximum());
-        const QRect lastRow = KeyCombo(dialog, columns - 1)->parentWidget()->geometry();
-        const QPoint lastBottom = dialog->ScrollContent()->mapTo(dialog->ScrollBox->viewport(), lastRow.bottomLeft());
-        QVERIFY(lastBottom.y() < dialog->ScrollBox->viewport()->height());
-      });
+    QFETCH(int, columns);
+    OpenColumns(columns);
+    // The rows outlive the dialog's showing; what only a shown dialog can
+    // tell is taken while it is up.
+    TFormSetSortKey* form = nullptr;
+    bool verticalBar = false;
+    bool horizontalBar = true;
+    bool lastRowInView = false;
+    WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
+      form = dialog;
+      verticalBar = dialog->ScrollBox->verticalScrollBar()->isVisible();
+      horizontalBar = dialog->ScrollBox->horizontalScrollBar()->isVisible();
+      dialog->ScrollBox->verticalScrollBar()->setValue(dialog->ScrollBox->verticalScrollBar()->maximum());
+      const QRect lastRow = KeyCombo(dialog, columns - 1)->parentWidget()->geometry();
+      const QPoint lastBottom = dialog->ScrollContent()->mapTo(dialog->ScrollBox->viewport(), lastRow.bottomLeft());
+      lastRowInView = lastBottom.y() < dialog->ScrollBox->viewport()->height();
+      dialog->BtnCancel->click();
+    });
+    FWindow->BtnSort->click();
+
+    QVERIFY(form != nullptr);
+    QCOMPARE(verticalBar, columns > 12);
+    QVERIFY(!horizontalBar);
+    QVERIFY(lastRowInView);
+    for (int row = 0; row < columns; ++row) {
+      QWidget* panel = KeyCombo(form, row)->parentWidget();
+      QCOMPARE(panel->geometry().topLeft(), QPoint(0, 8 + 28 * row));
+      QVERIFY(panel->height() <= 28);
+      for (QWidget* control : {static_cast<QWidget*>(KeyCombo(form, row)), static_cast<QWidget*>(AscButton(form, row)),
+                               static_cast<QWidget*>(DescButton(form, row))}) {
+        QVERIFY2(panel->rect().contains(control->geometry()), qPrintable(control->objectName()));
+        QVERIFY2(control->height() >= control->sizeHint().height(), qPrintable(control->objectName()));
+      }
+      QCOMPARE(KeyCombo(form, row)->x(), 14);
+      QCOMPARE(AscButton(form, row)->x(), 120);
+      QCOMPARE(DescButton(form, row)->x(), 165);
+      QVERIFY(AscButton(form, row)->geometry().right() < DescButton(form, row)->x());
+      QVERIFY(AscButton(form, row)->width() >= AscButton(form, row)->sizeHint().width());
     }
   }
 
@@ -790,8 +829,7 @@ class GuiTest : public QObject {
     bool minimised = true;
     WhenModal<TFormSetSortKey>([&minimised](TFormSetSortKey* dialog) {
       dialog->setWindowState(Qt::WindowMinimized);
-      QTRY_VERIFY(!dialog->isMinimized());
-      minimised = dialog->isMinimized();
+      minimised = !QTest::qWaitFor([dialog] { return !dialog->isMinimized(); });
       dialog->BtnCancel->click();
     });
     FWindow->BtnSort->click();
