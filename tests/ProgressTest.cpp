@@ -57,17 +57,13 @@ std::string Describe(const TStage& stage) {
 // after that.
 enum class TCancelPoint { AtBegin, AtFirstReport };
 
-// Records every report and cancels at one chosen point.
+// A progress that records every report and cancels at one chosen point.
 class TRecorder {
  public:
   TRecorder() = default;
   TRecorder(TStage stage, TCancelPoint point) : FCancelAt(stage), FPoint(point), FCancels(true) {}
 
-  TProgress::TListener Listener() {
-    return [this](const TProgressState& state) { Record(state); };
-  }
-  void Attach(TProgress& progress) { FProgress = &progress; }
-
+  TProgress& Progress() { return FProgress; }
   const std::vector<TProgressState>& Reports() const { return FReports; }
   // The reports that came after the cancel.
   std::vector<TProgressState> AfterCancel() const {
@@ -81,7 +77,7 @@ class TRecorder {
     if (!FCancels || Cancelled() || StageOf(state) != FCancelAt) return;
     const bool begins = FReports.size() < 2 || StageOf(FReports[FReports.size() - 2]) != FCancelAt;
     if (begins == (FPoint == TCancelPoint::AtBegin)) {
-      FProgress->Cancel();
+      FProgress.Cancel();
       FCancelledAfter = FReports.size();
     }
   }
@@ -89,9 +85,9 @@ class TRecorder {
   TStage FCancelAt{TPhase::None};
   TCancelPoint FPoint = TCancelPoint::AtBegin;
   bool FCancels = false;
-  TProgress* FProgress = nullptr;
   std::vector<TProgressState> FReports;
   std::size_t FCancelledAfter = 0;
+  TProgress FProgress{[this](const TProgressState& state) { Record(state); }};
 };
 
 // Within each stage the percentage only grows, and every stage but the last
@@ -140,7 +136,7 @@ const TKeyList TwoKeys = {TSortKey{1, true}, TSortKey{0, false}};
 
 TEST_F(ProgressTest, EveryPhaseReportsGrowingWorkUpToTheWhole) {
   TRecorder recorder;
-  TProgress progress(recorder.Listener());
+  TProgress& progress = recorder.Progress();
   TTableDocument document;
   document.SetFileName(Input());
   ASSERT_EQ(document.LoadDocument(nullptr, &progress).Status, TLoadStatus::Loaded);
@@ -188,11 +184,9 @@ class LoadCancel : public ProgressTest, public testing::WithParamInterface<TCanc
 TEST_P(LoadCancel, LeavesTheDocumentEmpty) {
   const TCancelCase& c = GetParam();
   TRecorder recorder(c.Stage, c.Point);
-  TProgress progress(recorder.Listener());
-  recorder.Attach(progress);
   TTableDocument document = Loaded();
 
-  const TLoadResult result = document.LoadDocument(nullptr, &progress);
+  const TLoadResult result = document.LoadDocument(nullptr, &recorder.Progress());
 
   EXPECT_EQ(result.Status, TLoadStatus::Cancelled);
   EXPECT_EQ(document.RowCount(), 0);
@@ -211,12 +205,10 @@ class SortCancel : public ProgressTest, public testing::WithParamInterface<TCanc
 TEST_P(SortCancel, LeavesTheOrderAsItWasBeforeEveryPass) {
   const TCancelCase& c = GetParam();
   TRecorder recorder(c.Stage, c.Point);
-  TProgress progress(recorder.Listener());
-  recorder.Attach(progress);
   TTableDocument document = Loaded();
   const TRowOrder before = document.RowOrder();
 
-  EXPECT_FALSE(SortRowOrder(document, TwoKeys, RootCollator(), nullptr, &progress));
+  EXPECT_FALSE(SortRowOrder(document, TwoKeys, RootCollator(), nullptr, &recorder.Progress()));
 
   EXPECT_TRUE(document.RowOrder() == before);
   ExpectStoppedAt(recorder, c.Stage);
@@ -234,13 +226,11 @@ class SaveCancel : public ProgressTest, public testing::WithParamInterface<TCanc
 TEST_P(SaveCancel, KeepsTheOldFileAndLeavesNoTemporaryFile) {
   const TCancelCase& c = GetParam();
   TRecorder recorder(c.Stage, c.Point);
-  TProgress progress(recorder.Listener());
-  recorder.Attach(progress);
   const TTableDocument document = Loaded();
   WriteFile(Output(), "the old contents\n");
   const std::string folderBefore = ListFolder(FDir.Path());
 
-  const TIoStatus status = SaveDocument(document, Output(), &progress);
+  const TIoStatus status = SaveDocument(document, Output(), &recorder.Progress());
 
   EXPECT_TRUE(status.WasCancelled()) << status.Reason();
   EXPECT_EQ(ReadFile(Output()), "the old contents\n");
