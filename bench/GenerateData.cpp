@@ -6,6 +6,13 @@
 //   date   1950-01-01 … 2024-12-28
 //   text   a few words of free text, rarely repeated
 // Usage: lorvane-generate LINES
+//
+// With --syllables it writes a dictionary-like table instead: LINES lines of
+// three Tab-separated fields, mostly distinct short keys:
+//   key    one to four romanised syllables with tone digits ("zhong1 guo2")
+//   number 0 … 99,999
+//   gloss  one or two English words
+// Usage: lorvane-generate --syllables LINES
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +50,15 @@ const std::vector<std::string> Words = {
     "order", "shipped", "pending", "备注", "已发货", "待处理", "客户", "退款", "VIP", "快递",
     "invoice", "paid", "urgent", "normal", "返修", "check", "地址变更", "gift", "discount", "电话联系"};
 
+const std::vector<std::string> Initials = {"", "b", "p", "m", "f", "d", "t", "n", "l", "g", "k", "h", "j", "q",
+                                           "x", "zh", "ch", "sh", "r", "z", "c", "s", "y", "w"};
+const std::vector<std::string> Finals = {"a", "o", "e", "i", "u", "ai", "ei", "ao", "ou", "an", "en", "ang", "eng",
+                                         "ong", "ia", "ie", "iao", "iu", "ian", "in", "iang", "ing", "ua", "uo",
+                                         "uai", "ui", "uan", "un", "uang", "ue", "er"};
+const std::vector<std::string> Glosses = {"water", "fire", "tree", "mountain", "river", "to go", "to eat", "big",
+                                          "small", "person", "heart", "hand", "door", "sky", "earth", "moon",
+                                          "sun", "book", "word", "road", "horse", "bird", "fish", "rain"};
+
 template <typename TRandom>
 const std::string& Pick(const std::vector<std::string>& list, TRandom& random) {
   return list[random() % list.size()];
@@ -50,15 +66,46 @@ const std::string& Pick(const std::vector<std::string>& list, TRandom& random) {
 
 }  // namespace
 
+// Every draw is its own statement: the order in which a compiler evaluates
+// operands is unspecified, and the file must be the same everywhere.
+void WriteSyllables(long lines) {
+  std::mt19937 random(FixedSeed);
+  const auto draw = [&random](unsigned below) { return static_cast<unsigned>(random() % below); };
+  std::string line;
+  for (long i = 0; i < lines; ++i) {
+    line.clear();
+    const unsigned syllables = 1 + draw(4);
+    for (unsigned s = 0; s < syllables; ++s) {
+      if (s > 0) line += " ";
+      line += Pick(Initials, random);
+      line += Pick(Finals, random);
+      line += std::to_string(1 + draw(5));
+    }
+    line += "\t";
+    line += std::to_string(draw(100000));
+    line += "\t";
+    line += Pick(Glosses, random);
+    if (draw(2) == 0) {
+      line += " ";
+      line += Pick(Glosses, random);
+    }
+    line += "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Usage: lorvane-generate LINES\n");
+  const bool syllables = argc == 3 && std::string(argv[1]) == "--syllables";
+  if (argc != 2 && !syllables) {
+    std::fprintf(stderr, "Usage: lorvane-generate [--syllables] LINES\n");
     return 2;
   }
-  const long lines = std::strtol(argv[1], nullptr, 10);
+  const long lines = std::strtol(argv[argc - 1], nullptr, 10);
+  if (syllables) {
+    WriteSyllables(lines);
+    return 0;
+  }
   std::mt19937 random(FixedSeed);
-  // Every draw is its own statement: the order in which a compiler evaluates
-  // operands is unspecified, and the file must be the same everywhere.
   const auto draw = [&random](unsigned below) { return static_cast<unsigned>(random() % below); };
   std::string line;
   for (long i = 0; i < lines; ++i) {

@@ -2,6 +2,9 @@
 
 #include <unicode/ucol.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "platform/LocaleEnvironment.h"
 
 namespace lorvane {
@@ -10,6 +13,43 @@ namespace {
 
 constexpr std::size_t SortKeyBytesPerUnit = 4;
 constexpr std::size_t SortKeyMinimumBytes = 16;
+
+// Below this many texts per thread, starting a thread costs more than it saves.
+constexpr std::size_t TextsPerKeyThread = 16384;
+
+// The keys of a run of texts, made by one thread.
+struct TKeyPart {
+  std::size_t Begin = 0;
+  std::size_t End = 0;
+  std::vector<std::uint8_t> Keys;
+  std::vector<std::size_t> Ends;
+};
+
+// Appends the collation key of UTF-16 `units` to `keys` and returns its length.
+std::size_t AppendKeyOfUnits(const UCollator& collator, const std::u16string& units, std::vector<std::uint8_t>& keys) {
+  const auto source = static_cast<int32_t>(units.size());
+  const std::size_t start = keys.size();
+  std::size_t room = units.size() * SortKeyBytesPerUnit + SortKeyMinimumBytes;
+  for (;;) {
+    keys.resize(start + room);
+    const auto needed = static_cast<std::size_t>(
+        ucol_getSortKey(&collator, units.data(), source, keys.data() + start, static_cast<int32_t>(room)));
+    if (needed <= room) {
+      keys.resize(start + needed);
+      return needed;
+    }
+    room = needed;
+  }
+}
+
+// A collator of its own for another thread; the original where ICU cannot
+// clone it (sort keys only read the collator).
+std::shared_ptr<const UCollator> CloneCollator(const UCollator& collator) {
+  UErrorCode error = U_ZERO_ERROR;
+  UCollator* clone = ucol_clone(&collator, &error);
+  if (U_FAILURE(error) || clone == nullptr) return std::shared_ptr<const UCollator>(&collator, [](const UCollator*) {});
+  return std::shared_ptr<const UCollator>(clone, ucol_close);
+}
 
 std::shared_ptr<UCollator> OpenCollator(const std::string& locale) {
   UErrorCode error = U_ZERO_ERROR;
@@ -39,18 +79,44 @@ int TCollator::Compare(std::string_view a, std::string_view b) const {
 
 std::size_t TCollator::AppendSortKey(std::string_view text, std::vector<std::uint8_t>& keys) const {
   FCodePage.Decode(text, FScratchA);
-  const auto source = static_cast<int32_t>(FScratchA.size());
-  const std::size_t start = keys.size();
-  std::size_t room = FScratchA.size() * SortKeyBytesPerUnit + SortKeyMinimumBytes;
-  for (;;) {
-    keys.resize(start + room);
-    const auto needed = static_cast<std::size_t>(
-        ucol_getSortKey(FCollator.get(), FScratchA.data(), source, keys.data() + start, static_cast<int32_t>(room)));
-    if (needed <= room) {
-      keys.resize(start + needed);
-      return needed;
+  return AppendKeyOfUnits(*FCollator, FScratchA, keys);
+}
+
+void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vector<std::uint8_t>& keys,
+                               std::vector<std::size_t>& ends) const {
+  // Decoding stays on this thread (a legacy code page's converter is not
+  // shared safely); the keys, most of the work, are made by as many threads
+  // as there are processors, each with a collator of its own.
+  const std::size_t threads =
+      std::clamp<std::size_t>(texts.size() / TextsPerKeyThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::u16string> units(texts.size());
+  for (std::size_t t = 0; t < texts.size(); ++t) FCodePage.Decode(texts[t], units[t]);
+
+  std::vector<TKeyPart> parts(threads);
+  const std::size_t perThread = (texts.size() + threads - 1) / threads;
+  for (std::size_t p = 0; p < threads; ++p) {
+    parts[p].Begin = std::min(texts.size(), p * perThread);
+    parts[p].End = std::min(texts.size(), parts[p].Begin + perThread);
+  }
+  const auto makePart = [&units](const UCollator& collator, TKeyPart& part) {
+    for (std::size_t t = part.Begin; t < part.End; ++t) {
+      AppendKeyOfUnits(collator, units[t], part.Keys);
+      part.Ends.push_back(part.Keys.size());
     }
-    room = needed;
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t p = 1; p < threads; ++p) {
+      workers.emplace_back([&makePart, &part = parts[p], collator = CloneCollator(*FCollator)] {
+        makePart(*collator, part);
+      });
+    }
+    makePart(*FCollator, parts[0]);
+  }
+  for (const TKeyPart& part : parts) {
+    const std::size_t base = keys.size();
+    keys.insert(keys.end(), part.Keys.begin(), part.Keys.end());
+    for (const std::size_t end : part.Ends) ends.push_back(base + end);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ class TCollator {
   // exactly as Compare orders their texts, and are equal exactly when
   // Compare gives 0.
   std::size_t AppendSortKey(std::string_view text, std::vector<std::uint8_t>& keys) const;
+
+  // Appends the collation keys of all `texts`, in order, to `keys`, and
+  // where each one ends to `ends`: the same keys as AppendSortKey, made on
+  // several processors side by side when there are many.
+  void AppendSortKeys(std::span<const std::string_view> texts, std::vector<std::uint8_t>& keys,
+                      std::vector<std::size_t>& ends) const;
 
  private:
   std::shared_ptr<UCollator> FCollator;

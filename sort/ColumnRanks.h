@@ -57,16 +57,34 @@ struct TColumnRanks {
   std::uint32_t Largest = 0;
 };
 
-// Ranks the texts of one column: entry r is the rank of rows[r]'s field
-// `column`, from 0 up. Two rows get the same rank exactly when the collator finds their
-// texts equal, and a lower rank exactly when it orders that text first.
-//
-// Real files repeat their values, so each distinct text is collated once
-// (through its collation key) and every row just takes its text's rank.
+// The collation keys of one column's distinct texts, and which of them
+// each row holds.
+struct TColumnKeys {
+  TLargeVector<std::uint32_t> TextOfRow;  // by row in file order: the id of its text
+  std::vector<std::uint8_t> Bytes;        // the keys of the texts, by id, back to back
+  std::vector<std::size_t> Offsets;       // where each id's key starts, plus the end
+
+  std::size_t KeyLength(std::uint32_t id) const { return Offsets[id + 1] - Offsets[id]; }
+  const std::uint8_t* Key(std::uint32_t id) const { return Bytes.data() + Offsets[id]; }
+  // Bytewise order of two texts' keys, the shorter first on a common prefix:
+  // the collator's order of the texts.
+  int Compare(std::uint32_t a, std::uint32_t b) const;
+};
+
+// Real files repeat their values, so each distinct text of the column is
+// collated once (through its collation key) and every row just refers to it.
 //
 // Reports the Ranking phase of `column`, in rows looked at and then in
 // distinct texts keyed (scaled to rows), out of twice the rows. Once
-// `progress` is cancelled it stops and returns no ranks.
+// `progress` is cancelled it stops and returns what it has.
+TColumnKeys KeyColumn(const TRowTable& rows, std::int64_t column, const TCollator& collator,
+                      TProgress* progress = nullptr);
+
+// Ranks the texts of one column: entry r is the rank of rows[r]'s field
+// `column`, from 0 up. Two rows get the same rank exactly when the collator
+// finds their texts equal, and a lower rank exactly when it orders that text
+// first. Once `progress` is cancelled it stops and returns no ranks.
+TColumnRanks RankColumn(TColumnKeys keys);
 TColumnRanks RankColumn(const TRowTable& rows, std::int64_t column, const TCollator& collator,
                         TProgress* progress = nullptr);
 

@@ -9,7 +9,9 @@ namespace lorvane {
 
 // Numbers the distinct texts of a column in order of first appearance: an
 // open-addressing table of ids, since a column of a million rows is looked
-// up a million times and mostly finds what it has seen before.
+// up a million times. Each slot keeps part of its text's hash beside the id,
+// so that a probe past other texts touches nothing but the slots; on a
+// column of mostly distinct values that is most probes.
 class TDistinctTexts {
  public:
   explicit TDistinctTexts(std::size_t expectedTexts);
@@ -21,10 +23,15 @@ class TDistinctTexts {
   std::vector<std::string_view> TakeTexts() { return std::move(FTexts); }
 
  private:
+  struct TSlot {
+    std::uint32_t Id = 0;   // id + 1 of the text here; 0 is empty
+    std::uint32_t Tag = 0;  // the high half of its hash
+  };
+
   void Grow();
 
-  std::vector<std::uint32_t> FSlots;  // id + 1 of the text in each slot; 0 is empty
-  std::vector<std::size_t> FHashes;   // by id
+  std::vector<TSlot> FSlots;
+  std::vector<std::size_t> FHashes;  // by id, to place the texts again when the table grows
   std::vector<std::string_view> FTexts;
   std::size_t FMask = 0;
 };

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/Collator.h"
@@ -128,6 +131,42 @@ TEST(Collator, OrdersByTheLocale) {
     collator.AppendSortKey(c.Left, left);
     collator.AppendSortKey(c.Right, right);
     EXPECT_EQ(Sign(left < right ? -1 : left == right ? 0 : 1), c.Expected) << "sort keys agree with Compare";
+  }
+}
+
+// Enough texts for the keys to be made on several threads: the same keys,
+// in the same order, as one at a time.
+TEST(Collator, KeysOfManyTextsAreTheKeysOfEachText) {
+  const struct {
+    std::string Locale;
+    std::string CodePage;
+    std::vector<std::string> Syllables;
+  } cases[] = {
+      {"zh_CN", "UTF-8", {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"}},
+      {"zh_CN", "GBK", {"a", "B", "\xc0\xee", "\xd5\xc5", "1", "", "zhong"}},
+  };
+  for (const auto& c : cases) {
+    const TCollator collator(c.Locale, TCodePage(c.CodePage));
+    std::vector<std::string> owned;
+    for (std::size_t n = 0; owned.size() < 50000; ++n) {
+      std::string text;
+      for (std::size_t rest = n; rest > 0; rest /= c.Syllables.size()) text += c.Syllables[rest % c.Syllables.size()];
+      owned.push_back(text);
+    }
+    const std::vector<std::string_view> texts(owned.begin(), owned.end());
+
+    std::vector<std::uint8_t> keys;
+    std::vector<std::size_t> ends;
+    collator.AppendSortKeys(texts, keys, ends);
+
+    std::vector<std::uint8_t> expected;
+    std::vector<std::size_t> expectedEnds;
+    for (const std::string_view text : texts) {
+      collator.AppendSortKey(text, expected);
+      expectedEnds.push_back(expected.size());
+    }
+    EXPECT_TRUE(keys == expected) << c.CodePage;
+    EXPECT_TRUE(ends == expectedEnds) << c.CodePage;
   }
 }
 
