@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -76,6 +77,30 @@ TEST_P(WriterCases, WritesTheRowsInTheFilesFormat) {
   EXPECT_EQ(sizes, c.WriteSizes);
 
   ASSERT_TRUE(SaveDocument(document, dir.File("out.txt")).Ok());
+  EXPECT_EQ(ReadFile(dir.File("out.txt")), c.Saved);
+}
+
+// A bounded buffer smaller than most rows writes the same bytes, and no
+// write holds more than one row unless one row alone is over the bound.
+TEST_P(WriterCases, ABoundedBufferWritesTheSameBytes) {
+  const TWriteCase& c = GetParam();
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), c.Loaded);
+  const TTableDocument document = Load(dir.File("in.txt"), c.SplitChar);
+  constexpr std::size_t Bound = 3;
+
+  TMemorySink sink;
+  ASSERT_TRUE(WriteRows(document, sink, nullptr, Bound).Ok());
+
+  EXPECT_EQ(sink.Joined(), c.Saved);
+  std::size_t longestRow = 0;
+  for (std::size_t start = 0; start < c.Saved.size();) {
+    const std::size_t end = c.Saved.find('\n', start) + 1;
+    longestRow = std::max(longestRow, end - start);
+    start = end;
+  }
+  for (const std::string& write : sink.Writes) EXPECT_LE(write.size(), std::max(Bound, longestRow)) << write;
+  ASSERT_TRUE(SaveDocument(document, dir.File("out.txt"), nullptr, Bound).Ok());
   EXPECT_EQ(ReadFile(dir.File("out.txt")), c.Saved);
 }
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/LargeAllocator.h"
+#include "platform/OutputSink.h"
+#include "platform/Progress.h"
+
+namespace lorvane {
+
+// Large enough that the calls cost nothing and the direct path to the disk
+// stays open (a multiple of any block size), small enough that a save of a
+// big file reports often and answers a cancel quickly.
+inline constexpr std::size_t BytesPerWrite = std::size_t{32} << 20;
+
+// Gathers pieces of output and sends them to a sink in large writes: a
+// piece that would take the buffer past its flush limit first sends what
+// waits. The bytes reach the sink in the order they were put. With a
+// progress, each slice sent advances it by the bytes buffered and sent.
+class TRowBuffer {
+ public:
+  TRowBuffer(TOutputSink& sink, std::size_t flushLimit, TProgress* progress = nullptr)
+      : FSink(sink), FFlushLimit(flushLimit), FBytes(FFlushLimit + 1), FProgress(progress) {}
+
+  // Appends one field and the byte(s) that follow it.
+  TIoStatus Put(const char* field, std::size_t length, const char* tail, std::size_t tailLength) {
+    const std::size_t piece = length + tailLength;
+    if (FUsed + piece > FFlushLimit) {
+      if (TIoStatus status = Flush(); !status.Ok()) return status;
+    }
+    // A field longer than a bounded buffer, or a lone row that gains the
+    // line break its file lacked, gets a buffer of its own size.
+    if (piece > FBytes.size()) FBytes = TLargeVector<char>(piece);
+    std::memcpy(FBytes.data() + FUsed, field, length);
+    std::memcpy(FBytes.data() + FUsed + length, tail, tailLength);
+    FUsed += piece;
+    FBuffered += static_cast<std::int64_t>(piece);
+    return TIoStatus::Success();
+  }
+
+  TIoStatus Flush() {
+    const std::size_t used = FUsed;
+    FUsed = 0;
+    for (std::size_t sent = 0; sent < used;) {
+      const std::size_t slice = std::min(used - sent, BytesPerWrite);
+      if (TIoStatus status = FSink.Write(FBytes.data() + sent, slice); !status.Ok()) return status;
+      sent += slice;
+      FWritten += static_cast<std::int64_t>(slice);
+      if (!Advance(FProgress, Done())) return TIoStatus::Cancelled();
+    }
+    return TIoStatus::Success();
+  }
+
+  // Bytes buffered and bytes handed on, so far.
+  std::int64_t Done() const { return FBuffered + FWritten; }
+
+ private:
+  TOutputSink& FSink;
+  std::size_t FFlushLimit;
+  TLargeVector<char> FBytes;
+  std::size_t FUsed = 0;
+  TProgress* FProgress;
+  std::int64_t FBuffered = 0;
+  std::int64_t FWritten = 0;
+};
+
+}  // namespace lorvane
