@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,7 @@
 namespace lorvane {
 
 const char* const UsageText =
-    "Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc]]... [-o OUT] FILE\n"
+    "Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc]]... [-o OUT] [-S SIZE] [-T DIR] FILE\n"
     "Sort the lines of a delimited text file stably by one or more columns,\n"
     "in the collation order of the locale (LC_ALL, LC_COLLATE, LANG), and\n"
     "write them in the file's own format.\n"
@@ -26,6 +27,14 @@ const char* const UsageText =
     "                else detected. The output keeps the file's encoding\n"
     "  -o OUT        where to write (default: FILE with _sort before its\n"
     "                extension); - writes to standard output\n"
+    "  -S, --buffer-size=SIZE\n"
+    "                use about SIZE bytes of memory, with K, M or G for\n"
+    "                KiB, MiB or GiB (default: half of the machine's);\n"
+    "                a file that needs more is sorted in pieces through\n"
+    "                temporary files, to the same result\n"
+    "  -T, --temporary-directory=DIR\n"
+    "                where those temporary files go (default: $TMPDIR,\n"
+    "                else /tmp); they never outlive the program\n"
     "  -h, --help    show this help and exit\n"
     "      --progress\n"
     "                show each phase (read, split, each sort pass, write)\n"
@@ -70,6 +79,58 @@ std::optional<TSortKey> ParseKey(std::string_view text) {
 
 TParsedCommandLine Failure(std::string message) { return {false, std::move(message), {}}; }
 
+// A size in bytes, with an optional K, M or G for 1024, 1024² or 1024³.
+std::optional<std::uint64_t> ParseSize(std::string_view text) {
+  std::uint64_t unit = 1;
+  if (!text.empty()) {
+    const char suffix = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
+    const std::string_view suffixes = "KMG";
+    if (const auto power = suffixes.find(suffix); power != std::string_view::npos) {
+      unit = std::uint64_t{1} << (10 * (power + 1));
+      text.remove_suffix(1);
+    }
+  }
+  std::uint64_t count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  std::uint64_t bytes = 0;
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || count == 0 ||
+      __builtin_mul_overflow(count, unit, &bytes)) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// The long options that take a value, and the short option each stands for.
+struct TLongOption {
+  std::string_view Name;
+  char Short;
+};
+constexpr TLongOption LongOptions[] = {{"--buffer-size", 'S'}, {"--temporary-directory", 'T'}};
+
+// The long option `argument` names, as --name=VALUE or --name, if any.
+const TLongOption* FindLongOption(std::string_view argument) {
+  for (const TLongOption& option : LongOptions) {
+    if (argument.starts_with(option.Name) &&
+        (argument.size() == option.Name.size() || argument[option.Name.size()] == '=')) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+// Takes the value of -S or -T; gives the error, if any.
+std::optional<std::string> TakeResourceOption(char option, const std::string& value, TCommandLine& options) {
+  if (option == 'S') {
+    const auto bytes = ParseSize(value);
+    if (!bytes) return "bad buffer size '" + value + "': use a number of bytes, or of K, M or G";
+    options.MemoryBytes = *bytes;
+  } else {
+    if (value.empty()) return "the temporary directory is empty";
+    options.TemporaryFolder = value;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -97,7 +158,17 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "--encoding") {
       if (i + 1 >= arguments.size()) return Failure("option --encoding needs a value");
       options.Encoding = arguments[++i];
-    } else if (argument.size() >= 2 && std::string_view("tkoe").find(argument[1]) != std::string_view::npos &&
+    } else if (const TLongOption* longOption = FindLongOption(argument)) {
+      std::string value;
+      if (argument.size() > longOption->Name.size()) {
+        value = argument.substr(longOption->Name.size() + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        return Failure("option " + argument + " needs a value");
+      }
+      if (const auto error = TakeResourceOption(longOption->Short, value, options)) return Failure(*error);
+    } else if (argument.size() >= 2 && std::string_view("tkoeST").find(argument[1]) != std::string_view::npos &&
                !argument.starts_with("--")) {
       const char option = argument[1];
       std::string value;
@@ -121,9 +192,11 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                                           [&key](const TSortKey& other) { return other.Column == key->Column; });
         if (repeated) return Failure("column " + std::to_string(key->Column + 1) + " is named in two keys");
         options.Keys.push_back(*key);
-      } else {
+      } else if (option == 'o') {
         if (value.empty()) return Failure("the output path is empty");
         options.OutputPath = value;
+      } else if (const auto error = TakeResourceOption(option, value, options)) {
+        return Failure(*error);
       }
     } else {
       return Failure("unknown option '" + argument + "'");

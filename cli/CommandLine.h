@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct TCommandLine {
   std::string OutputPath;      // empty: the default save name; "-": standard output
   std::string Encoding;        // the input's encoding as ICU names it; empty or "auto": decided per file
   std::string InputPath;
+  std::uint64_t MemoryBytes = 0;  // 0: half of the physical memory
+  std::string TemporaryFolder;    // empty: $TMPDIR, else /tmp
 };
 
 struct TParsedCommandLine {

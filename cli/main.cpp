@@ -11,11 +11,16 @@
 #include "cli/CommandLine.h"
 #include "cli/ProgressPrinter.h"
 #include "document/TableDocument.h"
+#include "merge/ExternalSort.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
 #include "platform/Collator.h"
 #include "platform/FdSink.h"
 #include "platform/PhaseLog.h"
+#include "platform/LocaleEnvironment.h"
+#include "platform/SafeWrite.h"
+#include "platform/SystemMemory.h"
+#include "platform/TempFile.h"
 #include "platform/TextEncoding.h"
 #include "sort/RowSort.h"
 
@@ -26,6 +31,11 @@ constexpr int ExitFileError = 1;
 constexpr int ExitUsageError = 2;
 constexpr const char* ProgramName = "lorvane-sort";
 constexpr const char* StandardOutputName = "-";
+// What a save gathers before each write: enough for few, large writes, and
+// small beside the file, which then needs no second copy of itself.
+constexpr std::size_t SaveBufferBytes = std::size_t{16} << 20;
+// The memory budget where the system does not say how much it has.
+constexpr std::uint64_t FallbackMemoryBytes = std::uint64_t{1} << 30;
 
 // Where --progress goes. A message ends a line it is redrawing first, so
 // that the two do not share a line.
@@ -55,7 +65,64 @@ void PrintTimings(const lorvane::TPhaseLog& phases) {
   std::fprintf(stderr, "%-28s %8.3f s\n", "total", total);
 }
 
+int KeyBeyondColumns(const lorvane::TSortKey& key, std::int64_t colCount) {
+  return UsageError("key column " + std::to_string(key.Column + 1) + " is beyond the file's " +
+                    std::to_string(colCount) + " column(s)");
+}
+
+std::uint64_t MemoryBudget(const lorvane::TCommandLine& options) {
+  if (options.MemoryBytes != 0) return options.MemoryBytes;
+  const std::uint64_t physical = lorvane::PhysicalMemoryBytes();
+  return physical != 0 ? physical / 2 : FallbackMemoryBytes;
+}
+
+int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExternalSortJob& job,
+                   const std::string& outputName) {
+  switch (result.Failure) {
+    case lorvane::TExternalFailure::None: return ExitWritten;
+    case lorvane::TExternalFailure::Input: return FileError(job.InputPath, result.Status.Reason());
+    case lorvane::TExternalFailure::Temporary: return FileError(job.TemporaryFolder, result.Status.Reason());
+    case lorvane::TExternalFailure::Output: return FileError(outputName, result.Status.Reason());
+    case lorvane::TExternalFailure::KeyBeyondColumns: break;
+  }
+  for (const lorvane::TSortKey& key : job.Keys) {
+    if (key.Column >= result.ColCount) return KeyBeyondColumns(key, result.ColCount);
+  }
+  return ExitFileError;
+}
+
+// A file that would not fit in the memory budget: sorted in pieces through
+// temporary runs, into the same output the in-memory sort writes.
+int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvane::TPhaseLog* phases) {
+  const lorvane::TExternalSortJob job{
+      options.InputPath,
+      options.SplitChar,
+      options.Keys,
+      memory,
+      options.TemporaryFolder.empty() ? lorvane::DefaultTemporaryFolder() : options.TemporaryFolder,
+      {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()}};
+  const lorvane::TCollator collator =
+      lorvane::TCollator::FromEnvironment(lorvane::TCodePage(job.Encoding.LocaleCodePage));
+  if (options.OutputPath == StandardOutputName) {
+    lorvane::TFdSink standardOutput(STDOUT_FILENO);
+    return ReportExternal(lorvane::SortExternally(job, collator, standardOutput, phases), job, "standard output");
+  }
+  const std::string outputPath =
+      options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
+  lorvane::TSafeFileWriter file(outputPath);
+  if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return FileError(outputPath, status.Reason());
+  const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, phases);
+  if (result.Failure != lorvane::TExternalFailure::None) return ReportExternal(result, job, outputPath);
+  const lorvane::TIoStatus status = file.Commit();
+  lorvane::MarkPhase(phases, "write");
+  return status.Ok() ? ExitWritten : FileError(outputPath, status.Reason());
+}
+
 int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorvane::TProgress* progress) {
+  const std::uint64_t memory = MemoryBudget(options);
+  if (!lorvane::FitsInMemory(options.InputPath, options.SplitChar, options.Keys.size(), memory)) {
+    return SortLarge(options, memory, phases);
+  }
   lorvane::TTableDocument document;
   document.SetSplitChar(options.SplitChar);
   document.SetFileName(options.InputPath);
@@ -70,10 +137,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   if (load.Status == lorvane::TLoadStatus::Loaded) {
     lorvane::TKeyList keys;
     for (const lorvane::TSortKey& key : options.Keys) {
-      if (key.Column >= document.ColCount()) {
-        return UsageError("key column " + std::to_string(key.Column + 1) + " is beyond the file's " +
-                          std::to_string(document.ColCount()) + " column(s)");
-      }
+      if (key.Column >= document.ColCount()) return KeyBeyondColumns(key, document.ColCount());
       keys.emplace_back(key);
     }
     lorvane::SortRowOrder(document, keys,
@@ -83,13 +147,13 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
 
   if (options.OutputPath == StandardOutputName) {
     lorvane::TFdSink standardOutput(STDOUT_FILENO);
-    const lorvane::TIoStatus status = lorvane::WriteRows(document, standardOutput, progress);
+    const lorvane::TIoStatus status = lorvane::WriteRows(document, standardOutput, progress, SaveBufferBytes);
     lorvane::MarkPhase(phases, "write");
     return status.Ok() ? ExitWritten : FileError("standard output", status.Reason());
   }
   const std::string outputPath =
       options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
-  const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath, progress);
+  const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath, progress, SaveBufferBytes);
   lorvane::MarkPhase(phases, "write");
   return status.Ok() ? ExitWritten : FileError(outputPath, status.Reason());
 }

@@ -61,20 +61,25 @@ TLoadResult TTableDocument::Parse(TPhaseLog* phases, TProgress* progress) {
     return {Cancelled(progress) ? TLoadStatus::Cancelled : TLoadStatus::NoRows, {}, {}};
   }
 
+  std::vector<std::int64_t> colWidths = std::move(text.ColWidths);
+  AdoptRows(std::move(fileText.Buffer), fileText.Size, std::move(text));
+  FEncoding = std::move(fileText.Encoding);
+  MarkPhase(phases, "split");
+  return {TLoadStatus::Loaded, {}, std::move(colWidths)};
+}
+
+void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text) {
   TRowOrder order(text.Rows.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = &text.Rows[i];
 
-  FBuffer = std::move(fileText.Buffer);
-  FFileSize = fileText.Size;
-  FEncoding = std::move(fileText.Encoding);
+  FBuffer = std::move(bytes);
+  FFileSize = size;
   FLineBreak = std::move(text.LineBreak);
   FFieldStore = std::move(text.FieldStore);
   FRows = std::move(text.Rows);
   FRowOrder = std::move(order);
   FRowCount = static_cast<std::int64_t>(FRows.size());
   FColCount = text.ColCount;
-  MarkPhase(phases, "split");
-  return {TLoadStatus::Loaded, {}, std::move(text.ColWidths)};
 }
 
 }  // namespace lorvane

@@ -6,6 +6,7 @@
 
 #include "document/Common.h"
 #include "document/FileText.h"
+#include "document/TextLoader.h"
 #include "platform/PhaseLog.h"
 #include "platform/Progress.h"
 
@@ -43,6 +44,11 @@ class TTableDocument {
   // Loaded leaves the document empty. Reports the Reading and Splitting
   // phases to `progress` and stops when it is cancelled.
   TLoadResult LoadDocument(TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
+
+  // Takes over `size` bytes that SplitText or SplitLines has cut into
+  // `text`'s rows, in file order, as a load leaves them: a file too large
+  // for memory is sorted one such piece at a time.
+  void AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text);
 
   char SplitChar() const { return FSplitChar; }
   void SetSplitChar(char splitChar) { FSplitChar = splitChar; }

@@ -21,13 +21,6 @@ const char* FirstContentByte(const char* begin, const char* end) {
 
 char* NextLf(char* from, const char* last) { return static_cast<char*>(std::memchr(from, LF, last - from + 1)); }
 
-std::string DetectLineBreak(const char* buffer) {
-  // strchr stops at the first NUL, so an LF behind a NUL is never seen.
-  const char* firstLf = std::strchr(buffer, LF);
-  if (firstLf != nullptr && std::memchr(buffer, CR, firstLf - buffer) == nullptr) return "\n";
-  return "\r\n";
-}
-
 void ZeroCarriageReturns(char* begin, char* end) {
   while ((begin = static_cast<char*>(std::memchr(begin, CR, end - begin))) != nullptr) *begin++ = '\0';
 }
@@ -57,12 +50,21 @@ void SplitRow(char* start, char* end, char splitChar, std::int64_t colCount, con
 
 }  // namespace
 
+char* SkipLineBreaks(char* begin, char* end) { return std::find_if_not(begin, end, IsLineBreakByte); }
+
+std::string DetectLineBreak(const char* bytes) {
+  // strchr stops at the first NUL, so an LF behind a NUL is never seen.
+  const char* firstLf = std::strchr(bytes, LF);
+  if (firstLf != nullptr && std::memchr(bytes, CR, firstLf - bytes) == nullptr) return "\n";
+  return "\r\n";
+}
+
 bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& result, TProgress* progress) {
   result = TSplitText();
   const std::string lineBreak = DetectLineBreak(buffer);
 
   char* const bufferEnd = buffer + size;
-  char* const first = std::find_if_not(buffer, bufferEnd, IsLineBreakByte);
+  char* const first = SkipLineBreaks(buffer, bufferEnd);
   if (first == bufferEnd) return false;
   const auto lastContent = std::find_if_not(std::make_reverse_iterator(bufferEnd),
                                             std::make_reverse_iterator(first), IsLineBreakByte);
@@ -70,20 +72,31 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& resu
   const std::int64_t span = terminator - first + 1;
   if (!BeginPhase(progress, TPhase::Splitting, 2 * span)) return false;
   *terminator = LF;
+  if (!SplitLines(first, terminator, splitChar, true, 0, result, progress)) return false;
+  result.LineBreak = lineBreak;
+  Advance(progress, 2 * span);
+  return true;
+}
+
+bool SplitLines(char* first, char* terminator, char splitChar, bool startsText, std::int64_t colCount,
+                TSplitText& result, TProgress* progress) {
+  const std::int64_t span = terminator - first + 1;
   ZeroCarriageReturns(first, terminator);
 
   // First pass: count the rows, so that the row table is allocated once.
   TProgressTicker counting(progress, RowsPerReport);
-  std::int64_t rowCount = 1;
-  for (char* line = NextLf(first, terminator) + 1; line <= terminator;) {
+  std::int64_t rowCount = startsText ? 1 : 0;
+  for (char* line = startsText ? NextLf(first, terminator) + 1 : first; line <= terminator;) {
     char* lineEnd = NextLf(line, terminator);
     if (FirstContentByte(line, lineEnd) != lineEnd) ++rowCount;
     line = lineEnd + 1;
     if (!counting.Tick(line - first)) return false;
   }
 
-  char* const firstRowEnd = NextLf(first, terminator);
-  const std::int64_t colCount = splitChar == '\0' ? 1 : 1 + std::count(first, firstRowEnd, splitChar);
+  if (startsText) {
+    char* const firstRowEnd = NextLf(first, terminator);
+    colCount = splitChar == '\0' ? 1 : 1 + std::count(first, firstRowEnd, splitChar);
+  }
   std::int64_t fieldCount = 0;
   if (__builtin_mul_overflow(rowCount, colCount, &fieldCount)) throw std::bad_alloc();
 
@@ -97,7 +110,7 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& resu
   TOneRow* row = result.Rows.data();
   for (char* line = first; line <= terminator;) {
     char* lineEnd = NextLf(line, terminator);
-    char* start = line == first ? line : const_cast<char*>(FirstContentByte(line, lineEnd));
+    char* start = startsText && line == first ? line : const_cast<char*>(FirstContentByte(line, lineEnd));
     line = lineEnd + 1;
     if (!cutting.Tick(span + (line - first))) {
       result = TSplitText();
@@ -111,9 +124,7 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& resu
     fields += colCount;
   }
 
-  result.LineBreak = lineBreak;
   result.ColCount = colCount;
-  Advance(progress, 2 * span);
   return true;
 }
 

@@ -37,4 +37,24 @@ struct TSplitText {
 // runs out.
 bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& result, TProgress* progress = nullptr);
 
+// The line break that a file's bytes ask for, as SplitText decides it: LF
+// when the first LF ahead of any NUL has no CR anywhere before it, else CR
+// LF. `bytes` is the file from its start, ended by a NUL byte; it needs to
+// reach the first LF only.
+std::string DetectLineBreak(const char* bytes);
+
+// The first byte from `begin` that is neither CR nor LF, or `end`: where a
+// file's text begins.
+char* SkipLineBreaks(char* begin, char* end);
+
+// Cuts the lines from `first` to the LF at `terminator` in place into rows
+// and fields, by SplitText's rules, for a file read one piece of whole lines
+// at a time. `startsText`: the piece begins the file's text region, so its
+// first line is a row whatever it holds and decides the column count (a
+// later piece is given `colCount`). Fills all of `result` but LineBreak.
+// Advances `progress` as SplitText does and returns false once it is
+// cancelled. Throws std::bad_alloc when memory runs out.
+bool SplitLines(char* first, char* terminator, char splitChar, bool startsText, std::int64_t colCount,
+                TSplitText& result, TProgress* progress = nullptr);
+
 }  // namespace lorvane

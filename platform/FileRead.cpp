@@ -59,4 +59,30 @@ TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents, TProgr
   return TIoStatus::Success();
 }
 
+TIoStatus OpenRegularFile(const std::string& path, TUniqueFd& fd, std::int64_t& size) {
+  fd = TUniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.Valid()) return TIoStatus::FromErrno(errno);
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) return TIoStatus::FromErrno(errno);
+  if (S_ISDIR(info.st_mode)) return TIoStatus::FromErrno(EISDIR);
+  if (!S_ISREG(info.st_mode)) return TIoStatus::Failure("not a regular file");
+  size = info.st_size;
+  return TIoStatus::Success();
+}
+
+TIoStatus ReadAt(int fd, std::int64_t offset, char* into, std::size_t size, std::size_t& got) {
+  got = 0;
+  while (got < size) {
+    const auto chunk = std::min(size - got, static_cast<std::size_t>(BytesPerRead));
+    const ssize_t done = ::pread(fd, into + got, chunk, offset + static_cast<std::int64_t>(got));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return TIoStatus::FromErrno(errno);
+    }
+    if (done == 0) break;
+    got += static_cast<std::size_t>(done);
+  }
+  return TIoStatus::Success();
+}
+
 }  // namespace lorvane

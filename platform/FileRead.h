@@ -6,6 +6,7 @@
 #include "platform/IoStatus.h"
 #include "platform/LargeAllocator.h"
 #include "platform/Progress.h"
+#include "platform/UniqueFd.h"
 
 namespace lorvane {
 
@@ -22,5 +23,13 @@ struct TFileContents {
 // read loops, since one read() returns at most about 2 GiB. Reports the
 // bytes read as the Reading phase; a cancel leaves `contents` empty.
 TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents, TProgress* progress = nullptr);
+
+// Opens the regular file at `path` for reading, refusing folders, FIFOs and
+// devices as ReadWholeFile does, and gives its size.
+TIoStatus OpenRegularFile(const std::string& path, TUniqueFd& fd, std::int64_t& size);
+
+// Reads from `fd` at `offset` until `size` bytes are in or the file ends;
+// `got` says how many came (fewer only at the end of the file).
+TIoStatus ReadAt(int fd, std::int64_t offset, char* into, std::size_t size, std::size_t& got);
 
 }  // namespace lorvane

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CliRun.h"
 #include "TestFiles.h"
 #include "cli/ProgressPrinter.h"
 
@@ -21,42 +22,9 @@ using test::FileExists;
 using test::ListFolder;
 using test::ReadFile;
 using test::TTempDir;
+using test::RunCli;
+using test::TRun;
 using test::WriteFile;
-
-struct TRun {
-  int Exit = -1;
-  std::string Out;
-  std::string Err;
-};
-
-// Runs the real lorvane-sort with `arguments`, in `dir`, under LC_ALL=`locale`,
-// its standard output going to `standardOutput` (a file in `dir` by default).
-TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8",
-            const std::string& standardOutput = "") {
-  const std::string outPath = standardOutput.empty() ? dir.File(".stdout") : standardOutput;
-  const std::string errPath = dir.File(".stderr");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    if (::chdir(dir.Path().c_str()) != 0) ::_exit(126);
-    ::setenv("LC_ALL", locale.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(LORVANE_SORT_PATH)};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(LORVANE_SORT_PATH, argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  TRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, standardOutput.empty() ? ReadFile(outPath) : "",
-           ReadFile(errPath)};
-  if (standardOutput.empty()) ::unlink(outPath.c_str());
-  ::unlink(errPath.c_str());
-  return run;
-}
 
 const std::string People = "张伟;北京;41\nAlice;上海;35\n李娜;北京;47\nbob;上海;24\nalice;广州;37\n";
 
@@ -288,7 +256,7 @@ TEST(Cli, HelpAndVersion) {
   TTempDir dir;
   const TRun help = RunCli(dir, {"--help"});
   EXPECT_EQ(help.Exit, 0);
-  EXPECT_TRUE(help.Out.starts_with("Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc]]... [-o OUT] FILE\n"));
+  EXPECT_TRUE(help.Out.starts_with("Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc]]... [-o OUT] [-S SIZE] [-T DIR] FILE\n"));
   EXPECT_EQ(RunCli(dir, {"-h"}).Out, help.Out);
 
   const TRun version = RunCli(dir, {"--version"});

@@ -1,5 +1,7 @@
 // libFuzzer target: loads any bytes as a file, sorts them by up to three keys
-// and writes them to memory, checking what must hold for every input.
+// and writes them to memory, checking what must hold for every input; sorts
+// the same file in pieces through temporary runs on a tiny memory budget
+// and checks that it writes the same bytes.
 //
 // Input layout: byte 0 picks the separator, byte 1 the locale (bit 7), the
 // file's encoding (bits 2 to 4) and the number of keys (bits 0 and 1), then
@@ -19,6 +21,8 @@
 #include <unicode/ucnv.h>
 
 #include "document/TableDocument.h"
+#include "merge/ExternalSort.h"
+#include "platform/LocaleEnvironment.h"
 #include "output/ResultWriter.h"
 #include "platform/TextCheck.h"
 #include "platform/TextEncoding.h"
@@ -44,17 +48,30 @@ void Check(bool condition, const char* what) {
   }
 }
 
-// Loads `bytes` as a file (kept in memory) with `splitChar` and the encoding
-// already named to the document, if any.
+// Bytes as a file kept in memory, under a path for as long as it lives.
+class TMemoryFile {
+ public:
+  explicit TMemoryFile(const std::string& bytes) : FFd(::memfd_create("lorvane-fuzz", MFD_CLOEXEC)) {
+    Check(FFd >= 0, "memfd_create");
+    Check(::write(FFd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "write to memfd");
+  }
+  ~TMemoryFile() { ::close(FFd); }
+  TMemoryFile(const TMemoryFile&) = delete;
+  TMemoryFile& operator=(const TMemoryFile&) = delete;
+
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(FFd); }
+
+ private:
+  int FFd;
+};
+
+// Loads `bytes` as a file with `splitChar` and the encoding already named
+// to the document, if any.
 TLoadStatus Load(TTableDocument& document, const std::string& bytes, char splitChar) {
-  const int fd = ::memfd_create("lorvane-fuzz", MFD_CLOEXEC);
-  Check(fd >= 0, "memfd_create");
-  Check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "write to memfd");
+  const TMemoryFile file(bytes);
   document.SetSplitChar(splitChar);
-  document.SetFileName("/proc/self/fd/" + std::to_string(fd));
-  const TLoadStatus status = document.LoadDocument().Status;
-  ::close(fd);
-  return status;
+  document.SetFileName(file.Path());
+  return document.LoadDocument().Status;
 }
 
 std::string Written(const TTableDocument& document) {
@@ -120,6 +137,11 @@ const TCollator& CollatorFor(bool chinese, const std::string& codePage) {
   if (found == collators.end()) found = collators.emplace(key, TCollator(chinese ? "zh_CN" : "", TCodePage(codePage))).first;
   return found->second;
 }
+
+// Budgets for the sort through temporary runs: from one row a piece to
+// pieces of a few hundred bytes.
+constexpr std::size_t TinyBudgetBase = 8192;
+constexpr std::size_t TinyBudgetStep = 37;
 
 constexpr char Separators[] = {';', ',', '\t', ' ', '\0', '|', 'a', '\r', '\n', '"'};
 
@@ -194,6 +216,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     Check(verdict < 0 || (verdict == 0 && a - first < b - first), "adjacent rows in key order, ties stable");
+  }
+
+  // Sorted in pieces through temporary runs, with a budget of a few
+  // kilobytes (down to one row a piece), the file gives the same bytes.
+  {
+    const TMemoryFile input(form.File);
+    std::vector<TSortKey> runKeys;
+    for (const auto& key : keys) runKeys.push_back(*key);
+    const TExternalSortJob job{input.Path(),
+                               splitChar,
+                               runKeys,
+                               TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
+                               "/tmp",
+                               {form.Named, CodePageName(), CharacterLocaleName()}};
+    TMemorySink merged;
+    const TExternalResult result = SortExternally(job, collator, merged);
+    // Only files read as the bytes they hold are sorted in pieces; others
+    // are refused with a reason.
+    const bool asTheyStand = form.Named.empty() && encoding.Source == TEncodingSource::Locale && IsValidUtf8(form.File);
+    Check(result.Failure == TExternalFailure::None || (!asTheyStand && result.Failure == TExternalFailure::Input),
+          "the sort through temporary runs succeeds on a file read as it stands");
+    if (result.Failure == TExternalFailure::None) {
+      Check(merged.Bytes == sorted, "the sort through temporary runs writes what the sort in memory writes");
+    }
   }
 
   // Sorting again changes nothing.

@@ -1,0 +1,169 @@
+#include "merge/ExternalSort.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "document/TableDocument.h"
+#include "merge/LineChunks.h"
+#include "merge/RunMerge.h"
+#include "merge/SortRun.h"
+#include "output/ResultWriter.h"
+#include "platform/FdSink.h"
+#include "platform/FileRead.h"
+#include "platform/TempFile.h"
+
+namespace lorvane {
+
+namespace {
+
+// What a loaded, sorting piece costs beside its bytes: per row its row
+// entry, its place in the row order, the sort's working copy and index and
+// the key column's ranks (40 bytes), a text id per key for the run's keys,
+// and a pointer per field. The collation keys of the distinct texts are
+// allowed half the piece's size again.
+constexpr std::uint64_t BytesPerRow = 40;
+constexpr std::uint64_t BytesPerKeyPerRow = 4;
+constexpr std::uint64_t BytesPerField = 8;
+constexpr double BytesPerTextByte = 1.5;
+
+constexpr std::size_t SmallestBuffer = std::size_t{4} << 10;
+constexpr std::size_t LargestRunBuffer = std::size_t{1} << 20;
+constexpr std::size_t LargestReadBuffer = std::size_t{4} << 20;
+constexpr std::size_t LargestOutputBuffer = std::size_t{16} << 20;
+constexpr std::size_t SampleBytes = std::size_t{1} << 20;
+// Two descriptors per run stay well inside the usual limit of open files.
+constexpr std::size_t MaxRunsPerMerge = 64;
+
+std::size_t Share(std::uint64_t memory, std::uint64_t parts, std::size_t largest) {
+  return std::clamp<std::size_t>(static_cast<std::size_t>(memory / parts), SmallestBuffer, largest);
+}
+
+// A sink that remembers whether it refused a write, to tell the output's
+// failures from those of the runs feeding it.
+class TWatchedSink final : public TOutputSink {
+ public:
+  explicit TWatchedSink(TOutputSink& sink) : FSink(sink) {}
+  TIoStatus Write(const char* bytes, std::size_t size) override {
+    TIoStatus status = FSink.Write(bytes, size);
+    Failed = Failed || !status.Ok();
+    return status;
+  }
+  bool Failed = false;
+
+ private:
+  TOutputSink& FSink;
+};
+
+TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t colCount = 0) {
+  return {failure, std::move(status), colCount};
+}
+
+// Merges `runs` into as few as one merge can take at once, keeping their
+// order: each group of neighbours becomes one run.
+TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const std::vector<bool>& ascending, const TExternalSortJob& job) {
+  while (runs.size() > MaxRunsPerMerge) {
+    std::vector<TSortRun> merged;
+    for (std::size_t first = 0; first < runs.size(); first += MaxRunsPerMerge) {
+      const std::size_t last = std::min(runs.size(), first + MaxRunsPerMerge);
+      std::vector<TSortRun> group(std::make_move_iterator(runs.begin() + first),
+                                  std::make_move_iterator(runs.begin() + last));
+      TSortRun run;
+      if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.Rows); !status.Ok()) return status;
+      if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.Keys); !status.Ok()) return status;
+      TFdSink rows(run.Rows.Get());
+      TFdSink keys(run.Keys.Get());
+      const std::size_t readBytes = Share(job.MemoryBytes, 4 * group.size() + 4, LargestReadBuffer);
+      const std::size_t writeBytes = Share(job.MemoryBytes, 8, LargestRunBuffer);
+      if (TIoStatus status = MergeRuns(group, ascending, rows, &keys, readBytes, writeBytes); !status.Ok()) {
+        return status;
+      }
+      merged.push_back(std::move(run));
+    }
+    runs = std::move(merged);
+  }
+  return TIoStatus::Success();
+}
+
+}  // namespace
+
+bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount, std::uint64_t memoryBytes) {
+  TUniqueFd fd;
+  std::int64_t size = 0;
+  if (!OpenRegularFile(path, fd, size).Ok() || size <= 0) return true;
+  std::string sample(std::min<std::size_t>(SampleBytes, static_cast<std::size_t>(size)), '\0');
+  std::size_t got = 0;
+  if (!ReadAt(fd.Get(), 0, sample.data(), sample.size(), got).Ok()) return true;
+  sample.resize(got);
+  const std::string_view firstLine = std::string_view(sample).substr(0, sample.find('\n'));
+  const auto lines = static_cast<double>(std::max<std::ptrdiff_t>(1, std::count(sample.begin(), sample.end(), '\n')));
+  const auto fields = static_cast<double>(
+      splitChar == '\0' ? 1 : 1 + std::count(firstLine.begin(), firstLine.end(), splitChar));
+  const auto bytes = static_cast<double>(size);
+  const double rows = bytes * lines / static_cast<double>(std::max<std::size_t>(1, got));
+  const double perRow = static_cast<double>(BytesPerRow + BytesPerKeyPerRow * keyCount) + fields * BytesPerField;
+  return bytes * BytesPerTextByte + rows * perRow + static_cast<double>(LargestOutputBuffer) <=
+         static_cast<double>(memoryBytes);
+}
+
+TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
+                               TPhaseLog* phases) {
+  TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding);
+  if (TIoStatus status = chunks.Open(); !status.Ok()) return Fail(TExternalFailure::Input, std::move(status));
+
+  const std::size_t runBytes = Share(job.MemoryBytes, 16, LargestRunBuffer);
+  const std::size_t outputBytes = Share(job.MemoryBytes, 4, LargestOutputBuffer);
+  TChunkBudget budget;
+  budget.Bytes = job.MemoryBytes > 2 * runBytes ? job.MemoryBytes - 2 * runBytes : 0;
+  budget.PerByte = BytesPerTextByte;
+  budget.PerRow = BytesPerRow + BytesPerKeyPerRow * job.Keys.size();
+  budget.PerField = BytesPerField;
+  const TKeyList keyList(job.Keys.begin(), job.Keys.end());
+  std::vector<bool> ascending;
+  for (const TSortKey& key : job.Keys) ascending.push_back(key.Ascending);
+
+  std::vector<TSortRun> runs;
+  for (;;) {
+    TTableDocument piece;
+    piece.SetSplitChar(job.SplitChar);
+    bool got = false;
+    if (TIoStatus status = chunks.Next(budget, piece, got); !status.Ok()) {
+      return Fail(TExternalFailure::Input, std::move(status));
+    }
+    if (!got) break;
+    if (piece.RowCount() == 0) continue;
+    for (const TSortKey& key : job.Keys) {
+      if (key.Column >= chunks.ColCount()) {
+        return Fail(TExternalFailure::KeyBeyondColumns, TIoStatus::Success(), chunks.ColCount());
+      }
+    }
+    SortRowOrder(piece, keyList, collator);
+    if (runs.empty() && chunks.Exhausted()) {
+      // The whole file fitted after all: no run needed.
+      TWatchedSink watched(output);
+      TIoStatus status = WriteRows(piece, watched, nullptr, outputBytes);
+      MarkPhase(phases, "sort and write");
+      if (!status.Ok()) return Fail(TExternalFailure::Output, std::move(status), chunks.ColCount());
+      return {TExternalFailure::None, TIoStatus::Success(), chunks.ColCount()};
+    }
+    TSortRun run;
+    if (TIoStatus status = WriteRun(piece, job.Keys, collator, job.TemporaryFolder, runBytes, run); !status.Ok()) {
+      return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
+    }
+    runs.push_back(std::move(run));
+  }
+  MarkPhase(phases, "sort " + std::to_string(runs.size()) + " runs");
+
+  if (TIoStatus status = MergeDownTo(runs, ascending, job); !status.Ok()) {
+    return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
+  }
+  TWatchedSink watched(output);
+  const std::size_t readBytes = Share(job.MemoryBytes, 4 * runs.size() + 4, LargestReadBuffer);
+  if (TIoStatus status = MergeRuns(runs, ascending, watched, nullptr, readBytes, outputBytes); !status.Ok()) {
+    return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status),
+                chunks.ColCount());
+  }
+  MarkPhase(phases, "merge");
+  return {TExternalFailure::None, TIoStatus::Success(), chunks.ColCount()};
+}
+
+}  // namespace lorvane

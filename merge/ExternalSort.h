@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Collator.h"
+#include "platform/IoStatus.h"
+#include "platform/OutputSink.h"
+#include "platform/PhaseLog.h"
+#include "platform/TextEncoding.h"
+#include "sort/RowSort.h"
+
+namespace lorvane {
+
+// Sorting a file larger than the memory it may use: the file is sorted one
+// piece at a time into runs on disk, which are then merged.
+struct TExternalSortJob {
+  std::string InputPath;
+  char SplitChar = ';';
+  std::vector<TSortKey> Keys;  // most significant first
+  std::uint64_t MemoryBytes = 0;
+  std::string TemporaryFolder;
+  // Only a file that loading would read as the bytes it holds, in the
+  // locale's character set, is sorted in pieces; any other is refused.
+  TEncodingRequest Encoding;
+};
+
+enum class TExternalFailure {
+  None,
+  Input,             // the input could not be read
+  Temporary,         // a temporary file could not be made, written or read
+  Output,            // the output sink refused a write
+  KeyBeyondColumns,  // a key names a column the file does not have
+};
+
+struct TExternalResult {
+  TExternalFailure Failure = TExternalFailure::None;
+  TIoStatus Status = TIoStatus::Success();
+  std::int64_t ColCount = 0;  // the file's, once known
+};
+
+// Whether loading and sorting the file at `path` whole is expected to stay
+// within `memoryBytes`, judged from its size and its first lines. A file
+// that cannot be looked at is left to the ordinary load to report.
+bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount, std::uint64_t memoryBytes);
+
+// Sorts the file of `job` into `output`, in about `job.MemoryBytes`: the
+// bytes written are those that loading the whole file, SortRowOrder with
+// the same keys and WriteRows would give. Runs live in nameless files in
+// the temporary folder, so none is left behind on any exit. Nothing is
+// written to `output` before the last run is on disk, except where the
+// whole file fits in one piece and is written straight away.
+TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
+                               TPhaseLog* phases = nullptr);
+
+}  // namespace lorvane

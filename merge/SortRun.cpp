@@ -1,0 +1,41 @@
+#include "merge/SortRun.h"
+
+#include "output/ResultWriter.h"
+#include "output/RowBuffer.h"
+#include "platform/FdSink.h"
+#include "platform/TempFile.h"
+#include "sort/ColumnRanks.h"
+
+namespace lorvane {
+
+void AppendKeyRecord(std::string& record, const std::uint8_t* key, std::uint32_t length) {
+  record.append(reinterpret_cast<const char*>(&length), sizeof length);
+  record.append(reinterpret_cast<const char*>(key), length);
+}
+
+TIoStatus WriteRun(const TTableDocument& document, const std::vector<TSortKey>& keys, const TCollator& collator,
+                   const std::string& folder, std::size_t bufferBytes, TSortRun& run) {
+  if (TIoStatus status = CreateUnnamedFile(folder, run.Rows); !status.Ok()) return status;
+  if (TIoStatus status = CreateUnnamedFile(folder, run.Keys); !status.Ok()) return status;
+  TFdSink rows(run.Rows.Get());
+  if (TIoStatus status = WriteRows(document, rows, nullptr, bufferBytes); !status.Ok()) return status;
+
+  std::vector<TColumnKeys> columns;
+  for (const TSortKey& key : keys) columns.push_back(KeyColumn(document.Rows(), key.Column, collator));
+  TFdSink keySink(run.Keys.Get());
+  TRowBuffer buffer(keySink, bufferBytes);
+  const TOneRow* firstRow = document.Rows().data();
+  std::string record;
+  for (const TOneRow* row : document.RowOrder()) {
+    record.clear();
+    const auto index = static_cast<std::size_t>(row - firstRow);
+    for (const TColumnKeys& column : columns) {
+      const std::uint32_t text = column.TextOfRow[index];
+      AppendKeyRecord(record, column.Key(text), static_cast<std::uint32_t>(column.KeyLength(text)));
+    }
+    if (TIoStatus status = buffer.Put(record.data(), record.size(), record.data(), 0); !status.Ok()) return status;
+  }
+  return buffer.Flush();
+}
+
+}  // namespace lorvane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "platform/IoStatus.h"
+#include "platform/UniqueFd.h"
+
+namespace lorvane {
+
+// Where temporary files go when no folder is named: $TMPDIR, else /tmp.
+std::string DefaultTemporaryFolder();
+
+// Creates a file in `folder` open for reading and writing that has no name
+// (or loses it at once where the file system cannot create it nameless):
+// it disappears with its descriptor, so nothing is left behind however the
+// program ends, an interrupt or a crash included.
+TIoStatus CreateUnnamedFile(const std::string& folder, TUniqueFd& fd);
+
+}  // namespace lorvane

@@ -1,0 +1,175 @@
+// lorvane-sort on files larger than its memory budget: sorted in pieces
+// through temporary runs and merged, it must write exactly what the
+// in-memory sort writes, and leave no temporary file behind.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CliRun.h"
+#include "TestFiles.h"
+
+namespace lorvane {
+namespace {
+
+using namespace std::string_literals;
+using test::FileExists;
+using test::ListFolder;
+using test::ReadFile;
+using test::RunCli;
+using test::StartCli;
+using test::TRun;
+using test::TScratchMount;
+using test::TTempDir;
+using test::WriteFile;
+
+// `count` rows of three fields whose first two repeat, so that rows equal on
+// both keys lie in different runs; every row is told apart by its third.
+std::string RepeatingRows(int count, const std::string& lineBreak) {
+  std::string rows;
+  const char* const names[] = {"b", "A", "a", "张", "é", ""};
+  for (int row = 0; row < count; ++row) {
+    rows += std::string(names[row % 6]) + ";" + std::to_string(row % 7) + ";row " + std::to_string(row) + lineBreak;
+  }
+  return rows;
+}
+
+struct TMergeCase {
+  std::string Name;
+  std::string File;
+  std::vector<std::string> Arguments;  // before the file name
+  std::string Locale = "C.UTF-8";
+  friend void PrintTo(const TMergeCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class MergeCases : public testing::TestWithParam<TMergeCase> {};
+
+// Every budget: one row a run (merged in several rounds), a few runs, and
+// one piece that holds the whole file.
+TEST_P(MergeCases, WritesWhatTheInMemorySortWrites) {
+  const TMergeCase& c = GetParam();
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), c.File);
+  std::vector<std::string> arguments = c.Arguments;
+  arguments.insert(arguments.end(), {"-o", "-", "in.txt"});
+  const TRun inMemory = RunCli(dir, arguments, c.Locale);
+
+  for (const std::string budget : {"--buffer-size=1", "-S64K", "-S1M"}) {
+    std::vector<std::string> merged = {budget, "-T", dir.Path()};
+    merged.insert(merged.end(), arguments.begin(), arguments.end());
+    const TRun run = RunCli(dir, merged, c.Locale);
+
+    EXPECT_EQ(run.Exit, inMemory.Exit) << budget << ": " << run.Err;
+    EXPECT_EQ(run.Err, inMemory.Err) << budget;
+    EXPECT_TRUE(run.Out == inMemory.Out) << budget;
+    EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << budget;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MergeCases,
+    testing::Values(
+        TMergeCase{"TiesAcrossRuns", RepeatingRows(1500, "\n"), {"-k", "1", "-k", "2:desc"}},
+        TMergeCase{"TiesAcrossRunsInPinyinOrder", RepeatingRows(1500, "\n"), {"-k", "2", "-k", "1"}, "zh_CN.UTF-8"},
+        TMergeCase{"CrLfLineBreaks", RepeatingRows(800, "\r\n"), {"-k", "1:desc"}},
+        TMergeCase{"ShortAndLongRows", "x;y;z\n" + RepeatingRows(500, "\n") + "5\n1;2;3;4\n;;\nq\n", {"-k", "3"}},
+        TMergeCase{"BlankLinesAndBreaksAround",
+                   "\r\n\n\r\r\n" + RepeatingRows(300, "\n\n\r\n\r\r\n") + "\n\r\n", {"-k", "2", "-k", "1"}},
+        TMergeCase{"FirstRowDecidesTheColumns", "one\n" + RepeatingRows(300, "\n"), {}},
+        TMergeCase{"KeyBeyondTheFirstRowsColumns", "one\n" + RepeatingRows(300, "\n"), {"-k", "2"}},
+        TMergeCase{"CrAndNulEndTheirFields",
+                   "a\rb;2\nc\0d;1\n\0\0\nz\r\r;0\r\n"s + RepeatingRows(200, "\n"), {"-k", "1"}},
+        TMergeCase{"LfAfterACrMeansCrLf", "b;1\rx\na;2\nc;3\n", {"-k", "1"}},
+        TMergeCase{"NoFinalLineBreak", RepeatingRows(400, "\n") + "zz;9;last", {"-k", "1:desc"}},
+        TMergeCase{"ALoneRowWithoutLineBreak", "abc", {}},
+        TMergeCase{"NothingButLineBreaks", "\n\r\n\n", {"-k", "3"}},
+        TMergeCase{"NoSeparator", RepeatingRows(300, "\n"), {"-t", "none"}},
+        TMergeCase{"TabSeparated", "b\t2\na\t1\nb\t1\na\t2\n", {"-t", "tab", "-k", "2", "-k", "1:desc"}}),
+    [](const auto& test) { return test.param.Name; });
+
+TEST(CliMerge, BadBudgetsAndFoldersAreUsageErrors) {
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Message;
+  } cases[] = {
+      {{"-S", "0", "in.txt"}, "bad buffer size '0'"},
+      {{"-S", "12X", "in.txt"}, "bad buffer size '12X'"},
+      {{"-S", "M", "in.txt"}, "bad buffer size 'M'"},
+      {{"-S", "-5", "in.txt"}, "bad buffer size '-5'"},
+      {{"--buffer-size=99999999999G", "in.txt"}, "bad buffer size '99999999999G'"},
+      {{"--buffer-size"}, "option --buffer-size needs a value"},
+      {{"-T", "", "in.txt"}, "the temporary directory is empty"},
+      {{"--temporary-directory=", "in.txt"}, "the temporary directory is empty"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), "b\na\n");
+
+    const TRun run = RunCli(dir, c.Arguments);
+
+    EXPECT_EQ(run.Exit, 2) << c.Message;
+    EXPECT_TRUE(run.Err.starts_with("lorvane-sort: " + c.Message)) << run.Err;
+    EXPECT_FALSE(FileExists(dir.File("in_sort.txt"))) << c.Message;
+  }
+}
+
+TEST(CliMerge, AMissingTemporaryFolderIsAFileError) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), RepeatingRows(100, "\n"));
+  WriteFile(dir.File("out.txt"), "old\n");
+
+  const TRun run = RunCli(dir, {"-S", "1", "-T", "nowhere", "-o", "out.txt", "in.txt"});
+
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Err, "lorvane-sort: nowhere: No such file or directory\n");
+  EXPECT_EQ(ReadFile(dir.File("out.txt")), "old\n");
+  EXPECT_EQ(ListFolder(dir.Path()), "in.txt out.txt");
+}
+
+TEST(CliMerge, AFullTemporaryDiskLeavesTheTargetAlone) {
+  TTempDir dir;
+  const std::string folder = dir.File("small");
+  TScratchMount mount(folder, "size=64k");
+  if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
+  WriteFile(dir.File("in.txt"), RepeatingRows(20000, "\n"));
+  WriteFile(dir.File("out.txt"), "old\n");
+
+  const TRun run = RunCli(dir, {"-S", "64K", "-T", folder, "-o", "out.txt", "in.txt"});
+
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Err, "lorvane-sort: " + folder + ": No space left on device\n");
+  EXPECT_EQ(ReadFile(dir.File("out.txt")), "old\n");
+  EXPECT_EQ(ListFolder(dir.Path()), "in.txt out.txt small");
+  EXPECT_EQ(ListFolder(folder), "");
+}
+
+TEST(CliMerge, AnInterruptedSortLeavesNoRunBehind) {
+  TTempDir dir;
+  const std::string folder = dir.File("runs");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  // One row a run: far more work than the moment it is given.
+  WriteFile(dir.File("in.txt"), RepeatingRows(200000, "\n"));
+
+  for (const int signal : {SIGINT, SIGTERM}) {
+    const pid_t child =
+        StartCli(dir, {"-S", "1", "-T", folder, "-o", "out.txt", "in.txt"}, "C.UTF-8", dir.File(".stdout"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(::kill(child, signal), 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the sort was still running when it was interrupted";
+    EXPECT_EQ(ListFolder(folder), "") << signal;
+    EXPECT_FALSE(FileExists(dir.File("out.txt"))) << signal;
+  }
+}
+
+}  // namespace
+}  // namespace lorvane

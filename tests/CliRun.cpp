@@ -1,0 +1,49 @@
+#include "CliRun.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace lorvane::test {
+
+namespace {
+
+std::string ErrorPath(const TTempDir& dir) { return dir.File(".stderr"); }
+
+}  // namespace
+
+pid_t StartCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
+               const std::string& standardOutput) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(ErrorPath(dir).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    if (::chdir(dir.Path().c_str()) != 0) ::_exit(126);
+    ::setenv("LC_ALL", locale.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(LORVANE_SORT_PATH)};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(LORVANE_SORT_PATH, argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
+            const std::string& standardOutput) {
+  const std::string outPath = standardOutput.empty() ? dir.File(".stdout") : standardOutput;
+  const pid_t child = StartCli(dir, arguments, locale, outPath);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  TRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, standardOutput.empty() ? ReadFile(outPath) : "",
+           ReadFile(ErrorPath(dir))};
+  if (standardOutput.empty()) ::unlink(outPath.c_str());
+  ::unlink(ErrorPath(dir).c_str());
+  return run;
+}
+
+}  // namespace lorvane::test

@@ -1,0 +1,30 @@
+#pragma once
+
+// Runs the real lorvane-sort for the command-line tests.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+
+namespace lorvane::test {
+
+struct TRun {
+  int Exit = -1;  // -1 when it did not exit by itself
+  std::string Out;
+  std::string Err;
+};
+
+// Runs the real lorvane-sort with `arguments`, in `dir`, under LC_ALL=`locale`,
+// its standard output going to `standardOutput` (a file in `dir` by default).
+TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8",
+            const std::string& standardOutput = "");
+
+// Starts lorvane-sort as RunCli does, its output and errors going to files
+// in `dir`, and returns at once with its process id.
+pid_t StartCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
+               const std::string& standardOutput);
+
+}  // namespace lorvane::test
