@@ -117,8 +117,10 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
         DecideEncoding(std::string_view(bytes.data(), std::min(end + 1, used)), FEncoding, FSplitChar);
     if (!encoding.Error.empty() || encoding.Source != TEncodingSource::Locale || encoding.MarkLength != 0 ||
         !encoding.SplitsBytewise) {
-      return TIoStatus::Failure("a file in " + (encoding.Name.empty() ? std::string("this encoding") : encoding.Name) +
-                                " is sorted in memory only: give lorvane-sort more with -S");
+      const std::string what = encoding.MarkLength != 0 ? "with a byte-order mark"
+                               : encoding.Name.empty()   ? "in this encoding"
+                                                         : "in " + encoding.Name;
+      return TIoStatus::Failure("a file " + what + " is sorted in memory only: give lorvane-sort more with -S");
     }
     FCarry.assign(bytes.data() + std::min(end + 1, used), bytes.data() + used);
     FDone = atEnd && FCarry.empty();

@@ -133,6 +133,28 @@ TEST(CliMerge, AMissingTemporaryFolderIsAFileError) {
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt out.txt");
 }
 
+// Files that loading converts (a byte-order mark, another encoding) are
+// sorted in memory only; through runs they would come out different.
+TEST(CliMerge, AFileThatLoadingConvertsIsRefusedClearly) {
+  const struct {
+    std::string File;
+    std::string Error;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "b;1\na;2\n", "a file with a byte-order mark is sorted in memory only"},
+      {"b;\xC0\xEE\na;\xD5\xC5\n", "is sorted in memory only"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), c.File);
+
+    const TRun run = RunCli(dir, {"-S", "1", "-T", dir.Path(), "in.txt"}, "zh_CN.UTF-8");
+
+    EXPECT_EQ(run.Exit, 1) << run.Err;
+    EXPECT_NE(run.Err.find(c.Error), std::string::npos) << run.Err;
+    EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
+  }
+}
+
 TEST(CliMerge, AFullTemporaryDiskLeavesTheTargetAlone) {
   TTempDir dir;
   const std::string folder = dir.File("small");
