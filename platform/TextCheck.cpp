@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -64,46 +67,8 @@ bool HasStatelessBytes(const UConverter* converter) {
   }
 }
 
-}  // namespace
-
-TTextCheck CheckText(std::string_view bytes, const std::string& encoding, char splitChar) {
-  TTextCheck check;
-  UErrorCode error = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(encoding.c_str(), &error), ucnv_close);
-  if (U_FAILURE(error)) return check;
-  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-
-  TCutCounts decoded(splitChar);
-  // No encoding gives more UTF-16 units than bytes, bar a substitute or two.
-  std::u16string chunk(std::min(DecodeChunkUnits, bytes.size() + 16), u'\0');
-  const char* source = bytes.data();
-  const char* const sourceEnd = bytes.data() + bytes.size();
-  for (;;) {
-    UChar* target = chunk.data();
-    error = U_ZERO_ERROR;
-    ucnv_toUnicode(converter.get(), &target, chunk.data() + chunk.size(), &source, sourceEnd, nullptr, true, &error);
-    decoded.Add(chunk.data(), target);
-    if (error == U_BUFFER_OVERFLOW_ERROR) continue;
-    if (U_SUCCESS(error)) break;
-    char invalid[32];
-    int8_t invalidLength = sizeof invalid;
-    UErrorCode ignored = U_ZERO_ERROR;
-    ucnv_getInvalidChars(converter.get(), invalid, &invalidLength, &ignored);
-    check.BadOffset = (source - bytes.data()) - (U_SUCCESS(ignored) ? invalidLength : 0);
-    check.Truncated = error == U_TRUNCATED_CHAR_FOUND;
-    return check;
-  }
-  check.Valid = true;
-  if (!HasStatelessBytes(converter.get())) return check;
-  TCutCounts raw(splitChar);
-  raw.Add(bytes.data(), bytes.data() + bytes.size());
-  check.SplitsBytewise = raw == decoded;
-  return check;
-}
-
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* text = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  const std::size_t length = bytes.size();
+// One character at a time, sixteen bytes at a time through ASCII.
+bool IsValidUtf8Scalar(const std::uint8_t* text, std::size_t length) {
   const auto continuation = [text](std::size_t at) { return (text[at] & 0xC0) == 0x80; };
   std::size_t i = 0;
   while (i < length) {
@@ -144,6 +109,140 @@ bool IsValidUtf8(std::string_view bytes) {
     }
   }
   return true;
+}
+
+#if defined(__x86_64__)
+
+// Error classes of a byte pair (after Keiser and Lemire, "Validating UTF-8
+// in less than one instruction per byte"): a bit is set when the pair is
+// wrong in that way, looked up by the first byte's high and low nibble and
+// the second byte's high nibble.
+constexpr std::uint8_t TooShort = 1 << 0;   // lead byte, then no continuation
+constexpr std::uint8_t TooLong = 1 << 1;    // ASCII, then a continuation
+constexpr std::uint8_t Overlong3 = 1 << 2;  // E0 80..9F
+constexpr std::uint8_t TooLarge = 1 << 3;   // F4 90..BF, F5..FF 90..BF
+constexpr std::uint8_t Surrogate = 1 << 4;  // ED A0..BF
+constexpr std::uint8_t Overlong2 = 1 << 5;  // C0, C1
+constexpr std::uint8_t TooLarge1000 = 1 << 6;  // F5..FF 80..8F
+constexpr std::uint8_t Overlong4 = 1 << 6;  // F0 80..8F
+constexpr std::uint8_t TwoContinuations = 1 << 7;  // unless the pair ends a 3- or 4-byte character
+// The classes that do not depend on the first byte's low nibble.
+constexpr std::uint8_t Carry = TooShort | TooLong | TwoContinuations;
+
+__attribute__((target("ssse3"))) inline __m128i Lookup(__m128i table, __m128i nibbles) {
+  return _mm_shuffle_epi8(table, nibbles);
+}
+
+// Sixteen bytes a step: every byte is checked against the one, two and three
+// before it, which is all a UTF-8 error can span.
+__attribute__((target("ssse3"))) bool IsValidUtf8Ssse3(const std::uint8_t* text, std::size_t length) {
+  const __m128i firstHigh = _mm_setr_epi8(
+      TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong,
+      TwoContinuations, TwoContinuations, TwoContinuations, TwoContinuations,
+      TooShort | Overlong2, TooShort, TooShort | Overlong3 | Surrogate,
+      static_cast<char>(TooShort | TooLarge | TooLarge1000 | Overlong4));
+  const __m128i firstLow = _mm_setr_epi8(
+      static_cast<char>(Carry | Overlong3 | Overlong2 | Overlong4), static_cast<char>(Carry | Overlong2),
+      static_cast<char>(Carry), static_cast<char>(Carry), static_cast<char>(Carry | TooLarge),
+      static_cast<char>(Carry | TooLarge | TooLarge1000), static_cast<char>(Carry | TooLarge | TooLarge1000),
+      static_cast<char>(Carry | TooLarge | TooLarge1000), static_cast<char>(Carry | TooLarge | TooLarge1000),
+      static_cast<char>(Carry | TooLarge | TooLarge1000), static_cast<char>(Carry | TooLarge | TooLarge1000),
+      static_cast<char>(Carry | TooLarge | TooLarge1000), static_cast<char>(Carry | TooLarge | TooLarge1000),
+      static_cast<char>(Carry | TooLarge | TooLarge1000 | Surrogate),
+      static_cast<char>(Carry | TooLarge | TooLarge1000), static_cast<char>(Carry | TooLarge | TooLarge1000));
+  const __m128i secondHigh = _mm_setr_epi8(
+      TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort,
+      static_cast<char>(TooLong | Overlong2 | TwoContinuations | Overlong3 | TooLarge1000 | Overlong4),
+      static_cast<char>(TooLong | Overlong2 | TwoContinuations | Overlong3 | TooLarge),
+      static_cast<char>(TooLong | Overlong2 | TwoContinuations | Surrogate | TooLarge),
+      static_cast<char>(TooLong | Overlong2 | TwoContinuations | Surrogate | TooLarge),
+      TooShort, TooShort, TooShort, TooShort);
+  const __m128i lowNibble = _mm_set1_epi8(0x0F);
+  // The last three bytes of a block may start a character that the next
+  // block ends.
+  const __m128i incompleteLimits = _mm_setr_epi8(
+      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+      static_cast<char>(0xF0 - 1), static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
+
+  __m128i previous = _mm_setzero_si128();
+  __m128i incomplete = _mm_setzero_si128();
+  __m128i error = _mm_setzero_si128();
+  std::size_t i = 0;
+  for (; i + 16 <= length; i += 16) {
+    const __m128i input = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    if (_mm_movemask_epi8(input) == 0) {
+      error = _mm_or_si128(error, incomplete);
+      incomplete = _mm_setzero_si128();
+      previous = input;
+      continue;
+    }
+    const __m128i previous1 = _mm_alignr_epi8(input, previous, 15);
+    const __m128i byte1High = Lookup(firstHigh, _mm_and_si128(_mm_srli_epi16(previous1, 4), lowNibble));
+    const __m128i byte1Low = Lookup(firstLow, _mm_and_si128(previous1, lowNibble));
+    const __m128i byte2High = Lookup(secondHigh, _mm_and_si128(_mm_srli_epi16(input, 4), lowNibble));
+    const __m128i special = _mm_and_si128(_mm_and_si128(byte1High, byte1Low), byte2High);
+    const __m128i previous2 = _mm_alignr_epi8(input, previous, 14);
+    const __m128i previous3 = _mm_alignr_epi8(input, previous, 13);
+    const __m128i third = _mm_subs_epu8(previous2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m128i fourth = _mm_subs_epu8(previous3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m128i mustContinue = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+    error = _mm_or_si128(error, _mm_xor_si128(mustContinue, special));
+    incomplete = _mm_subs_epu8(input, incompleteLimits);
+    previous = input;
+  }
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) != 0xFFFF) return false;
+  // The rest, from the start of the character the last block left open.
+  std::size_t start = i;
+  while (start > 0 && start + 3 > i && (text[start - 1] & 0xC0) == 0x80) --start;
+  if (start > 0 && text[start - 1] >= 0xC0) --start;
+  return IsValidUtf8Scalar(text + start, length - start);
+}
+
+#endif
+
+}  // namespace
+
+TTextCheck CheckText(std::string_view bytes, const std::string& encoding, char splitChar) {
+  TTextCheck check;
+  UErrorCode error = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(encoding.c_str(), &error), ucnv_close);
+  if (U_FAILURE(error)) return check;
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+
+  TCutCounts decoded(splitChar);
+  // No encoding gives more UTF-16 units than bytes, bar a substitute or two.
+  std::u16string chunk(std::min(DecodeChunkUnits, bytes.size() + 16), u'\0');
+  const char* source = bytes.data();
+  const char* const sourceEnd = bytes.data() + bytes.size();
+  for (;;) {
+    UChar* target = chunk.data();
+    error = U_ZERO_ERROR;
+    ucnv_toUnicode(converter.get(), &target, chunk.data() + chunk.size(), &source, sourceEnd, nullptr, true, &error);
+    decoded.Add(chunk.data(), target);
+    if (error == U_BUFFER_OVERFLOW_ERROR) continue;
+    if (U_SUCCESS(error)) break;
+    char invalid[32];
+    int8_t invalidLength = sizeof invalid;
+    UErrorCode ignored = U_ZERO_ERROR;
+    ucnv_getInvalidChars(converter.get(), invalid, &invalidLength, &ignored);
+    check.BadOffset = (source - bytes.data()) - (U_SUCCESS(ignored) ? invalidLength : 0);
+    check.Truncated = error == U_TRUNCATED_CHAR_FOUND;
+    return check;
+  }
+  check.Valid = true;
+  if (!HasStatelessBytes(converter.get())) return check;
+  TCutCounts raw(splitChar);
+  raw.Add(bytes.data(), bytes.data() + bytes.size());
+  check.SplitsBytewise = raw == decoded;
+  return check;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  const auto* text = reinterpret_cast<const std::uint8_t*>(bytes.data());
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("ssse3")) return IsValidUtf8Ssse3(text, bytes.size());
+#endif
+  return IsValidUtf8Scalar(text, bytes.size());
 }
 
 }  // namespace lorvane

@@ -256,13 +256,13 @@ TEST(IsValidUtf8, AgreesWithIcu) {
   for (const std::string& bytes : tricky) {
     EXPECT_EQ(IsValidUtf8(bytes), CheckText(bytes, "UTF-8", ';').Valid) << testing::PrintToString(bytes);
   }
-  // Random bytes from the ranges that matter, in runs long enough to take
-  // the sixteen-byte path too.
+  // Random bytes from the ranges that matter, in runs long enough to cross
+  // several sixteen-byte steps.
   std::mt19937 random(9);
   const unsigned char pool[] = {'a', ';', 0x00, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xc2,
                                 0xdf, 0xe0, 0xe4, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff};
   for (int round = 0; round < 20000; ++round) {
-    std::string bytes(random() % 40, 'x');
+    std::string bytes(random() % 100, 'x');
     for (char& byte : bytes) byte = static_cast<char>(random() % 3 == 0 ? pool[random() % sizeof pool] : 'a');
     ASSERT_EQ(IsValidUtf8(bytes), CheckText(bytes, "UTF-8", ';').Valid) << testing::PrintToString(bytes);
   }
