@@ -217,6 +217,21 @@ class GuiTest : public QObject {
     QCOMPARE(FWindow->ListView->columnWidth(2), share);
   }
 
+  void aGbkFileShowsAndSortsItsChineseTexts() {
+    // 张三;北京 李四;上海 王五;广州 赵六;天津, as Chinese Windows programs write them.
+    WriteFile(File("gbk.txt"),
+              "\xd5\xc5\xc8\xfd;\xb1\xb1\xbe\xa9\n\xc0\xee\xcb\xc4;\xc9\xcf\xba\xa3\n"
+              "\xcd\xf5\xce\xe5;\xb9\xe3\xd6\xdd\n\xd5\xd4\xc1\xf9;\xcc\xec\xbd\xf2\n");
+    const QByteArray locale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    Open(File("gbk.txt"));
+    QCOMPARE(Column(*FWindow, 0), QStringList({"张三", "李四", "王五", "赵六"}));
+    QCOMPARE(Column(*FWindow, 1), QStringList({"北京", "上海", "广州", "天津"}));
+    Sort([](TFormSetSortKey*) {});
+    qputenv("LC_ALL", locale);
+    QCOMPARE(Column(*FWindow, 0), QStringList({"李四", "王五", "张三", "赵六"}));
+  }
+
   void longFieldsAreMeasuredUpToSixtyFourBytes() {
     WriteFile(File("wide.txt"), std::string(100, 'x') + ";" + std::string(64, 'y') + ";\n");
     Open(File("wide.txt"));
