@@ -35,6 +35,9 @@ const char* const UsageText =
     "  -T, --temporary-directory=DIR\n"
     "                where those temporary files go (default: $TMPDIR,\n"
     "                else /tmp); they never outlive the program\n"
+    "  FILE          the file to sort: a regular file or a pipe, read to its\n"
+    "                end; - reads standard input and, without -o, writes to\n"
+    "                standard output\n"
     "  -h, --help    show this help and exit\n"
     "      --progress\n"
     "                show each phase (read, split, each sort pass, write)\n"
@@ -206,6 +209,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (operands.empty() || operands.front().empty()) return Failure("no input file given");
   if (operands.size() > 1) return Failure("more than one input file given");
   options.InputPath = operands.front();
+  // A pipeline's input goes back out along the pipeline.
+  if (options.InputPath == "-" && options.OutputPath.empty()) options.OutputPath = "-";
   if (options.Keys.empty()) options.Keys.push_back(TSortKey{0, true});
   return {true, {}, options};
 }

@@ -36,6 +36,12 @@ constexpr const char* StandardOutputName = "-";
 constexpr std::size_t SaveBufferBytes = std::size_t{16} << 20;
 // The memory budget where the system does not say how much it has.
 constexpr std::uint64_t FallbackMemoryBytes = std::uint64_t{1} << 30;
+constexpr const char* StandardInputName = "-";
+
+// How messages name the input: standard input, or the path given.
+std::string InputName(const lorvane::TCommandLine& options) {
+  return options.InputPath == StandardInputName ? "standard input" : options.InputPath;
+}
 
 // Where --progress goes. A message ends a line it is redrawing first, so
 // that the two do not share a line.
@@ -127,8 +133,9 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   document.SetSplitChar(options.SplitChar);
   document.SetFileName(options.InputPath);
   document.SetEncodingName(options.Encoding);
+  if (options.InputPath == StandardInputName) document.SetInputDescriptor(STDIN_FILENO);
   const lorvane::TLoadResult load = document.LoadDocument(phases, progress);
-  if (load.Status == lorvane::TLoadStatus::Failed) return FileError(options.InputPath, load.Reason);
+  if (load.Status == lorvane::TLoadStatus::Failed) return FileError(InputName(options), load.Reason);
   if (phases != nullptr) {
     std::fprintf(stderr, "%-28s %s (%s)\n", "encoding", document.Encoding().Name.c_str(),
                  lorvane::EncodingSourceName(document.Encoding().Source));
@@ -187,6 +194,6 @@ int main(int argc, char** argv) {
   try {
     return Run(parsed.Options);
   } catch (const std::bad_alloc&) {
-    return FileError(parsed.Options.InputPath, lorvane::NotEnoughMemoryReason);
+    return FileError(InputName(parsed.Options), lorvane::NotEnoughMemoryReason);
   }
 }

@@ -46,9 +46,9 @@ TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases, TProgress* progress)
 
 TLoadResult TTableDocument::Parse(TPhaseLog* phases, TProgress* progress) {
   TFileContents contents;
-  if (const TIoStatus status = ReadWholeFile(FFileName, contents, progress); !status.Ok()) {
-    return {status.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, status.Reason(), {}};
-  }
+  const TIoStatus read = FInputDescriptor >= 0 ? ReadWholeDescriptor(FInputDescriptor, contents, progress)
+                                               : ReadWholeFile(FFileName, contents, progress);
+  if (!read.Ok()) return {read.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, read.Reason(), {}};
   MarkPhase(phases, "read");
   TFileText fileText;
   const TEncodingRequest request{FEncodingName, CodePageName(), CharacterLocaleName()};

@@ -64,6 +64,11 @@ class TTableDocument {
   // is loaded.
   const TDocumentEncoding& Encoding() const { return FEncoding; }
 
+  // An open descriptor (standard input, say) that LoadDocument reads to its
+  // end instead of opening FileName(), which then only names it; -1 (the
+  // default) opens FileName().
+  void SetInputDescriptor(int fd) { FInputDescriptor = fd; }
+
   const std::string& LineBreak() const { return FLineBreak; }
   // Bytes of loaded text: the file less any byte-order mark, or its UTF-8
   // form where it was converted.
@@ -98,6 +103,7 @@ class TTableDocument {
   std::string FSaveName;
   std::string FEncodingName;
   TDocumentEncoding FEncoding;
+  int FInputDescriptor = -1;
 };
 
 }  // namespace lorvane

@@ -16,16 +16,29 @@ struct TFileContents {
   std::int64_t Size = 0;
 };
 
-// Reads the regular file at `path` in one piece. An empty file succeeds with
-// Size 0 and no buffer. Folders, FIFOs and devices are refused rather than
-// read, so nothing can block here. A file that shrinks while it is read is a
-// failure; bytes appended meanwhile are not read. Sizes are 64-bit and the
-// read loops, since one read() returns at most about 2 GiB. Reports the
-// bytes read as the Reading phase; a cancel leaves `contents` empty.
+// Reads the file at `path` to its end, in one piece. Regular files and
+// pipes (a FIFO, a shell's `<(...)`) are read; opening a FIFO waits for its
+// writer, as any reader does. Folders and devices are refused, so a
+// never-ending device cannot fill the memory. An empty file succeeds with
+// Size 0 and no buffer.
 TIoStatus ReadWholeFile(const std::string& path, TFileContents& contents, TProgress* progress = nullptr);
 
+// Reads the open descriptor `fd` (a file, a pipe, a terminal) from where it
+// stands to its end. Only a folder is refused.
+//
+// Both read until read() says the end is reached, whatever size fstat
+// reported: files in /proc and /sys report 0 or a page and deliver
+// something else, and a file may grow or shrink while it is read. A regular
+// file of the size it reports costs that size plus one byte and is read
+// straight into place; anything else is gathered first and copied once into
+// a buffer of its final size. Sizes are 64-bit.
+//
+// Both report the bytes read as the Reading phase (of the reported size,
+// or of unknown length); a cancel leaves `contents` empty.
+TIoStatus ReadWholeDescriptor(int fd, TFileContents& contents, TProgress* progress = nullptr);
+
 // Opens the regular file at `path` for reading, refusing folders, FIFOs and
-// devices as ReadWholeFile does, and gives its size.
+// devices (what is read twice must stay where it is), and gives its size.
 TIoStatus OpenRegularFile(const std::string& path, TUniqueFd& fd, std::int64_t& size);
 
 // Reads from `fd` at `offset` until `size` bytes are in or the file ends;

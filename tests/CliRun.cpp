@@ -12,10 +12,11 @@ namespace {
 
 std::string ErrorPath(const TTempDir& dir) { return dir.File(".stderr"); }
 
-}  // namespace
-
-pid_t StartCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
-               const std::string& standardOutput) {
+// Starts `program` with `arguments` in `dir` under LC_ALL=`locale`, with
+// SORT naming lorvane-sort, its output going to `standardOutput` and its
+// errors to a file in `dir`.
+pid_t StartProgram(const TTempDir& dir, const char* program, const std::vector<std::string>& arguments,
+                   const std::string& locale, const std::string& standardOutput) {
   const pid_t child = ::fork();
   if (child == 0) {
     const int out = ::open(standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -24,19 +25,20 @@ pid_t StartCli(const TTempDir& dir, const std::vector<std::string>& arguments, c
     ::dup2(err, STDERR_FILENO);
     if (::chdir(dir.Path().c_str()) != 0) ::_exit(126);
     ::setenv("LC_ALL", locale.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(LORVANE_SORT_PATH)};
+    ::setenv("SORT", LORVANE_SORT_PATH, 1);
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    ::execv(LORVANE_SORT_PATH, argv.data());
+    ::execv(program, argv.data());
     ::_exit(127);
   }
   return child;
 }
 
-TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
-            const std::string& standardOutput) {
+TRun RunProgram(const TTempDir& dir, const char* program, const std::vector<std::string>& arguments,
+                const std::string& locale, const std::string& standardOutput) {
   const std::string outPath = standardOutput.empty() ? dir.File(".stdout") : standardOutput;
-  const pid_t child = StartCli(dir, arguments, locale, outPath);
+  const pid_t child = StartProgram(dir, program, arguments, locale, outPath);
   int status = 0;
   ::waitpid(child, &status, 0);
   TRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, standardOutput.empty() ? ReadFile(outPath) : "",
@@ -44,6 +46,22 @@ TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, cons
   if (standardOutput.empty()) ::unlink(outPath.c_str());
   ::unlink(ErrorPath(dir).c_str());
   return run;
+}
+
+}  // namespace
+
+pid_t StartCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
+               const std::string& standardOutput) {
+  return StartProgram(dir, LORVANE_SORT_PATH, arguments, locale, standardOutput);
+}
+
+TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
+            const std::string& standardOutput) {
+  return RunProgram(dir, LORVANE_SORT_PATH, arguments, locale, standardOutput);
+}
+
+TRun RunShell(const TTempDir& dir, const std::string& commandLine, const std::string& locale) {
+  return RunProgram(dir, "/bin/bash", {"-c", commandLine}, locale, "");
 }
 
 }  // namespace lorvane::test

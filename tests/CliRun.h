@@ -22,6 +22,11 @@ struct TRun {
 TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale = "C.UTF-8",
             const std::string& standardOutput = "");
 
+// Runs a bash command line in which "$SORT" is the real lorvane-sort, as
+// RunCli runs lorvane-sort: for pipes, FIFOs and redirections as a user's
+// shell sets them up.
+TRun RunShell(const TTempDir& dir, const std::string& commandLine, const std::string& locale = "C.UTF-8");
+
 // Starts lorvane-sort as RunCli does, its output and errors going to files
 // in `dir`, and returns at once with its process id.
 pid_t StartCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,

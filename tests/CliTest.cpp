@@ -23,6 +23,7 @@ using test::ListFolder;
 using test::ReadFile;
 using test::TTempDir;
 using test::RunCli;
+using test::RunShell;
 using test::TRun;
 using test::WriteFile;
 
@@ -195,6 +196,59 @@ TEST(Cli, AFileNotInTheNamedEncodingWritesNothing) {
 
   EXPECT_EQ(RunCli(dir, {"in.txt", "-e"}).Exit, 2);
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
+TEST(Cli, ReadsStandardInputPipesAndFifosToTheirEnd) {
+  const struct {
+    std::string Name;
+    std::string CommandLine;
+    std::string Expected;
+  } cases[] = {
+      {"a pipe into -", R"(printf 'b;2\na;1\n' | "$SORT" -)", "a;1\nb;2\n"},
+      {"a redirected file", R"("$SORT" -k 2:desc - < in.txt)", "b;3\nc;2\na;1\n"},
+      {"- with -o", R"(printf 'y\nx\n' | "$SORT" -o out.txt - && cat out.txt)", "x\ny\n"},
+      {"- with -o -", R"(printf 'y\nx\n' | "$SORT" -o - -)", "x\ny\n"},
+      {"- after --", R"(printf 'y\nx\n' | "$SORT" -- -)", "x\ny\n"},
+      {"an empty pipe", R"(printf '' | "$SORT" -)", ""},
+      {"a pipe of many reads", R"({ yes b | head -n 300000; echo a; } | "$SORT" - | uniq -c)",
+       "      1 a\n 300000 b\n"},
+      {"process substitution", R"("$SORT" -o - <(printf 'y\r\nx\r\n'))", "x\r\ny\r\n"},
+      {"a FIFO", R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" -o - f)", "x\ny\n"},
+      {"a FIFO to the default save name", R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" f && cat f_sort.txt)",
+       "x\ny\n"},
+      {"a /proc file of size 0", R"("$SORT" -t none -o - /proc/self/status | grep '^Name:')",
+       "Name:\tlorvane-sort\n"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), "c;2\na;1\nb;3\n");
+
+    const TRun run = RunShell(dir, c.CommandLine);
+
+    EXPECT_EQ(run.Exit, 0) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Err, "") << c.Name;
+    EXPECT_EQ(run.Out, c.Expected) << c.Name;
+  }
+}
+
+TEST(Cli, InputsThatCannotBeReadExitOne) {
+  const struct {
+    std::string Name;
+    std::string CommandLine;
+    std::string Error;
+  } cases[] = {
+      {"a folder as standard input", R"("$SORT" - < .)", "lorvane-sort: standard input: Is a directory\n"},
+      {"a closed standard input", R"("$SORT" - <&-)", "lorvane-sort: standard input: Bad file descriptor\n"},
+      {"a device", R"("$SORT" -o - /dev/zero)", "lorvane-sort: /dev/zero: not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+
+    const TRun run = RunShell(dir, c.CommandLine);
+
+    EXPECT_EQ(run.Exit, 1) << c.Name;
+    EXPECT_EQ(run.Err, c.Error) << c.Name;
+    EXPECT_EQ(run.Out, "") << c.Name;
+    EXPECT_EQ(ListFolder(dir.Path()), "") << c.Name;
+  }
 }
 
 TEST(Cli, AFullStandardOutputIsAnError) {

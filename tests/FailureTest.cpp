@@ -76,7 +76,7 @@ TEST(NotEnoughMemory, ALoadThatRunsOutReportsItAndLeavesTheDocumentEmpty) {
   EXPECT_EQ(LoadWithLittleMemory(dir.File("wide.txt"), headroom), 0);
 }
 
-TEST(ReadFailures, NonFilesAndChangingFilesGiveAClearError) {
+TEST(ReadFailures, DevicesGiveAClearError) {
   struct stat info {};
   const struct {
     std::string Path;
@@ -85,10 +85,6 @@ TEST(ReadFailures, NonFilesAndChangingFilesGiveAClearError) {
   } cases[] = {
       {"/dev/null", "not a regular file", ::stat("/dev/null", &info) == 0},
       {"/dev/zero", "not a regular file", ::stat("/dev/zero", &info) == 0},
-      // sysfs reports a size of one page but delivers only a line: the file
-      // is shorter than it claimed by the time it is read.
-      {"/sys/kernel/mm/transparent_hugepage/enabled", "the file became shorter while it was read",
-       ::stat("/sys/kernel/mm/transparent_hugepage/enabled", &info) == 0 && info.st_size == 4096},
   };
   for (const auto& c : cases) {
     if (!c.Available) continue;

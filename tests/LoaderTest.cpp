@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestFiles.h"
@@ -156,17 +159,89 @@ TEST(Loader, FailuresNameTheReasonAndEmptyTheDocument) {
   }
 }
 
-TEST(Loader, RefusesAFifoWithoutBlocking) {
+// Writes `bytes` into the FIFO or pipe end `path`/`fd` from another thread,
+// as the other side of a pipeline would.
+class TPipeWriter {
+ public:
+  TPipeWriter(std::string path, std::string bytes)
+      : FThread([path = std::move(path), bytes = std::move(bytes)] { WriteFile(path, bytes); }) {}
+  ~TPipeWriter() { FThread.join(); }
+
+ private:
+  std::thread FThread;
+};
+
+// A table of a thousand rows of five-byte fields, more than one read brings.
+std::string ManyRows() {
+  std::string text;
+  for (int row = 999; row >= 0; --row) text += std::to_string(10000 + row) + ";x\n";
+  return text + std::string(200000, 'z') + "\n";
+}
+
+TEST(Reading, PipesAndFifosAreReadToTheirEnd) {
   TTempDir dir;
   const std::string fifo = dir.File("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string text = ManyRows();
   TTableDocument document;
   document.SetFileName(fifo);
 
-  const TLoadResult result = document.LoadDocument();
+  TLoadResult result;
+  {
+    TPipeWriter writer(fifo, text);
+    result = document.LoadDocument();
+  }
 
-  EXPECT_EQ(result.Status, TLoadStatus::Failed);
-  EXPECT_EQ(result.Reason, "not a regular file");
+  ASSERT_EQ(result.Status, TLoadStatus::Loaded) << result.Reason;
+  EXPECT_EQ(document.FileSize(), static_cast<std::int64_t>(text.size()));
+  EXPECT_EQ(document.RowCount(), 1001);
+  EXPECT_STREQ(document.Field(0, 0), "10999");
+  EXPECT_EQ(std::string(document.Field(1000, 0)), std::string(200000, 'z'));
+}
+
+TEST(Reading, AnOpenDescriptorIsReadFromWhereItStands) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), "skip\nb\na\n");
+  const int fd = ::open(dir.File("in.txt").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 5, SEEK_SET), 5);
+  TTableDocument document;
+  document.SetFileName("-");
+  document.SetInputDescriptor(fd);
+
+  const TLoadResult result = document.LoadDocument();
+  ::close(fd);
+
+  ASSERT_EQ(result.Status, TLoadStatus::Loaded) << result.Reason;
+  EXPECT_EQ(DescribeRows(document), "b / a");
+  EXPECT_EQ(document.FileSize(), 4);
+}
+
+// Files of the kernel's that report a size other than what they deliver.
+TEST(Reading, FilesThatMisstateTheirSizeAreReadToTheirEnd) {
+  struct stat info {};
+  const struct {
+    std::string Path;
+    bool Available;
+  } cases[] = {
+      {"/proc/self/status", ::stat("/proc/self/status", &info) == 0 && info.st_size == 0},
+      {"/sys/kernel/mm/transparent_hugepage/enabled",
+       ::stat("/sys/kernel/mm/transparent_hugepage/enabled", &info) == 0 && info.st_size == 4096},
+  };
+  for (const auto& c : cases) {
+    if (!c.Available) continue;
+    std::ifstream in(c.Path);
+    std::string firstLine;
+    std::getline(in, firstLine);
+    TTableDocument document;
+    document.SetSplitChar('\0');
+    document.SetFileName(c.Path);
+
+    const TLoadResult result = document.LoadDocument();
+
+    ASSERT_EQ(result.Status, TLoadStatus::Loaded) << c.Path << ": " << result.Reason;
+    EXPECT_EQ(document.Field(0, 0), firstLine) << c.Path;
+  }
 }
 
 TEST(Loader, WithoutAFileNameChangesNothing) {
