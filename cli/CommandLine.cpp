@@ -6,20 +6,29 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace lorvane {
 
 const char* const UsageText =
-    "Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc]]... [-o OUT] [-S SIZE] [-T DIR] FILE\n"
+    "Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc][:text|:num|:natural]]...\n"
+    "                    [--header] [-o OUT] [-S SIZE] [-T DIR] FILE\n"
     "Sort the lines of a delimited text file stably by one or more columns,\n"
     "in the collation order of the locale (LC_ALL, LC_COLLATE, LANG), and\n"
     "write them in the file's own format.\n"
     "\n"
     "  -t SEP        field separator: none, tab, space, or one single-byte\n"
     "                character (default ;)\n"
-    "  -k COL[:DIR]  sort key: column COL counted from 1, DIR asc (default)\n"
-    "                or desc; repeat for more keys, the first most\n"
-    "                significant (default 1:asc)\n"
+    "  -k COL[:DIR][:KIND]\n"
+    "                sort key: column COL counted from 1, DIR asc (default)\n"
+    "                or desc, KIND what the fields are compared as: text\n"
+    "                (default, the locale's collation), num (the number a\n"
+    "                field starts with, such as -0.25; fields without one\n"
+    "                first) or natural (text with runs of digits compared\n"
+    "                by value: file9 before file10); repeat for more keys,\n"
+    "                the first most significant (default 1:asc:text)\n"
+    "      --header  keep the first row (the first non-blank line) first and\n"
+    "                sort the rows after it\n"
     "  -e, --encoding NAME\n"
     "                the file's encoding (GB18030, UTF-16LE, Shift_JIS...);\n"
     "                auto (default): a byte-order mark, else the locale's\n"
@@ -61,23 +70,67 @@ std::optional<char> ParseSeparator(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<TSortKey> ParseKey(std::string_view text) {
-  TSortKey key;
-  const auto colon = text.find(':');
-  if (colon != std::string_view::npos) {
-    const std::string_view direction = text.substr(colon + 1);
-    if (direction == "desc") {
-      key.Ascending = false;
-    } else if (direction != "asc") {
-      return std::nullopt;
-    }
-    text = text.substr(0, colon);
+struct TParsedKey {
+  std::optional<TSortKey> Key;
+  std::string Error;  // names the bad part, when there is no key
+};
+
+constexpr const char* KeyGrammar = "use COL[:asc|:desc][:text|:num|:natural] with COL counted from 1";
+
+std::optional<bool> ParseDirection(std::string_view word) {
+  if (word == "asc") return true;
+  if (word == "desc") return false;
+  return std::nullopt;
+}
+
+std::optional<TKeyKind> ParseKind(std::string_view word) {
+  if (word == "text") return TKeyKind::Text;
+  if (word == "num") return TKeyKind::Number;
+  if (word == "natural") return TKeyKind::Natural;
+  return std::nullopt;
+}
+
+// COL, then at most a direction, then at most a kind, joined by colons.
+TParsedKey ParseKey(std::string_view text) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t colon = text.find(':', start);
+    parts.push_back(text.substr(start, colon == std::string_view::npos ? colon : colon - start));
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
   }
+  const auto bad = [](std::string_view part, const char* why) {
+    return TParsedKey{std::nullopt, "'" + std::string(part) + "' " + why + "; " + KeyGrammar};
+  };
+
+  TSortKey key;
+  const std::string_view columnText = parts.front();
   std::int32_t column = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), column);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || column < 1) return std::nullopt;
+  const auto [end, error] = std::from_chars(columnText.data(), columnText.data() + columnText.size(), column);
+  if (columnText.empty() || error != std::errc() || end != columnText.data() + columnText.size() || column < 1) {
+    return bad(columnText, "is not a column number");
+  }
   key.Column = column - 1;
-  return key;
+
+  std::size_t next = 1;
+  if (next < parts.size()) {
+    if (const auto ascending = ParseDirection(parts[next])) {
+      key.Ascending = *ascending;
+      ++next;
+    }
+  }
+  if (next < parts.size()) {
+    if (const auto kind = ParseKind(parts[next])) {
+      key.Kind = *kind;
+      ++next;
+    }
+  }
+  if (next < parts.size()) {
+    const std::string_view part = parts[next];
+    const bool known = ParseDirection(part) || ParseKind(part);
+    return bad(part, known ? "is out of place" : "is not one of asc, desc, text, num, natural");
+  }
+  return {key, {}};
 }
 
 TParsedCommandLine Failure(std::string message) { return {false, std::move(message), {}}; }
@@ -152,6 +205,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.ShowHelp = true;
     } else if (argument == "--version") {
       options.ShowVersion = true;
+    } else if (argument == "--header") {
+      options.HasHeader = true;
     } else if (argument == "--timings") {
       options.ShowTimings = true;
     } else if (argument == "--progress") {
@@ -189,8 +244,9 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       } else if (option == 'e') {
         options.Encoding = value;
       } else if (option == 'k') {
-        const auto key = ParseKey(value);
-        if (!key) return Failure("bad key '" + value + "': use COL, COL:asc or COL:desc with COL counted from 1");
+        const TParsedKey parsedKey = ParseKey(value);
+        if (!parsedKey.Key) return Failure("bad key '" + value + "': " + parsedKey.Error);
+        const auto& key = parsedKey.Key;
         const bool repeated = std::any_of(options.Keys.begin(), options.Keys.end(),
                                           [&key](const TSortKey& other) { return other.Column == key->Column; });
         if (repeated) return Failure("column " + std::to_string(key->Column + 1) + " is named in two keys");

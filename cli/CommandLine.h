@@ -16,6 +16,7 @@ struct TCommandLine {
   bool ShowVersion = false;
   bool ShowTimings = false;
   bool ShowProgress = false;
+  bool HasHeader = false;  // the first row stays first
   char SplitChar = ';';
   std::vector<TSortKey> Keys;  // most significant first; 1:asc when none is given
   std::string OutputPath;      // empty: the default save name; "-": standard output

@@ -131,6 +131,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   }
   lorvane::TTableDocument document;
   document.SetSplitChar(options.SplitChar);
+  document.SetHeaderRow(options.HasHeader);
   document.SetFileName(options.InputPath);
   document.SetEncodingName(options.Encoding);
   if (options.InputPath == StandardInputName) document.SetInputDescriptor(STDIN_FILENO);

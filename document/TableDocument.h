@@ -68,6 +68,10 @@ class TTableDocument {
   // end instead of opening FileName(), which then only names it; -1 (the
   // default) opens FileName().
   void SetInputDescriptor(int fd) { FInputDescriptor = fd; }
+  // Whether the first row is a header that the sort leaves first; it stays
+  // set across loads, like the separator.
+  bool HasHeaderRow() const { return FHasHeaderRow; }
+  void SetHeaderRow(bool hasHeaderRow) { FHasHeaderRow = hasHeaderRow; }
 
   const std::string& LineBreak() const { return FLineBreak; }
   // Bytes of loaded text: the file less any byte-order mark, or its UTF-8
@@ -104,6 +108,7 @@ class TTableDocument {
   std::string FEncodingName;
   TDocumentEncoding FEncoding;
   int FInputDescriptor = -1;
+  bool FHasHeaderRow = false;
 };
 
 }  // namespace lorvane

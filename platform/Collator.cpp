@@ -3,6 +3,7 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <new>
 #include <thread>
 
 #include "platform/LocaleEnvironment.h"
@@ -69,6 +70,17 @@ TCollator TCollator::FromEnvironment(TCodePage codePage) {
 
 TCollator::TCollator(const std::string& icuLocale, TCodePage codePage)
     : FCollator(OpenCollator(icuLocale)), FCodePage(std::move(codePage)) {}
+
+TCollator TCollator::WithDigitsByValue() const {
+  UErrorCode error = U_ZERO_ERROR;
+  std::shared_ptr<UCollator> numeric(ucol_clone(FCollator.get(), &error), ucol_close);
+  if (U_FAILURE(error)) throw std::bad_alloc();
+  ucol_setAttribute(numeric.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &error);
+  if (U_FAILURE(error)) throw std::bad_alloc();
+  TCollator copy(*this);
+  copy.FCollator = std::move(numeric);
+  return copy;
+}
 
 int TCollator::Compare(std::string_view a, std::string_view b) const {
   FCodePage.Decode(a, FScratchA);

@@ -25,6 +25,11 @@ class TCollator {
   // `icuLocale` "" is ICU's root collation; an unknown locale falls back to it.
   TCollator(const std::string& icuLocale, TCodePage codePage);
 
+  // The same collation with runs of digits compared by their value, so
+  // "file9" < "file10" and "第2章" < "第10章". Throws std::bad_alloc when
+  // memory runs out.
+  TCollator WithDigitsByValue() const;
+
   // Negative, zero or positive as `a` orders before, with or after `b`.
   int Compare(std::string_view a, std::string_view b) const;
 

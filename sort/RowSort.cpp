@@ -6,13 +6,15 @@ namespace lorvane {
 
 bool GetRowItem(TItem& Item, void* Data, std::size_t Index) {
   if (Data == nullptr) return false;
-  Item = (*static_cast<TRowSortContext*>(Data)->RowOrder)[Index];
+  const auto& context = *static_cast<const TRowSortContext*>(Data);
+  Item = (*context.RowOrder)[context.First + Index];
   return true;
 }
 
 bool SetRowItem(void*& Data, std::size_t Index, TItem Item) {
   if (Data == nullptr) return false;
-  (*static_cast<TRowSortContext*>(Data)->RowOrder)[Index] = static_cast<TOneRow*>(Item);
+  const auto& context = *static_cast<const TRowSortContext*>(Data);
+  (*context.RowOrder)[context.First + Index] = static_cast<TOneRow*>(Item);
   return true;
 }
 
@@ -25,24 +27,26 @@ std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int
 
 namespace {
 
-// Runs the passes over `order`, a permutation of `rows`. Returns false when
-// cancelled, leaving `order` part-way.
-bool SortPasses(const TRowTable& rows, TRowOrder& order, const TKeyList& keys, const TCollator& collator,
-                TPhaseLog* phases, TProgress* progress) {
-  if (order.size() < 2) return true;
+// Runs the passes over `order`, a permutation of `rows`, from place `first`
+// on (the places before it stay). Returns false when cancelled, leaving
+// `order` part-way.
+bool SortPasses(const TRowTable& rows, TRowOrder& order, std::size_t first, const TKeyList& keys,
+                const TCollator& collator, TPhaseLog* phases, TProgress* progress) {
+  if (order.size() < first + 2) return true;
+  const std::size_t count = order.size() - first;
   for (auto slot = keys.rbegin(); slot != keys.rend(); ++slot) {
     if (!slot->has_value()) continue;
     const TSortKey key = **slot;
     const std::string pass = "sort column " + std::to_string(key.Column + 1);
-    const TColumnRanks rowRanks = RankColumn(rows, key.Column, collator, progress);
+    const TColumnRanks rowRanks = TKeyOrder(key.Kind, collator).Rank(rows, key.Column, progress);
     if (Cancelled(progress)) return false;
     const TOneRow* firstRow = rows.data();
-    TPackedRanks positionRanks(order.size(), rowRanks.Largest);
-    for (std::size_t i = 0; i < order.size(); ++i) positionRanks.Set(i, rowRanks.Ranks[order[i] - firstRow]);
+    TPackedRanks positionRanks(count, rowRanks.Largest);
+    for (std::size_t i = 0; i < count; ++i) positionRanks.Set(i, rowRanks.Ranks[order[first + i] - firstRow]);
     MarkPhase(phases, pass + ": rank texts");
-    if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(order.size()), key.Column)) return false;
-    TRowSortContext context{&order, firstRow, rowRanks.Ranks.data(), &positionRanks};
-    if (!StableQuickSort(&context, order.size(), key.Ascending, GetRowItem, SetRowItem, CompareRowField, key.Column,
+    if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), key.Column)) return false;
+    TRowSortContext context{&order, first, firstRow, rowRanks.Ranks.data(), &positionRanks};
+    if (!StableQuickSort(&context, count, key.Ascending, GetRowItem, SetRowItem, CompareRowField, key.Column,
                          progress)) {
       return false;
     }
@@ -51,12 +55,17 @@ bool SortPasses(const TRowTable& rows, TRowOrder& order, const TKeyList& keys, c
   return true;
 }
 
+// The first place in the row order that a sort moves: a header row stays.
+std::size_t FirstSorted(const TTableDocument& document) { return document.HasHeaderRow() ? 1 : 0; }
+
 }  // namespace
 
 std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, const TKeyList& keys,
                                         const TCollator& collator, TPhaseLog* phases, TProgress* progress) {
   TRowOrder order = document.RowOrder();
-  if (!SortPasses(document.Rows(), order, keys, collator, phases, progress)) return std::nullopt;
+  if (!SortPasses(document.Rows(), order, FirstSorted(document), keys, collator, phases, progress)) {
+    return std::nullopt;
+  }
   return order;
 }
 
@@ -64,7 +73,9 @@ bool SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollato
                   TProgress* progress) {
   // With nothing that can cancel, the passes may work in place and spare
   // the copy that undoing a cancel needs.
-  if (progress == nullptr) return SortPasses(document.Rows(), document.RowOrder(), keys, collator, phases, nullptr);
+  if (progress == nullptr) {
+    return SortPasses(document.Rows(), document.RowOrder(), FirstSorted(document), keys, collator, phases, nullptr);
+  }
   std::optional<TRowOrder> sorted = SortedRowOrder(document, keys, collator, phases, progress);
   if (!sorted) return false;
   document.RowOrder() = std::move(*sorted);

@@ -7,14 +7,17 @@
 #include "document/TableDocument.h"
 #include "platform/Collator.h"
 #include "sort/ColumnRanks.h"
+#include "sort/KeyOrder.h"
 #include "sort/BQuickSort.h"
 
 namespace lorvane {
 
-// One sort key: a 0-based column and its direction.
+// One sort key: a 0-based column, its direction and what its fields are
+// compared as.
 struct TSortKey {
   std::int32_t Column = 0;
   bool Ascending = true;
+  TKeyKind Kind = TKeyKind::Text;
 };
 
 // One slot per key row, most significant first; a slot may be empty.
@@ -26,6 +29,7 @@ using TKeyList = std::vector<std::optional<TSortKey>>;
 // the pass began (which is what the sort's indexes count).
 struct TRowSortContext {
   TRowOrder* RowOrder = nullptr;
+  std::size_t First = 0;  // the place in the row order of the sort's index 0
   const TOneRow* FirstRow = nullptr;
   const std::uint32_t* RowRanks = nullptr;
   const TPackedRanks* PositionRanks = nullptr;
@@ -41,10 +45,12 @@ std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int
 
 // The document's row order sorted by the keys: one stable pass per filled
 // slot, from the last slot to the first, so the first slot decides first and
-// rows equal on every key keep the order they had. Every column must be
-// below the document's column count. Only reads the document, so others
-// may read it meanwhile. Reports the Ranking and Sorting phase of each pass;
-// once `progress` is cancelled it stops and returns nothing.
+// rows equal on every key keep the order they had. Each pass orders by its
+// key's TKeyOrder. A document with a header row keeps it first and sorts
+// the rows after it. Every column must be below the document's column
+// count. Only reads the document, so others may read it meanwhile. Reports
+// the Ranking and Sorting phase of each pass; once `progress` is cancelled
+// it stops and returns nothing.
 std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, const TKeyList& keys,
                                         const TCollator& collator, TPhaseLog* phases = nullptr,
                                         TProgress* progress = nullptr);

@@ -105,8 +105,18 @@ TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
       {{"-t", "；", "in.txt"}, "bad separator '；'"},
       {{"-t", "", "in.txt"}, "bad separator ''"},
       {{"-k", "0", "in.txt"}, "bad key '0'"},
-      {{"-k", "2:up", "in.txt"}, "bad key '2:up'"},
-      {{"-k", "x", "in.txt"}, "bad key 'x'"},
+      {{"-k", "x", "in.txt"}, "bad key 'x': 'x' is not a column number"},
+      {{"-k", "2:up", "in.txt"}, "bad key '2:up': 'up' is not one of asc, desc, text, num, natural"},
+      {{"-k", "2:numeric", "in.txt"}, "bad key '2:numeric': 'numeric' is not one of"},
+      {{"-k", "2:num:desc", "in.txt"}, "bad key '2:num:desc': 'desc' is out of place"},
+      {{"-k", "2:desc:asc", "in.txt"}, "bad key '2:desc:asc': 'asc' is out of place"},
+      {{"-k", "2:num:natural", "in.txt"}, "bad key '2:num:natural': 'natural' is out of place"},
+      {{"-k", "2:desc:num:x", "in.txt"}, "bad key '2:desc:num:x': 'x' is not one of"},
+      {{"-k", "2:", "in.txt"}, "bad key '2:': '' is not one of"},
+      {{"-k", ":num", "in.txt"}, "bad key ':num': '' is not a column number"},
+      {{"-k", "2:NUM", "in.txt"}, "bad key '2:NUM': 'NUM' is not one of"},
+      {{"-k", "1:num", "-k", "1:natural", "in.txt"}, "column 1 is named in two keys"},
+      {{"--header=1", "in.txt"}, "unknown option '--header=1'"},
       {{"-k", "1", "-k", "1:desc", "in.txt"}, "column 1 is named in two keys"},
       {{"-k", "4", "in.txt"}, "key column 4 is beyond the file's 3 column(s)"},
       {{"-k"}, "option -k needs a value"},
@@ -196,6 +206,51 @@ TEST(Cli, AFileNotInTheNamedEncodingWritesNothing) {
 
   EXPECT_EQ(RunCli(dir, {"in.txt", "-e"}).Exit, 2);
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
+}
+
+TEST(Cli, NumberNaturalAndHeaderKeys) {
+  const std::string prices = "item;price\nb;10\na;9\nc;-0.25\nd;.5\ne;n/a\nf;1e3\ng;\nh;  7\ni;10.0\n";
+  const std::string chapters = "第10章;x\n第2章;y\nfile10;z\nfile9;w\n";
+  const struct {
+    std::string Name;
+    std::vector<std::string> Arguments;
+    std::string Locale;
+    std::string Expected;
+  } cases[] = {
+      {"num ascending: no number first, ties in order", {"--header", "-k", "2:num", "prices.txt"}, "C.UTF-8",
+       "item;price\ne;n/a\ng;\nc;-0.25\nd;.5\nf;1e3\nh;  7\na;9\nb;10\ni;10.0\n"},
+      {"num descending: no number last, ties in order", {"--header", "-k", "2:desc:num", "prices.txt"}, "C.UTF-8",
+       "item;price\nb;10\ni;10.0\na;9\nh;  7\nf;1e3\nd;.5\nc;-0.25\ne;n/a\ng;\n"},
+      {"text key for comparison", {"--header", "-k", "2", "prices.txt"}, "C.UTF-8",
+       "item;price\ng;\nh;  7\nc;-0.25\nd;.5\nb;10\ni;10.0\nf;1e3\na;9\ne;n/a\n"},
+      {"without --header the first row is sorted too", {"-k", "1:desc", "prices.txt"}, "C.UTF-8",
+       "item;price\ni;10.0\nh;  7\ng;\nf;1e3\ne;n/a\nd;.5\nc;-0.25\nb;10\na;9\n"},
+      {"natural", {"-k", "1:natural", "chapters.txt"}, "zh_CN.UTF-8", "第2章;y\n第10章;x\nfile9;w\nfile10;z\n"},
+      {"natural descending", {"-k", "1:desc:natural", "chapters.txt"}, "zh_CN.UTF-8",
+       "file10;z\nfile9;w\n第10章;x\n第2章;y\n"},
+      {"text orders digits as text", {"-k", "1:text", "chapters.txt"}, "zh_CN.UTF-8",
+       "第10章;x\n第2章;y\nfile10;z\nfile9;w\n"},
+      {"num then text", {"-k", "2:num", "-k", "1:desc", "ties.txt"}, "C.UTF-8", "c;1\nb;1.00\na;01\nd;2\n"},
+      {"header is the first non-blank line", {"--header", "-k", "1:desc", "blank.txt"}, "C.UTF-8", "h\nb\na\n"},
+      {"a header alone", {"--header", "header.txt"}, "C.UTF-8", "z;y\n"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("prices.txt"), prices);
+    WriteFile(dir.File("chapters.txt"), chapters);
+    WriteFile(dir.File("ties.txt"), "a;01\nd;2\nb;1.00\nc;1\n");
+    WriteFile(dir.File("blank.txt"), "\n\nh\na\nb\n");
+    WriteFile(dir.File("header.txt"), "z;y\n");
+    std::vector<std::string> arguments = c.Arguments;
+    arguments.insert(arguments.begin(), {"-o", "-"});
+
+    const TRun run = RunCli(dir, arguments, c.Locale);
+
+    EXPECT_EQ(run.Exit, 0) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Out, c.Expected) << c.Name;
+  }
+}
+
 TEST(Cli, ReadsStandardInputPipesAndFifosToTheirEnd) {
   const struct {
     std::string Name;
@@ -214,6 +269,8 @@ TEST(Cli, ReadsStandardInputPipesAndFifosToTheirEnd) {
       {"a FIFO", R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" -o - f)", "x\ny\n"},
       {"a FIFO to the default save name", R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" f && cat f_sort.txt)",
        "x\ny\n"},
+      {"a header and a number key in a pipeline", R"(printf 'n\n10\n9\n' | "$SORT" --header -k 1:num -)",
+       "n\n9\n10\n"},
       {"a /proc file of size 0", R"("$SORT" -t none -o - /proc/self/status | grep '^Name:')",
        "Name:\tlorvane-sort\n"},
   };
@@ -310,7 +367,7 @@ TEST(Cli, HelpAndVersion) {
   TTempDir dir;
   const TRun help = RunCli(dir, {"--help"});
   EXPECT_EQ(help.Exit, 0);
-  EXPECT_TRUE(help.Out.starts_with("Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc]]... [-o OUT] [-S SIZE] [-T DIR] FILE\n"));
+  EXPECT_TRUE(help.Out.starts_with("Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc][:text|:num|:natural]]...\n"));
   EXPECT_EQ(RunCli(dir, {"-h"}).Out, help.Out);
 
   const TRun version = RunCli(dir, {"--version"});

@@ -170,5 +170,37 @@ TEST(Collator, KeysOfManyTextsAreTheKeysOfEachText) {
   }
 }
 
+TEST(Collator, WithDigitsByValueComparesRunsOfDigitsAsNumbers) {
+  const struct {
+    std::string Locale;
+    std::string Left;
+    std::string Right;
+    int Expected;
+  } cases[] = {
+      {"", "file9", "file10", -1},
+      {"", "file010", "file10", 0},
+      {"", "a2b", "a10a", -1},
+      {"", "file9", "File9", -1},  // still case-sensitive
+      {"zh_CN", "第2章", "第10章", -1},
+      {"zh_CN", "李2", "张1", -1},  // letters still decide first
+      {"en_US", "v1.10", "v1.9", 1},
+  };
+  for (const auto& c : cases) {
+    const TCollator text(c.Locale, TCodePage("UTF-8"));
+    const TCollator natural = text.WithDigitsByValue();
+    EXPECT_EQ(Sign(natural.Compare(c.Left, c.Right)), c.Expected) << c.Locale << ": " << c.Left << " vs " << c.Right;
+
+    std::vector<std::uint8_t> left, right;
+    natural.AppendSortKey(c.Left, left);
+    natural.AppendSortKey(c.Right, right);
+    EXPECT_EQ(Sign(left < right ? -1 : left == right ? 0 : 1), c.Expected) << "sort keys agree with Compare";
+  }
+  // The copy leaves the collator it came from as it was.
+  const TCollator root("", TCodePage("UTF-8"));
+  const TCollator natural = root.WithDigitsByValue();
+  EXPECT_EQ(Sign(root.Compare("file9", "file10")), 1);
+  EXPECT_EQ(Sign(natural.Compare("file9", "file10")), -1);
+}
+
 }  // namespace
 }  // namespace lorvane

@@ -38,9 +38,13 @@ std::string FirstFields(const TTableDocument& document) {
 
 TSortKey Asc(std::int32_t column) { return {column, true}; }
 TSortKey Desc(std::int32_t column) { return {column, false}; }
+TSortKey AscNumber(std::int32_t column) { return {column, true, TKeyKind::Number}; }
+TSortKey DescNumber(std::int32_t column) { return {column, false, TKeyKind::Number}; }
+TSortKey AscNatural(std::int32_t column) { return {column, true, TKeyKind::Natural}; }
 
 struct TSortCase {
   std::string Name;
+  bool HeaderRow;
   std::string Input;
   std::vector<TKeyList> Commands;  // one key list per sort command, applied in turn
   std::string Expected;            // first fields after the last command
@@ -53,6 +57,7 @@ TEST_P(RowSortCases, OrdersRowsByTheKeys) {
   const TSortCase& c = GetParam();
   TTempDir dir;
   TTableDocument document = Load(dir, c.Input);
+  document.SetHeaderRow(c.HeaderRow);
 
   for (const TKeyList& keys : c.Commands) SortRowOrder(document, keys, RootCollator());
 
@@ -67,26 +72,48 @@ const std::string Table =
     "r4;a;x\n"
     "r5;b;x\n";
 
+// Numbers, and fields without one, over seven rows named n1…n7.
+const std::string Numbers =
+    "n1;10\n"
+    "n2;9.5\n"
+    "n3;abc\n"
+    "n4;-2\n"
+    "n5;1e3 is 1\n"
+    "n6;-0.25\n"
+    "n7;\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RowSortCases,
     testing::Values(
-        TSortCase{"NoFilledSlot", Table, {{std::nullopt, std::nullopt, std::nullopt}}, "r1 r2 r3 r4 r5"},
-        TSortCase{"OneKeyKeepsTies", Table, {{Asc(1)}}, "r2 r4 r1 r3 r5"},
-        TSortCase{"DescendingKeepsTiesInOrder", Table, {{Desc(1)}}, "r1 r3 r5 r2 r4"},
-        TSortCase{"TwoKeysMostSignificantFirst", Table, {{Desc(2), Asc(1)}}, "r2 r3 r4 r1 r5"},
-        TSortCase{"EmptySlotBetweenKeysIsSkipped", Table, {{Asc(1), std::nullopt, Desc(2)}}, "r2 r4 r3 r1 r5"},
-        TSortCase{"EmptyFirstSlot", Table, {{std::nullopt, Desc(2)}}, "r2 r3 r1 r4 r5"},
-        TSortCase{"SameTextEverywhereKeepsOrder", "c;k\na;k\nb;k\n", {{Asc(1)}}, "c a b"},
-        TSortCase{"SortingTwiceEqualsOnce", Table, {{Asc(1), Desc(2)}, {Asc(1), Desc(2)}}, "r2 r4 r3 r1 r5"},
-        TSortCase{"SecondCommandKeepsFirstCommandsTies", Table, {{Desc(2)}, {Asc(1)}}, "r2 r4 r3 r1 r5"},
-        TSortCase{"OneRow", "only;z\n", {{Desc(1)}}, "only"},
+        TSortCase{"NoFilledSlot", false, Table, {{std::nullopt, std::nullopt, std::nullopt}}, "r1 r2 r3 r4 r5"},
+        TSortCase{"OneKeyKeepsTies", false, Table, {{Asc(1)}}, "r2 r4 r1 r3 r5"},
+        TSortCase{"DescendingKeepsTiesInOrder", false, Table, {{Desc(1)}}, "r1 r3 r5 r2 r4"},
+        TSortCase{"TwoKeysMostSignificantFirst", false, Table, {{Desc(2), Asc(1)}}, "r2 r3 r4 r1 r5"},
+        TSortCase{"EmptySlotBetweenKeysIsSkipped", false, Table, {{Asc(1), std::nullopt, Desc(2)}}, "r2 r4 r3 r1 r5"},
+        TSortCase{"EmptyFirstSlot", false, Table, {{std::nullopt, Desc(2)}}, "r2 r3 r1 r4 r5"},
+        TSortCase{"SameTextEverywhereKeepsOrder", false, "c;k\na;k\nb;k\n", {{Asc(1)}}, "c a b"},
+        TSortCase{"SortingTwiceEqualsOnce", false, Table, {{Asc(1), Desc(2)}, {Asc(1), Desc(2)}}, "r2 r4 r3 r1 r5"},
+        TSortCase{"SecondCommandKeepsFirstCommandsTies", false, Table, {{Desc(2)}, {Asc(1)}}, "r2 r4 r3 r1 r5"},
+        TSortCase{"OneRow", false, "only;z\n", {{Desc(1)}}, "only"},
         // A short row's missing field sorts like an empty one: first
         // ascending, last descending.
-        TSortCase{"MissingFieldAscending", "f1;b\nf2\nf3;\nf4;a\n", {{Asc(1)}}, "f2 f3 f4 f1"},
-        TSortCase{"MissingFieldDescending", "f1;b\nf2\nf3;\nf4;a\n", {{Desc(1)}}, "f1 f4 f2 f3"},
+        TSortCase{"MissingFieldAscending", false, "f1;b\nf2\nf3;\nf4;a\n", {{Asc(1)}}, "f2 f3 f4 f1"},
+        TSortCase{"MissingFieldDescending", false, "f1;b\nf2\nf3;\nf4;a\n", {{Desc(1)}}, "f1 f4 f2 f3"},
         // Collation, not bytes: lower case before upper, letters before the
         // next letter whatever their case.
-        TSortCase{"CaseSensitiveCollation", "B\nb\nA\na\n", {{Asc(0)}}, "a A b B"}),
+        TSortCase{"CaseSensitiveCollation", false, "B\nb\nA\na\n", {{Asc(0)}}, "a A b B"},
+        // Numbers by value; fields without one first ascending, last
+        // descending, in their order either way.
+        TSortCase{"NumberAscending", false, Numbers, {{AscNumber(1)}}, "n3 n7 n4 n6 n5 n2 n1"},
+        TSortCase{"NumberDescending", false, Numbers, {{DescNumber(1)}}, "n1 n2 n5 n6 n4 n3 n7"},
+        TSortCase{"EqualNumbersKeepTheirOrder", false, "b;1.0\na;1\nc;01\n", {{AscNumber(1)}}, "b a c"},
+        TSortCase{"EqualNumbersDecidedByTheNextKey", false, "b;1.0\na;1\nc;01\nd;0\n", {{AscNumber(1), Desc(0)}},
+                  "d c b a"},
+        TSortCase{"Natural", false, "c;file10\na;file9\nb;file9\n", {{AscNatural(1)}}, "a b c"},
+        TSortCase{"HeaderRowStaysFirst", true, "name;x\nr2;b\nr1;a\n", {{Asc(1)}}, "name r1 r2"},
+        TSortCase{"HeaderRowStaysFirstDescending", true, "zz;9\nr1;1\nr2;3\n", {{DescNumber(1)}}, "zz r2 r1"},
+        TSortCase{"HeaderRowAlone", true, "b\n", {{Desc(0)}}, "b"},
+        TSortCase{"HeaderRowAndOneRow", true, "b\na\n", {{Asc(0)}}, "b a"}),
     [](const auto& test) { return test.param.Name; });
 
 // Many rows over thousands of distinct texts, against a plain stable sort

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "document/TableDocument.h"
+#include "sort/NumberRanks.h"
+
+namespace lorvane {
+namespace {
+
+using test::TTempDir;
+using test::WriteFile;
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+TEST(FieldNumber, ReadsTheNumberAtTheStartOfTheField) {
+  const struct {
+    std::string Field;
+    bool Present;
+    bool Negative;
+    std::string Whole;
+    std::string Fraction;
+  } cases[] = {
+      {"42", true, false, "42", ""},
+      {"  \t-17 kg", true, true, "17", ""},
+      {"+3", true, false, "3", ""},
+      {".5", true, false, "", "5"},
+      {"-0.25", true, true, "", "25"},
+      {"5.", true, false, "5", ""},
+      {"1e3", true, false, "1", ""},
+      {"007.1200x", true, false, "7", "12"},
+      {"-0.000", true, false, "", ""},
+      {"12345678901234567890123.5", true, false, "12345678901234567890123", "5"},
+      {"", false, false, "", ""},
+      {"x1", false, false, "", ""},
+      {"-", false, false, "", ""},
+      {".", false, false, "", ""},
+      {"-.x", false, false, "", ""},
+      {"+-1", false, false, "", ""},
+      {"\xef\xbc\x91", false, false, "", ""},  // a full-width digit is text
+  };
+  for (const auto& c : cases) {
+    const TFieldNumber number = ReadFieldNumber(c.Field);
+    EXPECT_EQ(number.Present, c.Present) << "'" << c.Field << "'";
+    EXPECT_EQ(number.Negative, c.Negative) << "'" << c.Field << "'";
+    EXPECT_EQ(number.Whole, c.Whole) << "'" << c.Field << "'";
+    EXPECT_EQ(number.Fraction, c.Fraction) << "'" << c.Field << "'";
+  }
+}
+
+TEST(FieldNumber, ComparesByExactValue) {
+  const struct {
+    std::string Left;
+    std::string Right;
+    int Expected;
+  } cases[] = {
+      {"9", "10", -1},
+      {"-10", "-9", -1},
+      {"-0.25", ".5", -1},
+      {"-1", "0", -1},
+      {"0", "-0", 0},
+      {"1", "01.000", 0},
+      {"+1", "1", 0},
+      {"1.5", "1.25", 1},
+      {"1.05", "1.5", -1},
+      {"-1.05", "-1.5", 1},
+      {"1e3", "2", -1},
+      {"3 apples", "3 pears", 0},
+      // Beyond what a double holds exactly.
+      {"9007199254740993", "9007199254740992", 1},
+      {"0.10000000000000000001", "0.1", 1},
+      {"123456789012345678901234567890", "123456789012345678901234567891", -1},
+      // No number: equal to each other and before every number.
+      {"abc", "", 0},
+      {"abc", "-999999", -1},
+      {"", "-0.0001", -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sign(CompareFieldNumbers(c.Left, c.Right)), c.Expected) << c.Left << " vs " << c.Right;
+    EXPECT_EQ(Sign(CompareFieldNumbers(c.Right, c.Left)), -c.Expected) << c.Right << " vs " << c.Left;
+  }
+}
+
+// Ranks of many rows over repeated and distinct numbers agree with the
+// comparison: equal fields share a rank, and a lower rank orders first.
+TEST(NumberRanks, AgreeWithTheComparison) {
+  const char* const fields[] = {"", "x", "0", "-0", "00", "1", "1.0", "+1", "-1", "10", "9", ".5", "-.5",
+                                "1e3", "  2", "99999999999999999999", "-99999999999999999999", "0.0001"};
+  std::mt19937 random(11);
+  std::string file;
+  std::vector<std::string> texts;
+  for (int row = 0; row < 3000; ++row) {
+    texts.emplace_back(fields[random() % std::size(fields)]);
+    file += "r;" + texts.back() + "\n";
+  }
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), file);
+  TTableDocument document;
+  document.SetFileName(dir.File("in.txt"));
+  ASSERT_EQ(document.LoadDocument().Status, TLoadStatus::Loaded);
+
+  const TColumnRanks ranks = RankNumberColumn(document.Rows(), 1);
+
+  ASSERT_EQ(ranks.Ranks.size(), texts.size());
+  for (std::size_t a = 0; a < texts.size(); a += 7) {
+    for (std::size_t b = 0; b < texts.size(); b += 13) {
+      const int byRank = (ranks.Ranks[a] > ranks.Ranks[b]) - (ranks.Ranks[a] < ranks.Ranks[b]);
+      ASSERT_EQ(byRank, Sign(CompareFieldNumbers(texts[a], texts[b]))) << texts[a] << " vs " << texts[b];
+    }
+  }
+  EXPECT_EQ(*std::max_element(ranks.Ranks.begin(), ranks.Ranks.end()), ranks.Largest);
+  EXPECT_EQ(*std::min_element(ranks.Ranks.begin(), ranks.Ranks.end()), 0u);
+}
+
+}  // namespace
+}  // namespace lorvane
