@@ -155,6 +155,10 @@ TIoStatus ReadWholeDescriptor(int fd, TFileContents& contents, TProgress* progre
 }
 
 TIoStatus OpenRegularFile(const std::string& path, TUniqueFd& fd, std::int64_t& size) {
+  // Opening a FIFO only to refuse it would let its writer in and then cut it
+  // off, and the real read after would wait for a writer that is gone.
+  struct stat before {};
+  if (::stat(path.c_str(), &before) == 0 && S_ISFIFO(before.st_mode)) return TIoStatus::Failure("not a regular file");
   fd = TUniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd.Valid()) return TIoStatus::FromErrno(errno);
   struct stat info {};
