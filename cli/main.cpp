@@ -20,6 +20,7 @@
 #include "platform/PhaseLog.h"
 #include "platform/LocaleEnvironment.h"
 #include "platform/SafeWrite.h"
+#include "platform/SignalCleanup.h"
 #include "platform/SystemMemory.h"
 #include "platform/TempFile.h"
 #include "platform/TextEncoding.h"
@@ -188,6 +189,7 @@ int Run(const lorvane::TCommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  lorvane::InstallSignalCleanup();
   const lorvane::TParsedCommandLine parsed = lorvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.Ok) return UsageError(parsed.Error);
   if (parsed.Options.ShowHelp) {

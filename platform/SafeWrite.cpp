@@ -77,6 +77,7 @@ TIoStatus TSafeFileWriter::Open() {
   if (fd < 0) return TIoStatus::FromErrno(errno);
   FFd = TUniqueFd(fd);
   FTempPath = pattern;
+  FTempCleanup = TSignalCleanup(FTempPath.c_str());
   if (::fchmod(FFd.Get(), mode) != 0) {
     const int error = errno;
     Discard();
@@ -109,6 +110,7 @@ TIoStatus TSafeFileWriter::Commit() {
     Discard();
     return TIoStatus::FromErrno(error);
   }
+  FTempCleanup.Drop();
   FTempPath.clear();
 
   // The rename is only durable once the folder itself reaches the disk; the
@@ -121,6 +123,7 @@ TIoStatus TSafeFileWriter::Commit() {
 void TSafeFileWriter::Discard() {
   FFd.Reset();
   if (!FTempPath.empty()) ::unlink(FTempPath.c_str());
+  FTempCleanup.Drop();
   FTempPath.clear();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/OutputSink.h"
+#include "platform/SignalCleanup.h"
 #include "platform/UniqueFd.h"
 
 namespace lorvane {
@@ -13,7 +14,8 @@ namespace lorvane {
 // fills the temporary file; Commit() flushes it to disk and renames it over
 // the target, keeping the old file's permission bits. Until Commit() returns
 // success the target is untouched, and a writer that is destroyed without a
-// successful Commit() removes its temporary file.
+// successful Commit() removes its temporary file. So does a signal that
+// ends the process meanwhile, once InstallSignalCleanup() has run.
 //
 // A target that is a symbolic link is written through to the file it points
 // to. An existing target that is read-only (the user may not write it, or its
@@ -36,6 +38,7 @@ class TSafeFileWriter final : public TOutputSink {
   std::string FTargetPath;
   std::string FResolvedPath;
   std::string FTempPath;
+  TSignalCleanup FTempCleanup;
   TUniqueFd FFd;
 };
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +29,61 @@ using test::RunCli;
 using test::RunShell;
 using test::TRun;
 using test::WriteFile;
+
+// Starts the real lorvane-sort with `arguments`, in `dir`, its output and
+// errors thrown away, stopped at its start for this process to trace it.
+pid_t StartTracedCli(const TTempDir& dir, const std::vector<std::string>& arguments) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open("/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open("/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    if (::chdir(dir.Path().c_str()) != 0) ::_exit(126);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    // A test run in the background starts with some signals ignored.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
+    std::vector<char*> argv{const_cast<char*>(LORVANE_SORT_PATH)};
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(LORVANE_SORT_PATH, argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+// Runs lorvane-sort, sends it `signal` at the moment it starts to flush its
+// finished temporary file to disk, and returns its wait status; -1 when this
+// process may not trace its child.
+int RunCliSignalledWhileSaving(const TTempDir& dir, const std::vector<std::string>& arguments, int signal) {
+  const pid_t child = StartTracedCli(dir, arguments);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFSTOPPED(status) || ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD) != 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+  }
+  int passOn = 0;
+  while (::ptrace(PTRACE_SYSCALL, child, nullptr, passOn) == 0 && ::waitpid(child, &status, 0) == child &&
+         WIFSTOPPED(status)) {
+    passOn = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      if (WSTOPSIG(status) != SIGTRAP) passOn = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    ::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info);
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_fsync) {
+      ::kill(child, signal);
+      ::ptrace(PTRACE_DETACH, child, nullptr, 0);
+      ::waitpid(child, &status, 0);
+      break;
+    }
+  }
+  return status;
+}
 
 const std::string People = "张伟;北京;41\nAlice;上海;35\n李娜;北京;47\nbob;上海;24\nalice;广州;37\n";
 
@@ -305,6 +363,21 @@ TEST(Cli, InputsThatCannotBeReadExitOne) {
     EXPECT_EQ(run.Err, c.Error) << c.Name;
     EXPECT_EQ(run.Out, "") << c.Name;
     EXPECT_EQ(ListFolder(dir.Path()), "") << c.Name;
+  }
+}
+
+TEST(Cli, ASignalDuringASaveRemovesTheTemporaryFileAndKeepsTheTarget) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), People);
+    WriteFile(dir.File("out.txt"), "old\n");
+
+    const int status = RunCliSignalledWhileSaving(dir, {"-o", "out.txt", "in.txt"}, signal);
+
+    if (status == -1) GTEST_SKIP() << "this process may not trace its children";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << ": status " << status;
+    EXPECT_EQ(ListFolder(dir.Path()), "in.txt out.txt") << strsignal(signal);
+    EXPECT_EQ(ReadFile(dir.File("out.txt")), "old\n") << strsignal(signal);
   }
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+namespace lorvane {
+
+// Files that must not outlive the process when a signal ends it: a save's
+// temporary file, a sort's temporary runs. Whatever creates such a file puts
+// its path on one process-wide list and takes it off again once the file is
+// renamed or removed; any part of the program may use the list, for any
+// number of files at once.
+//
+// The list lives in fixed storage and is read with atomic operations only,
+// so the signal handler needs neither locks nor memory allocation.
+
+// Sets handlers for SIGINT, SIGTERM, SIGHUP and SIGPIPE that remove every
+// listed file and then end the process by the same signal with its default
+// action, so whoever started it sees the usual status. A signal that was
+// ignored when the program started (nohup, a shell's background job) stays
+// ignored. Call it once, early in main.
+void InstallSignalCleanup();
+
+// One path on the list, from construction until Drop() or destruction.
+// A relative path is taken from the working directory at the time of the
+// signal, so a program using the list keeps its working directory.
+class TSignalCleanup {
+ public:
+  TSignalCleanup() = default;
+  // Lists `path`. When the list is full or the path longer than PATH_MAX
+  // nothing is listed, and the file is only removed the ordinary way.
+  explicit TSignalCleanup(const char* path);
+  ~TSignalCleanup() { Drop(); }
+  TSignalCleanup(TSignalCleanup&& other) noexcept;
+  TSignalCleanup& operator=(TSignalCleanup&& other) noexcept;
+  TSignalCleanup(const TSignalCleanup&) = delete;
+  TSignalCleanup& operator=(const TSignalCleanup&) = delete;
+
+  // Takes the path off the list: call it once the file is renamed, or
+  // after removing it, never before.
+  void Drop();
+
+ private:
+  int FSlot = -1;
+};
+
+}  // namespace lorvane
