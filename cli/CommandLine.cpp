@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,15 @@ TParsedKey ParseKey(std::string_view text) {
   return {key, {}};
 }
 
+// Whether the column of a key that did not parse is a number, just one too
+// large to be a column.
+bool ColumnOutOfRange(std::string_view key) {
+  const std::string_view column = key.substr(0, key.find(':'));
+  std::int32_t number = 0;
+  const auto [end, error] = std::from_chars(column.data(), column.data() + column.size(), number);
+  return error == std::errc::result_out_of_range && end == column.data() + column.size();
+}
+
 TParsedCommandLine Failure(std::string message) { return {false, std::move(message), {}}; }
 
 // A size in bytes, with an optional K, M or G for 1024, 1024² or 1024³.
@@ -245,6 +255,10 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         options.Encoding = value;
       } else if (option == 'k') {
         const TParsedKey parsedKey = ParseKey(value);
+        if (!parsedKey.Key && ColumnOutOfRange(value)) {
+          return Failure("bad key '" + value + "': column out of range (1 to " +
+                         std::to_string(std::numeric_limits<std::int32_t>::max()) + ")");
+        }
         if (!parsedKey.Key) return Failure("bad key '" + value + "': " + parsedKey.Error);
         const auto& key = parsedKey.Key;
         const bool repeated = std::any_of(options.Keys.begin(), options.Keys.end(),

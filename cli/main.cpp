@@ -11,6 +11,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ProgressPrinter.h"
+#include "cli/QuotedName.h"
 #include "document/TableDocument.h"
 #include "merge/ExternalSort.h"
 #include "output/ResultWriter.h"
@@ -40,10 +41,11 @@ constexpr std::size_t SaveBufferBytes = std::size_t{16} << 20;
 constexpr std::uint64_t FallbackMemoryBytes = std::uint64_t{1} << 30;
 constexpr const char* StandardInputName = "-";
 
-// How messages name the input: standard input, or the path given.
+// How messages name the input: standard input, or the path given, quoted.
 std::string InputName(const lorvane::TCommandLine& options) {
-  return options.InputPath == StandardInputName ? "standard input" : options.InputPath;
+  return options.InputPath == StandardInputName ? "standard input" : lorvane::QuotedName(options.InputPath);
 }
+constexpr const char* StandardOutputLabel = "standard output";
 
 // Where --progress goes. A message ends a line it is redrawing first, so
 // that the two do not share a line.
@@ -58,10 +60,22 @@ int UsageError(const std::string& message) {
   return ExitUsageError;
 }
 
-int FileError(const std::string& path, const std::string& reason) {
+// `name` as it is to be shown, such as "standard output".
+int FileError(const std::string& name, const std::string& reason) {
   EndProgressLine();
-  std::cerr << ProgramName << ": " << path << ": " << reason << "\n";
+  std::cerr << ProgramName << ": " << name << ": " << reason << "\n";
   return ExitFileError;
+}
+
+int PathError(const std::string& path, const std::string& reason) {
+  return FileError(lorvane::QuotedName(path), reason);
+}
+
+// Help and version go out in one checked write, so that a full disk or a
+// closed pipe is reported rather than lost in a stream's buffer.
+int PrintToStandardOutput(const std::string& text) {
+  const lorvane::TIoStatus status = lorvane::WriteAll(STDOUT_FILENO, text.data(), text.size());
+  return status.Ok() ? ExitWritten : FileError(StandardOutputLabel, status.Reason());
 }
 
 void PrintTimings(const lorvane::TPhaseLog& phases) {
@@ -88,8 +102,8 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
                    const std::string& outputName) {
   switch (result.Failure) {
     case lorvane::TExternalFailure::None: return ExitWritten;
-    case lorvane::TExternalFailure::Input: return FileError(job.InputPath, result.Status.Reason());
-    case lorvane::TExternalFailure::Temporary: return FileError(job.TemporaryFolder, result.Status.Reason());
+    case lorvane::TExternalFailure::Input: return PathError(job.InputPath, result.Status.Reason());
+    case lorvane::TExternalFailure::Temporary: return PathError(job.TemporaryFolder, result.Status.Reason());
     case lorvane::TExternalFailure::Output: return FileError(outputName, result.Status.Reason());
     case lorvane::TExternalFailure::KeyBeyondColumns: break;
   }
@@ -118,12 +132,12 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
   const std::string outputPath =
       options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
   lorvane::TSafeFileWriter file(outputPath);
-  if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return FileError(outputPath, status.Reason());
+  if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return PathError(outputPath, status.Reason());
   const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, phases);
-  if (result.Failure != lorvane::TExternalFailure::None) return ReportExternal(result, job, outputPath);
+  if (result.Failure != lorvane::TExternalFailure::None) return ReportExternal(result, job, lorvane::QuotedName(outputPath));
   const lorvane::TIoStatus status = file.Commit();
   lorvane::MarkPhase(phases, "write");
-  return status.Ok() ? ExitWritten : FileError(outputPath, status.Reason());
+  return status.Ok() ? ExitWritten : PathError(outputPath, status.Reason());
 }
 
 int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorvane::TProgress* progress) {
@@ -168,13 +182,13 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
     lorvane::TFdSink standardOutput(STDOUT_FILENO);
     const lorvane::TIoStatus status = lorvane::WriteRows(document, standardOutput, progress, SaveBufferBytes);
     lorvane::MarkPhase(phases, "write");
-    return status.Ok() ? ExitWritten : FileError("standard output", status.Reason());
+    return status.Ok() ? ExitWritten : FileError(StandardOutputLabel, status.Reason());
   }
   const std::string outputPath =
       options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
   const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath, progress, SaveBufferBytes);
   lorvane::MarkPhase(phases, "write");
-  return status.Ok() ? ExitWritten : FileError(outputPath, status.Reason());
+  return status.Ok() ? ExitWritten : PathError(outputPath, status.Reason());
 }
 
 int Run(const lorvane::TCommandLine& options) {
@@ -192,14 +206,8 @@ int main(int argc, char** argv) {
   lorvane::InstallSignalCleanup();
   const lorvane::TParsedCommandLine parsed = lorvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.Ok) return UsageError(parsed.Error);
-  if (parsed.Options.ShowHelp) {
-    std::cout << lorvane::UsageText;
-    return ExitWritten;
-  }
-  if (parsed.Options.ShowVersion) {
-    std::cout << ProgramName << " " << LORVANE_VERSION << "\n";
-    return ExitWritten;
-  }
+  if (parsed.Options.ShowHelp) return PrintToStandardOutput(lorvane::UsageText);
+  if (parsed.Options.ShowVersion) return PrintToStandardOutput(std::string(ProgramName) + " " + LORVANE_VERSION + "\n");
   if (const std::string& encoding = parsed.Options.Encoding;
       !encoding.empty() && encoding != "auto" && !lorvane::IsKnownEncoding(encoding)) {
     return UsageError("unknown encoding '" + encoding + "'");

@@ -175,6 +175,8 @@ TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
       {{"-k", "2:NUM", "in.txt"}, "bad key '2:NUM': 'NUM' is not one of"},
       {{"-k", "1:num", "-k", "1:natural", "in.txt"}, "column 1 is named in two keys"},
       {{"--header=1", "in.txt"}, "unknown option '--header=1'"},
+      {{"-k", "99999999999", "in.txt"}, "bad key '99999999999': column out of range (1 to 2147483647)"},
+      {{"-k", "2147483648:desc", "in.txt"}, "bad key '2147483648:desc': column out of range (1 to 2147483647)"},
       {{"-k", "1", "-k", "1:desc", "in.txt"}, "column 1 is named in two keys"},
       {{"-k", "4", "in.txt"}, "key column 4 is beyond the file's 3 column(s)"},
       {{"-k"}, "option -k needs a value"},
@@ -210,6 +212,13 @@ TEST(Cli, FileErrorsExitOneAndLeaveTheOutputAlone) {
       {{"."}, "lorvane-sort: .: Is a directory\n"},
       {{"-o", "locked.txt", "in.txt"}, "lorvane-sort: locked.txt: the file is read-only\n"},
       {{"-o", "nowhere/out.txt", "in.txt"}, "lorvane-sort: nowhere/out.txt: No such file or directory\n"},
+      // Names a shell would read differently are quoted, control characters escaped.
+      {{"a\nb.txt"}, "lorvane-sort: 'a'$'\\n''b.txt': No such file or directory\n"},
+      {{"\x1b[31mred"}, "lorvane-sort: $'\\033''[31mred': No such file or directory\n"},
+      {{"-o", "no\t\rwhere/out.txt", "in.txt"}, "lorvane-sort: 'no'$'\\t\\r''where/out.txt': No such file or directory\n"},
+      {{"my list.txt"}, "lorvane-sort: 'my list.txt': No such file or directory\n"},
+      {{"it's.txt"}, "lorvane-sort: \"it's.txt\": No such file or directory\n"},
+      {{"张三.txt"}, "lorvane-sort: 张三.txt: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     const TRun run = RunCli(dir, c.Arguments);
@@ -382,14 +391,17 @@ TEST(Cli, ASignalDuringASaveRemovesTheTemporaryFileAndKeepsTheTarget) {
 }
 
 TEST(Cli, AFullStandardOutputIsAnError) {
-  TTempDir dir;
-  WriteFile(dir.File("in.txt"), People);
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::vector<std::string> cases[] = {{"-o", "-", "in.txt"}, {"--help"}, {"-h"}, {"--version"}};
+  for (const auto& arguments : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), People);
 
-  const TRun run = RunCli(dir, {"-o", "-", "in.txt"}, "C.UTF-8", "/dev/full");
+    const TRun run = RunCli(dir, arguments, "C.UTF-8", "/dev/full");
 
-  EXPECT_EQ(run.Exit, 1);
-  EXPECT_EQ(run.Err, "lorvane-sort: standard output: No space left on device\n");
+    EXPECT_EQ(run.Exit, 1) << arguments.front();
+    EXPECT_EQ(run.Err, "lorvane-sort: standard output: No space left on device\n") << arguments.front();
+  }
 }
 
 TEST(Cli, ProgressGoesToStandardErrorALinePerPhaseAndChangesNoByte) {
