@@ -2,9 +2,14 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <new>
@@ -43,12 +48,20 @@ constexpr struct TLayout {
 
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The local file a drop carries first, or nothing when it carries none.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return {};
+  const QUrl& url = data->urls().constFirst();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 }  // namespace
 
 TFormMain::TFormMain(QWidget* parent)
     : QWidget(parent) {
   setWindowTitle(QString::fromUtf8(MainCaption));
   setGeometry(Layout.Form);
+  setAcceptDrops(true);
 
   PanelTop = new QWidget(this);
   PanelTop->setObjectName(QStringLiteral("PanelTop"));
@@ -194,11 +207,35 @@ void TFormMain::BtnSpitClick(QObject* sender) {
 void TFormMain::BtnOpenClick(QObject* sender) {
   RunCommand(sender, [this] {
     if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) return;
-    FModel->Clear();
-    FDocument.SetFileName(PathBytes(OpenDialog->selectedFiles().constFirst()));
+    const std::string path = PathBytes(OpenDialog->selectedFiles().constFirst());
     OpenDialog->ClearFileName();
-    FDocument.SetSaveName(MakeSaveName(FDocument.FileName()));
-    LoadDocument();
+    OpenChosenFile(path);
+  });
+}
+
+void TFormMain::OpenChosenFile(const std::string& path) {
+  FModel->Clear();
+  FDocument.SetFileName(path);
+  FDocument.SetSaveName(MakeSaveName(FDocument.FileName()));
+  LoadDocument();
+}
+
+void TFormMain::OpenFile(const std::string& path) {
+  RunCommand(BtnOpen, [this, &path] { OpenChosenFile(path); });
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (BtnOpen->isEnabled() && !DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (!BtnOpen->isEnabled() || path.isEmpty()) return;
+  event->acceptProposedAction();
+  // The drop ends first, so the program it came from is not kept waiting
+  // by the load or by a message box.
+  QTimer::singleShot(0, this, [this, path = PathBytes(path)] {
+    if (BtnOpen->isEnabled()) OpenFile(path);
   });
 }
 

@@ -9,6 +9,8 @@
 #include "platform/Progress.h"
 #include "ui/KeyRows.h"
 
+class QDragEnterEvent;
+class QDropEvent;
 class QPushButton;
 
 namespace lorvane::ui {
@@ -37,6 +39,11 @@ class TFormMain final : public QWidget {
   void SetProgressListener(TProgress::TListener listener);
   const TTableDocument& Document() const { return FDocument; }
 
+  // Opens `path` as the Open command does once its dialog has chosen it: the
+  // file name, the proposed save name, the load, and the same message when
+  // it fails. For a file named on the command line or dropped on the window.
+  void OpenFile(const std::string& path);
+
   QWidget* PanelTop;
   QPushButton* BtnSpit;
   QPushButton* BtnOpen;
@@ -55,6 +62,12 @@ class TFormMain final : public QWidget {
   void BtnOpenClick(QObject* sender);
   void BtnSortClick(QObject* sender);
   void BtnSaveClick(QObject* sender);
+
+  // Dropping one local file on the window opens it, unless a command runs.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // The Open command's steps after its dialog, for the path chosen.
+  void OpenChosenFile(const std::string& path);
 
   void ClearDocument();
   void LoadDocument();

@@ -53,4 +53,10 @@ inline constexpr const char* OpenFailed = "无法打开文件“%1”：%2";
 inline constexpr const char* SaveFailed = "无法保存文件“%1”：%2";
 inline constexpr const char* NotEnoughMemory = "内存不足，无法完成此操作。";
 
+// The command line: `lorvane [FILE]`.
+inline constexpr const char* StartFileName = "文件";
+inline constexpr const char* StartFileHelp = "启动时打开的文本文件";
+inline constexpr const char* StartFileSyntax = "[文件]";
+inline constexpr const char* TooManyStartFiles = "只能指定一个文件";
+
 }  // namespace lorvane::ui

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -10,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -18,12 +22,14 @@
 #include <QProgressBar>
 #include <QThread>
 #include <QTreeView>
+#include <QUrl>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
 #include "TestFiles.h"
+#include "output/SaveName.h"
 #include "ui/Application.h"
 #include "ui/DocumentModel.h"
 #include "ui/FileDialog.h"
@@ -158,6 +164,41 @@ class GuiTest : public QObject {
     });
   }
 
+  // Drags `urls`, or `text` when there are none, over the list and drops
+  // them there, as a file manager would; true when the window took them.
+  bool Drop(const QList<QUrl>& urls, const QString& text = {}) {
+    QMimeData data;
+    if (urls.isEmpty()) {
+      data.setText(text);
+    } else {
+      data.setUrls(urls);
+    }
+    QWidget* target = FWindow->ListView->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+  }
+
+  // Opens `path` the way `how` names: "dialog" (the Open command), "start"
+  // (a file named on the command line) or "drop".
+  void OpenBy(const QString& how, const std::string& path) {
+    if (how == "dialog") {
+      Open(path);
+    } else if (how == "start") {
+      FWindow->OpenFile(path);
+    } else {
+      QVERIFY(Drop({QUrl::fromLocalFile(QString::fromStdString(path))}));
+      // The drop hands the file over once it has ended.
+      QTRY_COMPARE(FWindow->Document().FileName(), path);
+    }
+  }
+
   // Opens a file of one row with `columns` columns.
   void OpenColumns(int columns) {
     WriteFile(File("cols.txt"), std::string(static_cast<std::size_t>(columns - 1), ';') + "\nx\n");
@@ -215,6 +256,72 @@ class GuiTest : public QObject {
     const int share = FWindow->ListView->viewport()->width() / 3;
     QCOMPARE(FWindow->ListView->columnWidth(1), share);
     QCOMPARE(FWindow->ListView->columnWidth(2), share);
+  }
+
+  void everyWayOfOpeningAFileDoesTheSame_data() {
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"dialog", "start", "drop"}) QTest::newRow(how) << how;
+  }
+
+  void everyWayOfOpeningAFileDoesTheSame() {
+    QFETCH(QString, how);
+    WriteFile(File("other.txt"), "x;y\n");
+    Open(File("other.txt"));
+    const QString captionBefore = FWindow->BtnOpen->text();
+
+    OpenBy(how, File("people.txt"));
+
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 3);
+    QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
+    QCOMPARE(FWindow->Document().FileName(), File("people.txt"));
+    QCOMPARE(FWindow->Document().SaveName(), File("people_sort.txt"));
+    // Widths from the longest fields: 6 bytes in column 1, 2 in column 3.
+    const int perByte = (FWindow->ListView->columnWidth(0) - FWindow->ListView->columnWidth(2)) / 4;
+    QCOMPARE(FWindow->ListView->columnWidth(0), perByte * 6 + 14);
+    QVERIFY(ButtonsEnabled(*FWindow));
+    QCOMPARE(FWindow->BtnOpen->text(), captionBefore);
+    // The sort-key dialog has a key row per column of the new file.
+    int keyCount = 0;
+    Sort([&keyCount](TFormSetSortKey* dialog) { keyCount = dialog->KeyCount; });
+    QCOMPARE(keyCount, 3);
+  }
+
+  void aFileThatCannotBeOpenedAtStartOrByDropShowsTheOpenMessage_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("start, missing") << "start" << "missing.txt" << "No such file or directory";
+    QTest::newRow("drop, missing") << "drop" << "missing.txt" << "No such file or directory";
+    QTest::newRow("start, folder") << "start" << "folder" << "Is a directory";
+    QTest::newRow("drop, folder") << "drop" << "folder" << "Is a directory";
+  }
+
+  void aFileThatCannotBeOpenedAtStartOrByDropShowsTheOpenMessage() {
+    QFETCH(QString, how);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QVERIFY(QDir().mkpath(QString::fromStdString(File("folder"))));
+    Open(File("people.txt"));
+    QString message;
+    CatchMessage(message);
+
+    OpenBy(how, File(name.toStdString()));
+
+    QVERIFY2(message.contains(QString::fromStdString(File(name.toStdString()))), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 0);
+    QCOMPARE(FWindow->Document().FileName(), File(name.toStdString()));
+    QCOMPARE(FWindow->Document().SaveName(), MakeSaveName(File(name.toStdString())));
+  }
+
+  void dropsWithoutALocalFileAreRefused() {
+    Open(File("people.txt"));
+
+    QVERIFY(!Drop({}, QStringLiteral("just text")));
+    QVERIFY(!Drop({QUrl(QStringLiteral("https://example.com/list.txt"))}));
+
+    QCOMPARE(FWindow->Document().FileName(), File("people.txt"));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 5);
   }
 
   void aGbkFileShowsAndSortsItsChineseTexts() {
