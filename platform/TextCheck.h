@@ -23,8 +23,4 @@ struct TTextCheck {
 // says whether it succeeded. `splitChar` 0 means no separator.
 TTextCheck CheckText(std::string_view bytes, const std::string& encoding, char splitChar);
 
-// Whether `bytes` are well-formed UTF-8: sixteen bytes a step with SSSE3,
-// one character a step without.
-bool IsValidUtf8(std::string_view bytes);
-
 }  // namespace lorvane

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/TextCheck.h"
+#include "platform/Utf8Check.h"
 
 namespace lorvane {
 

@@ -11,6 +11,7 @@
 #include "document/TableDocument.h"
 #include "output/ResultWriter.h"
 #include "platform/TextCheck.h"
+#include "platform/Utf8Check.h"
 #include "platform/TextConversion.h"
 #include "platform/TextEncoding.h"
 #include "sort/RowSort.h"
@@ -245,6 +246,28 @@ INSTANTIATE_TEST_SUITE_P(
         TDecideCase{"WesternUnderAChineseLocale", "Ren\xe9\x65;Z\xfcrich\ncaf\xe9;cr\xe8me\n", {"", "UTF-8", "zh_CN"},
                     "windows-1252", TEncodingSource::Detected, 0}),
     [](const auto& test) { return test.param.Name; });
+
+// Large files are checked in shares side by side; what they find must be
+// what one pass finds.
+TEST(CheckText, ALargeFileGivesTheSameVerdictAsOnePass) {
+  const std::string line = "\xd5\xc5\xc8\xfd|\xb1\xb1\xbe\xa9\n";  // 张三|北京 in GBK
+  std::string file;
+  while (file.size() < (std::size_t{9} << 20)) file += line;
+  const TTextCheck whole = CheckText(file, "GB18030", '|');
+  EXPECT_TRUE(whole.Valid);
+  EXPECT_TRUE(whole.SplitsBytewise);
+
+  std::string bad = file;
+  const std::size_t offset = bad.size() - 7 * line.size() + 2;
+  bad[offset] = '\xff';
+  const TTextCheck invalid = CheckText(bad, "GB18030", '|');
+  EXPECT_FALSE(invalid.Valid);
+  EXPECT_EQ(invalid.BadOffset, static_cast<std::int64_t>(offset));
+
+  std::string cut = file;
+  cut.replace(cut.size() - 3 * line.size(), 2, "\x96|");  // 東, whose second byte is the separator
+  EXPECT_FALSE(CheckText(cut, "GB18030", '|').SplitsBytewise);
+}
 
 TEST(IsValidUtf8, AgreesWithIcu) {
   const std::vector<std::string> tricky = {

@@ -26,6 +26,7 @@
 #include "output/ResultWriter.h"
 #include "platform/TextCheck.h"
 #include "platform/TextEncoding.h"
+#include "platform/Utf8Check.h"
 #include "sort/RowSort.h"
 
 namespace {
