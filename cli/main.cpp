@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
 #include "platform/Collator.h"
+#include "platform/DescriptorPath.h"
 #include "platform/FdSink.h"
 #include "platform/PhaseLog.h"
 #include "platform/LocaleEnvironment.h"
@@ -46,6 +48,19 @@ std::string InputName(const lorvane::TCommandLine& options) {
   return options.InputPath == StandardInputName ? "standard input" : lorvane::QuotedName(options.InputPath);
 }
 constexpr const char* StandardOutputLabel = "standard output";
+
+// The descriptor the output goes into where it stands: standard output for
+// "-", or the one that a name such as /dev/stdout or /dev/fd/3 names.
+std::optional<int> OutputDescriptor(const lorvane::TCommandLine& options) {
+  if (options.OutputPath == StandardOutputName) return STDOUT_FILENO;
+  if (options.OutputPath.empty()) return std::nullopt;
+  return lorvane::DescriptorNamedBy(options.OutputPath);
+}
+
+// How messages name the output descriptor.
+std::string OutputDescriptorName(const lorvane::TCommandLine& options) {
+  return options.OutputPath == StandardOutputName ? StandardOutputLabel : lorvane::QuotedName(options.OutputPath);
+}
 
 // Where --progress goes. A message ends a line it is redrawing first, so
 // that the two do not share a line.
@@ -125,9 +140,9 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
       {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()}};
   const lorvane::TCollator collator =
       lorvane::TCollator::FromEnvironment(lorvane::TCodePage(job.Encoding.LocaleCodePage));
-  if (options.OutputPath == StandardOutputName) {
-    lorvane::TFdSink standardOutput(STDOUT_FILENO);
-    return ReportExternal(lorvane::SortExternally(job, collator, standardOutput, phases), job, "standard output");
+  if (const std::optional<int> fd = OutputDescriptor(options)) {
+    lorvane::TFdSink output(*fd);
+    return ReportExternal(lorvane::SortExternally(job, collator, output, phases), job, OutputDescriptorName(options));
   }
   const std::string outputPath =
       options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
@@ -178,11 +193,11 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
                           phases, progress);
   }
 
-  if (options.OutputPath == StandardOutputName) {
-    lorvane::TFdSink standardOutput(STDOUT_FILENO);
-    const lorvane::TIoStatus status = lorvane::WriteRows(document, standardOutput, progress, SaveBufferBytes);
+  if (const std::optional<int> fd = OutputDescriptor(options)) {
+    lorvane::TFdSink output(*fd);
+    const lorvane::TIoStatus status = lorvane::WriteRows(document, output, progress, SaveBufferBytes);
     lorvane::MarkPhase(phases, "write");
-    return status.Ok() ? ExitWritten : FileError(StandardOutputLabel, status.Reason());
+    return status.Ok() ? ExitWritten : FileError(OutputDescriptorName(options), status.Reason());
   }
   const std::string outputPath =
       options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;

@@ -1,6 +1,8 @@
 #include "CliRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,19 +15,27 @@ namespace {
 std::string ErrorPath(const TTempDir& dir) { return dir.File(".stderr"); }
 
 // Starts `program` with `arguments` in `dir` under LC_ALL=`locale`, with
-// SORT naming lorvane-sort, its output going to `standardOutput` and its
-// errors to a file in `dir`.
+// SORT naming lorvane-sort, its output going to the end of `standardOutput`
+// and its errors to a file in `dir` (to `standardOutput` too when `traced`).
 pid_t StartProgram(const TTempDir& dir, const char* program, const std::vector<std::string>& arguments,
-                   const std::string& locale, const std::string& standardOutput) {
+                   const std::string& locale, const std::string& standardOutput, bool traced = false) {
   const pid_t child = ::fork();
   if (child == 0) {
-    const int out = ::open(standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(ErrorPath(dir).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Opened as a shell leaves a file that it redirected to after something
+    // was already written there: at its end, not in append mode.
+    const int out = ::open(standardOutput.c_str(), O_WRONLY | O_CREAT, 0600);
+    ::lseek(out, 0, SEEK_END);
+    const int err = traced ? ::dup(out) : ::open(ErrorPath(dir).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
     if (::chdir(dir.Path().c_str()) != 0) ::_exit(126);
     ::setenv("LC_ALL", locale.c_str(), 1);
     ::setenv("SORT", LORVANE_SORT_PATH, 1);
+    if (traced) {
+      // A test run in the background starts with some signals ignored.
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
+      if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
+    }
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -51,8 +61,8 @@ TRun RunProgram(const TTempDir& dir, const char* program, const std::vector<std:
 }  // namespace
 
 pid_t StartCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
-               const std::string& standardOutput) {
-  return StartProgram(dir, LORVANE_SORT_PATH, arguments, locale, standardOutput);
+               const std::string& standardOutput, bool traced) {
+  return StartProgram(dir, LORVANE_SORT_PATH, arguments, locale, standardOutput, traced);
 }
 
 TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,

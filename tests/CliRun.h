@@ -28,8 +28,10 @@ TRun RunCli(const TTempDir& dir, const std::vector<std::string>& arguments, cons
 TRun RunShell(const TTempDir& dir, const std::string& commandLine, const std::string& locale = "C.UTF-8");
 
 // Starts lorvane-sort as RunCli does, its output and errors going to files
-// in `dir`, and returns at once with its process id.
+// in `dir`, and returns at once with its process id. When `traced`, its
+// errors go to `standardOutput` too, and it stops at its start for this
+// process to trace it.
 pid_t StartCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
-               const std::string& standardOutput);
+               const std::string& standardOutput, bool traced = false);
 
 }  // namespace lorvane::test

@@ -27,37 +27,15 @@ using test::ReadFile;
 using test::TTempDir;
 using test::RunCli;
 using test::RunShell;
+using test::StartCli;
 using test::TRun;
 using test::WriteFile;
-
-// Starts the real lorvane-sort with `arguments`, in `dir`, its output and
-// errors thrown away, stopped at its start for this process to trace it.
-pid_t StartTracedCli(const TTempDir& dir, const std::vector<std::string>& arguments) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open("/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open("/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    if (::chdir(dir.Path().c_str()) != 0) ::_exit(126);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    // A test run in the background starts with some signals ignored.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
-    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
-    std::vector<char*> argv{const_cast<char*>(LORVANE_SORT_PATH)};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(LORVANE_SORT_PATH, argv.data());
-    ::_exit(127);
-  }
-  return child;
-}
 
 // Runs lorvane-sort, sends it `signal` at the moment it starts to flush its
 // finished temporary file to disk, and returns its wait status; -1 when this
 // process may not trace its child.
 int RunCliSignalledWhileSaving(const TTempDir& dir, const std::vector<std::string>& arguments, int signal) {
-  const pid_t child = StartTracedCli(dir, arguments);
+  const pid_t child = StartCli(dir, arguments, "C.UTF-8", "/dev/null", /*traced=*/true);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFSTOPPED(status) || ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD) != 0) {
@@ -136,6 +114,55 @@ TEST(Cli, ANamedOutputFileIsWrittenSafely) {
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_EQ(ReadFile(dir.File("out.txt")), "a\r\nb\r\n");
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt out.txt");
+}
+
+// { echo before; lorvane-sort -o /dev/stdout in.txt; } > log.txt: a name for
+// an open descriptor means that descriptor where the shell left it, in
+// memory and through temporary runs alike.
+TEST(Cli, ANameForAnOpenDescriptorWritesIntoIt) {
+  const struct {
+    std::string Output;
+    bool ToStandardError;
+  } cases[] = {
+      {"/dev/stdout", false}, {"/dev/fd/1", false}, {"/proc/self/fd/1", false},
+      {"stdout-link", false}, {"/dev/stderr", true}, {"/dev/fd/2", true},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& budget : {std::vector<std::string>{}, std::vector<std::string>{"-S", "1"}}) {
+      TTempDir dir;
+      WriteFile(dir.File("in.txt"), "b\na\n");
+      WriteFile(dir.File("log.txt"), "before\n");
+      ASSERT_EQ(::symlink("/dev/stdout", dir.File("stdout-link").c_str()), 0);
+      std::vector<std::string> arguments = budget;
+      arguments.insert(arguments.end(), {"-o", c.Output, "in.txt"});
+
+      const TRun run = RunCli(dir, arguments, "C.UTF-8", dir.File("log.txt"));
+
+      const std::string label = c.Output + (budget.empty() ? "" : " -S 1");
+      EXPECT_EQ(run.Exit, 0) << label << ": " << run.Err;
+      EXPECT_EQ(ReadFile(dir.File("log.txt")), c.ToStandardError ? "before\n" : "before\na\nb\n") << label;
+      if (c.ToStandardError) {
+        EXPECT_EQ(run.Err, "a\nb\n") << label;
+      }
+      EXPECT_EQ(ListFolder(dir.Path()), "in.txt log.txt stdout-link") << label;
+    }
+  }
+}
+
+TEST(Cli, ANameForStandardOutputWritesIntoAPipe) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), "b\na\n");
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  const int reader = ::open(dir.File("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+
+  const TRun run = RunCli(dir, {"-o", "/dev/stdout", "in.txt"}, "C.UTF-8", dir.File("pipe"));
+
+  char buffer[64];
+  const ssize_t length = ::read(reader, buffer, sizeof buffer);
+  ::close(reader);
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(length, 0))), "a\nb\n");
 }
 
 TEST(Cli, AFileWithoutRowsGivesAnEmptyOutput) {
