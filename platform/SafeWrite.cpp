@@ -24,6 +24,17 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+// Gives the new file the old one's owner and group where this process may:
+// root may give it both, an owner may give it a group of their own. Where it
+// may not, the new file stays the user's own, as a copy they made would be;
+// that is not an error.
+TIoStatus KeepOwner(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return TIoStatus::Success();
+  if (errno != EPERM) return TIoStatus::FromErrno(errno);
+  if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0 || errno == EPERM) return TIoStatus::Success();
+  return TIoStatus::FromErrno(errno);
+}
+
 }  // namespace
 
 TSafeFileWriter::TSafeFileWriter(std::string targetPath) : FTargetPath(std::move(targetPath)) {}
@@ -36,7 +47,8 @@ TIoStatus TSafeFileWriter::Open() {
 
   mode_t mode = NewFileMode & ~CurrentUmask();
   struct stat info {};
-  if (::stat(FResolvedPath.c_str(), &info) == 0) {
+  const bool replacing = ::stat(FResolvedPath.c_str(), &info) == 0;
+  if (replacing) {
     if (S_ISDIR(info.st_mode)) return TIoStatus::FromErrno(EISDIR);
     if (!S_ISREG(info.st_mode)) return TIoStatus::Failure("not a regular file");
     if ((info.st_mode & AnyWriteBits) == 0) return TIoStatus::Failure("the file is read-only");
@@ -52,12 +64,12 @@ TIoStatus TSafeFileWriter::Open() {
   FFd = TUniqueFd(fd);
   FTempPath = pattern;
   FTempCleanup = TSignalCleanup(FTempPath.c_str());
-  if (::fchmod(FFd.Get(), mode) != 0) {
-    const int error = errno;
-    Discard();
-    return TIoStatus::FromErrno(error);
-  }
-  return TIoStatus::Success();
+  // The owner first: a change of owner clears the set-user-ID and
+  // set-group-ID bits that the mode then restores.
+  TIoStatus status = replacing ? KeepOwner(FFd.Get(), info) : TIoStatus::Success();
+  if (status.Ok() && ::fchmod(FFd.Get(), mode) != 0) status = TIoStatus::FromErrno(errno);
+  if (!status.Ok()) Discard();
+  return status;
 }
 
 TIoStatus TSafeFileWriter::Write(const char* bytes, std::size_t size) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -167,6 +169,59 @@ TEST_F(SafeSave, ReplacesAnExistingFileAndKeepsItsMode) {
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(ListFolder(Dir.Path()), "in.txt out.txt") << "no temporary file is left behind";
+}
+
+// Saves over a file of uid 4321, gid 8765 as `saver` in a child process.
+TEST_F(SafeSave, KeepsTheOwnerAndGroupWhereTheUserMaySetThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users";
+  const struct {
+    std::string Name;
+    uid_t SaverUid;
+    gid_t SaverGid;
+    std::vector<gid_t> SaverGroups;
+    uid_t ExpectedUid;
+    gid_t ExpectedGid;
+  } cases[] = {
+      {"root keeps both", 0, 0, {}, 4321, 8765},
+      {"the owner keeps a group of theirs", 4321, 4321, {8765}, 4321, 8765},
+      {"the owner may not keep a group not theirs", 4321, 4321, {}, 4321, 4321},
+      {"another user's copy is theirs", 5555, 5555, {}, 5555, 5555},
+  };
+  ASSERT_EQ(::chmod(Dir.Path().c_str(), 0777), 0);
+  for (const auto& c : cases) {
+    const std::string target = Dir.File("shared.txt");
+    WriteFile(target, "old\n");
+    ASSERT_EQ(::chown(target.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const bool switched = ::setgroups(c.SaverGroups.size(), c.SaverGroups.data()) == 0 &&
+                            ::setgid(c.SaverGid) == 0 && ::setuid(c.SaverUid) == 0;
+      ::_exit(switched && SaveDocument(Document, target).Ok() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.Name;
+    EXPECT_EQ(ReadFile(target), "b;2\na;1\n") << c.Name;
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, c.ExpectedUid) << c.Name;
+    EXPECT_EQ(info.st_gid, c.ExpectedGid) << c.Name;
+    EXPECT_EQ(info.st_mode & 07777, 0666u) << c.Name;
+  }
+}
+
+TEST_F(SafeSave, OtherHardLinksKeepTheOldContents) {
+  const std::string target = Dir.File("out.txt");
+  WriteFile(target, "old\n");
+  ASSERT_EQ(::link(target.c_str(), Dir.File("other.txt").c_str()), 0);
+
+  ASSERT_TRUE(SaveDocument(Document, target).Ok());
+
+  EXPECT_EQ(ReadFile(target), "b;2\na;1\n");
+  EXPECT_EQ(ReadFile(Dir.File("other.txt")), "old\n");
 }
 
 TEST_F(SafeSave, OverwritesTheLoadedFileItself) {
