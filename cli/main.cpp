@@ -231,5 +231,7 @@ int main(int argc, char** argv) {
     return Run(parsed.Options);
   } catch (const std::bad_alloc&) {
     return FileError(InputName(parsed.Options), lorvane::NotEnoughMemoryReason);
+  } catch (const lorvane::TTextTooLong& error) {
+    return FileError(InputName(parsed.Options), error.what());
   }
 }

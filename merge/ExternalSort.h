@@ -50,7 +50,8 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 // the same keys and WriteRows would give. Runs live in nameless files in
 // the temporary folder, so none is left behind on any exit. Nothing is
 // written to `output` before the last run is on disk, except where the
-// whole file fits in one piece and is written straight away.
+// whole file fits in one piece and is written straight away. Throws what
+// SortRowOrder and WriteRun throw.
 TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
                                TPhaseLog* phases = nullptr);
 

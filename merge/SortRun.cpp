@@ -21,7 +21,11 @@ TIoStatus WriteRun(const TTableDocument& document, const std::vector<TSortKey>& 
   if (TIoStatus status = WriteRows(document, rows, nullptr, bufferBytes); !status.Ok()) return status;
 
   std::vector<TColumnKeys> columns;
-  for (const TSortKey& key : keys) columns.push_back(KeyColumn(document.Rows(), key.Column, collator));
+  for (const TSortKey& key : keys) {
+    columns.push_back(KeyColumn(document.Rows(), key.Column, collator));
+    // Runs are merged by their keys alone.
+    if (!columns.back().AllKeyed) throw TTextTooLong(collator.Limits().MaxKeyedBytes, " through temporary runs");
+  }
   TFdSink keySink(run.Keys.Get());
   TRowBuffer buffer(keySink, bufferBytes);
   const TOneRow* firstRow = document.Rows().data();

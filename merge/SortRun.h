@@ -27,6 +27,8 @@ void AppendKeyRecord(std::string& record, const std::uint8_t* key, std::uint32_t
 
 // Writes the rows of `document`, already sorted by `keys`, as a run in a
 // new nameless file pair in `folder`, through buffers of `bufferBytes`.
+// Throws TTextTooLong for a key field too long for a collation key, which
+// a merge of runs cannot order.
 TIoStatus WriteRun(const TTableDocument& document, const std::vector<TSortKey>& keys, const TCollator& collator,
                    const std::string& folder, std::size_t bufferBytes, TSortRun& run);
 

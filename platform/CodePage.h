@@ -21,6 +21,9 @@ class TCodePage {
   // The name the code page was asked for under, or "UTF-8" after a fallback.
   const std::string& Name() const { return FName; }
 
+  // Whether texts are UTF-8, which ICU can take without decoding them.
+  bool IsUtf8() const { return FIsUtf8; }
+
   // Decodes `text` into UTF-16 in `out`; ill-formed bytes become U+FFFD.
   void Decode(std::string_view text, std::u16string& out) const;
 

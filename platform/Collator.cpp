@@ -2,7 +2,11 @@
 
 #include <unicode/ucol.h>
 
+#include <unicode/coll.h>
+
 #include <algorithm>
+#include <exception>
+#include <limits>
 #include <new>
 #include <thread>
 
@@ -14,6 +18,7 @@ namespace {
 
 constexpr std::size_t SortKeyBytesPerUnit = 4;
 constexpr std::size_t SortKeyMinimumBytes = 16;
+constexpr auto MaxIcuLength = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
 
 // Below this many texts per thread, starting a thread costs more than it saves.
 constexpr std::size_t TextsPerKeyThread = 16384;
@@ -24,22 +29,30 @@ struct TKeyPart {
   std::size_t End = 0;
   std::vector<std::uint8_t> Keys;
   std::vector<std::size_t> Ends;
+  std::exception_ptr Failure;  // what stopped the thread, to be thrown on the caller's
 };
 
-// Appends the collation key of UTF-16 `units` to `keys` and returns its length.
+// Appends the collation key of UTF-16 `units` (no more than MaxKeyedBytes
+// of them) to `keys` and returns its length.
 std::size_t AppendKeyOfUnits(const UCollator& collator, const std::u16string& units, std::vector<std::uint8_t>& keys) {
   const auto source = static_cast<int32_t>(units.size());
   const std::size_t start = keys.size();
-  std::size_t room = units.size() * SortKeyBytesPerUnit + SortKeyMinimumBytes;
+  std::size_t room = std::min(units.size() * SortKeyBytesPerUnit + SortKeyMinimumBytes, MaxIcuLength);
   for (;;) {
     keys.resize(start + room);
-    const auto needed = static_cast<std::size_t>(
-        ucol_getSortKey(&collator, units.data(), source, keys.data() + start, static_cast<int32_t>(room)));
-    if (needed <= room) {
-      keys.resize(start + needed);
-      return needed;
+    const int32_t needed =
+        ucol_getSortKey(&collator, units.data(), source, keys.data() + start, static_cast<int32_t>(room));
+    // Every key holds at least its terminating byte; none at all means ICU
+    // could not build it.
+    if (needed <= 0) {
+      keys.resize(start);
+      throw std::bad_alloc();
     }
-    room = needed;
+    if (static_cast<std::size_t>(needed) <= room) {
+      keys.resize(start + static_cast<std::size_t>(needed));
+      return static_cast<std::size_t>(needed);
+    }
+    room = static_cast<std::size_t>(needed);
   }
 }
 
@@ -64,12 +77,23 @@ std::shared_ptr<UCollator> OpenCollator(const std::string& locale) {
 
 }  // namespace
 
+TTextTooLong::TTextTooLong(std::size_t limit, const std::string& where)
+    : std::length_error("a field is too long to sort" + where + " (longer than " + std::to_string(limit) +
+                        " bytes)") {}
+
 TCollator TCollator::FromEnvironment(TCodePage codePage) {
   return TCollator(CollationLocaleName(), std::move(codePage));
 }
 
-TCollator::TCollator(const std::string& icuLocale, TCodePage codePage)
-    : FCollator(OpenCollator(icuLocale)), FCodePage(std::move(codePage)) {}
+TCollator::TCollator(const std::string& icuLocale, TCodePage codePage, TCollationLimits limits)
+    : FCollator(OpenCollator(icuLocale)), FCodePage(std::move(codePage)), FLimits(limits) {
+  FLimits.MaxTextBytes = std::min(FLimits.MaxTextBytes, MaxIcuLength);
+  FLimits.MaxKeyedBytes = std::min(FLimits.MaxKeyedBytes, FLimits.MaxTextBytes);
+}
+
+void TCollator::CheckLength(std::size_t length) const {
+  if (length > FLimits.MaxTextBytes) throw TTextTooLong(FLimits.MaxTextBytes);
+}
 
 TCollator TCollator::WithDigitsByValue() const {
   UErrorCode error = U_ZERO_ERROR;
@@ -83,13 +107,27 @@ TCollator TCollator::WithDigitsByValue() const {
 }
 
 int TCollator::Compare(std::string_view a, std::string_view b) const {
-  FCodePage.Decode(a, FScratchA);
-  FCodePage.Decode(b, FScratchB);
-  return ucol_strcoll(FCollator.get(), FScratchA.data(), static_cast<int32_t>(FScratchA.size()), FScratchB.data(),
-                      static_cast<int32_t>(FScratchB.size()));
+  CheckLength(a.size());
+  CheckLength(b.size());
+  UErrorCode error = U_ZERO_ERROR;
+  UCollationResult result;
+  if (FCodePage.IsUtf8()) {
+    // Decoding as it goes: a long text usually differs from the other
+    // within its first few characters.
+    result = ucol_strcollUTF8(FCollator.get(), a.data(), static_cast<int32_t>(a.size()), b.data(),
+                              static_cast<int32_t>(b.size()), &error);
+  } else {
+    FCodePage.Decode(a, FScratchA);
+    FCodePage.Decode(b, FScratchB);
+    result = ucol_strcoll(FCollator.get(), FScratchA.data(), static_cast<int32_t>(FScratchA.size()),
+                          FScratchB.data(), static_cast<int32_t>(FScratchB.size()));
+  }
+  if (U_FAILURE(error)) throw std::bad_alloc();
+  return result;
 }
 
 std::size_t TCollator::AppendSortKey(std::string_view text, std::vector<std::uint8_t>& keys) const {
+  if (text.size() > FLimits.MaxKeyedBytes) return 0;
   FCodePage.Decode(text, FScratchA);
   return AppendKeyOfUnits(*FCollator, FScratchA, keys);
 }
@@ -102,7 +140,9 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vec
   const std::size_t threads =
       std::clamp<std::size_t>(texts.size() / TextsPerKeyThread, 1, std::max(1u, std::thread::hardware_concurrency()));
   std::vector<std::u16string> units(texts.size());
-  for (std::size_t t = 0; t < texts.size(); ++t) FCodePage.Decode(texts[t], units[t]);
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    if (texts[t].size() <= FLimits.MaxKeyedBytes) FCodePage.Decode(texts[t], units[t]);
+  }
 
   std::vector<TKeyPart> parts(threads);
   const std::size_t perThread = (texts.size() + threads - 1) / threads;
@@ -110,10 +150,14 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vec
     parts[p].Begin = std::min(texts.size(), p * perThread);
     parts[p].End = std::min(texts.size(), parts[p].Begin + perThread);
   }
-  const auto makePart = [&units](const UCollator& collator, TKeyPart& part) {
-    for (std::size_t t = part.Begin; t < part.End; ++t) {
-      AppendKeyOfUnits(collator, units[t], part.Keys);
-      part.Ends.push_back(part.Keys.size());
+  const auto makePart = [&units, &texts, limit = FLimits.MaxKeyedBytes](const UCollator& collator, TKeyPart& part) {
+    try {
+      for (std::size_t t = part.Begin; t < part.End; ++t) {
+        if (texts[t].size() <= limit) AppendKeyOfUnits(collator, units[t], part.Keys);
+        part.Ends.push_back(part.Keys.size());
+      }
+    } catch (...) {
+      part.Failure = std::current_exception();
     }
   };
   {
@@ -124,6 +168,9 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vec
       });
     }
     makePart(*FCollator, parts[0]);
+  }
+  for (const TKeyPart& part : parts) {
+    if (part.Failure) std::rethrow_exception(part.Failure);
   }
   for (const TKeyPart& part : parts) {
     const std::size_t base = keys.size();

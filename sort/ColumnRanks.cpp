@@ -73,16 +73,21 @@ TColumnKeys KeyColumn(const TRowTable& rows, std::int64_t column, const TCollato
     const auto done = static_cast<double>(first + count) / static_cast<double>(texts.size());
     if (!Advance(progress, rowCount + static_cast<std::int64_t>(done * static_cast<double>(rowCount)))) return {};
   }
+  for (std::uint32_t id = 0; id < texts.size(); ++id) keys.AllKeyed = keys.AllKeyed && keys.Keyed(id);
+  if (!keys.AllKeyed) keys.Texts = std::move(texts);
   return keys;
 }
 
-TColumnRanks RankColumn(TColumnKeys keys) {
+TColumnRanks RankColumn(TColumnKeys keys, const TCollator& collator) {
   const std::size_t textCount = keys.Offsets.size() - 1;
   std::vector<TKeyedText> byKey(textCount);
   for (std::uint32_t id = 0; id < textCount; ++id) {
     byKey[id] = {KeyPrefix(keys.Bytes.data() + keys.Offsets[id], keys.Offsets[id + 1] - keys.Offsets[id]), id};
   }
-  const auto compare = [&keys](const TKeyedText& a, const TKeyedText& b) {
+  const auto compare = [&keys, &collator](const TKeyedText& a, const TKeyedText& b) {
+    if (!keys.AllKeyed && (!keys.Keyed(a.Id) || !keys.Keyed(b.Id))) {
+      return collator.Compare(keys.Texts[a.Id], keys.Texts[b.Id]);
+    }
     if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix ? -1 : 1;
     return keys.Compare(a.Id, b.Id);
   };
@@ -105,7 +110,7 @@ TColumnRanks RankColumn(const TRowTable& rows, std::int64_t column, const TColla
                         TProgress* progress) {
   TColumnKeys keys = KeyColumn(rows, column, collator, progress);
   if (Cancelled(progress)) return {};
-  return RankColumn(std::move(keys));
+  return RankColumn(std::move(keys), collator);
 }
 
 }  // namespace lorvane

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "document/Common.h"
@@ -63,8 +64,14 @@ struct TColumnKeys {
   TLargeVector<std::uint32_t> TextOfRow;  // by row in file order: the id of its text
   std::vector<std::uint8_t> Bytes;        // the keys of the texts, by id, back to back
   std::vector<std::size_t> Offsets;       // where each id's key starts, plus the end
+  // Whether every text got a key. A text too long for one has an empty key
+  // (see TCollator::AppendSortKey), and then the texts are kept, by id, to
+  // be ordered by the collator.
+  bool AllKeyed = true;
+  std::vector<std::string_view> Texts;
 
   std::size_t KeyLength(std::uint32_t id) const { return Offsets[id + 1] - Offsets[id]; }
+  bool Keyed(std::uint32_t id) const { return KeyLength(id) != 0; }
   const std::uint8_t* Key(std::uint32_t id) const { return Bytes.data() + Offsets[id]; }
   // Bytewise order of two texts' keys, the shorter first on a common prefix:
   // the collator's order of the texts.
@@ -83,8 +90,10 @@ TColumnKeys KeyColumn(const TRowTable& rows, std::int64_t column, const TCollato
 // Ranks the texts of one column: entry r is the rank of rows[r]'s field
 // `column`, from 0 up. Two rows get the same rank exactly when the collator
 // finds their texts equal, and a lower rank exactly when it orders that text
-// first. Once `progress` is cancelled it stops and returns no ranks.
-TColumnRanks RankColumn(TColumnKeys keys);
+// first. Once `progress` is cancelled it stops and returns no ranks. Throws
+// TTextTooLong when a text to be ordered is longer than the collator can
+// take, std::bad_alloc when memory runs out.
+TColumnRanks RankColumn(TColumnKeys keys, const TCollator& collator);
 TColumnRanks RankColumn(const TRowTable& rows, std::int64_t column, const TCollator& collator,
                         TProgress* progress = nullptr);
 

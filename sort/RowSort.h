@@ -50,13 +50,14 @@ std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int
 // the rows after it. Every column must be below the document's column
 // count. Only reads the document, so others may read it meanwhile. Reports
 // the Ranking and Sorting phase of each pass; once `progress` is cancelled
-// it stops and returns nothing.
+// it stops and returns nothing. Throws what RankColumn throws.
 std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, const TKeyList& keys,
                                         const TCollator& collator, TPhaseLog* phases = nullptr,
                                         TProgress* progress = nullptr);
 
 // Puts the document's rows in SortedRowOrder. Returns false, the order
-// exactly as it was, when `progress` was cancelled.
+// exactly as it was, when `progress` was cancelled; on a throw the order is
+// as it was too.
 bool SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollator& collator,
                   TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
 

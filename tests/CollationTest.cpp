@@ -135,18 +135,20 @@ TEST(Collator, OrdersByTheLocale) {
 }
 
 // Enough texts for the keys to be made on several threads: the same keys,
-// in the same order, as one at a time.
+// in the same order, as one at a time; none for a text past the key limit.
 TEST(Collator, KeysOfManyTextsAreTheKeysOfEachText) {
   const struct {
     std::string Locale;
     std::string CodePage;
     std::vector<std::string> Syllables;
+    TCollationLimits Limits;
   } cases[] = {
-      {"zh_CN", "UTF-8", {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"}},
-      {"zh_CN", "GBK", {"a", "B", "\xc0\xee", "\xd5\xc5", "1", "", "zhong"}},
+      {"zh_CN", "UTF-8", {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"}, {}},
+      {"zh_CN", "GBK", {"a", "B", "\xc0\xee", "\xd5\xc5", "1", "", "zhong"}, {}},
+      {"zh_CN", "UTF-8", {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"}, {6}},
   };
   for (const auto& c : cases) {
-    const TCollator collator(c.Locale, TCodePage(c.CodePage));
+    const TCollator collator(c.Locale, TCodePage(c.CodePage), c.Limits);
     std::vector<std::string> owned;
     for (std::size_t n = 0; owned.size() < 50000; ++n) {
       std::string text;
@@ -165,8 +167,48 @@ TEST(Collator, KeysOfManyTextsAreTheKeysOfEachText) {
       collator.AppendSortKey(text, expected);
       expectedEnds.push_back(expected.size());
     }
-    EXPECT_TRUE(keys == expected) << c.CodePage;
-    EXPECT_TRUE(ends == expectedEnds) << c.CodePage;
+    EXPECT_TRUE(keys == expected) << c.CodePage << " " << c.Limits.MaxKeyedBytes;
+    EXPECT_TRUE(ends == expectedEnds) << c.CodePage << " " << c.Limits.MaxKeyedBytes;
+  }
+}
+
+// Limits of a few bytes stand in for ICU's 32-bit ones, so the edges are
+// reached with short texts.
+TEST(Collator, TextsPastTheKeyLimitAreComparedAndPastTheTextLimitRefused) {
+  const struct {
+    std::string Name;
+    std::string CodePage;
+    std::string Text;
+    bool Keyed;
+    bool Comparable;
+  } cases[] = {
+      {"empty", "UTF-8", "", true, true},
+      {"at the key limit", "UTF-8", "abcdef", true, true},
+      {"two characters at the key limit", "UTF-8", "张李", true, true},
+      {"one byte past the key limit", "UTF-8", "abcdefg", false, true},
+      {"at the text limit", "UTF-8", "张李王", false, true},
+      {"one byte past the text limit", "UTF-8", "abcdefghij", false, false},
+      {"GBK at the key limit", "GBK", "\xc0\xee\xd5\xc5zz", true, true},
+      {"GBK one byte past the text limit", "GBK", "\xc0\xee\xd5\xc5\xc0\xee\xd5\xc5zz", false, false},
+  };
+  for (const auto& c : cases) {
+    const TCollator collator("zh_CN", TCodePage(c.CodePage), TCollationLimits{6, 9});
+    std::vector<std::uint8_t> keys{1, 2, 3};
+    const std::size_t length = collator.AppendSortKey(c.Text, keys);
+    if (c.Keyed) {
+      EXPECT_GT(length, 0u) << c.Name << ": a key is never empty";
+      EXPECT_EQ(keys.size(), 3 + length) << c.Name;
+    } else {
+      EXPECT_EQ(length, 0u) << c.Name;
+      EXPECT_EQ(keys, (std::vector<std::uint8_t>{1, 2, 3})) << c.Name << ": nothing is appended";
+    }
+    if (c.Comparable) {
+      EXPECT_EQ(collator.Compare(c.Text, c.Text), 0) << c.Name;
+      EXPECT_NE(collator.Compare(c.Text, "a"), 0) << c.Name;
+    } else {
+      EXPECT_THROW(collator.Compare(c.Text, "a"), TTextTooLong) << c.Name;
+      EXPECT_THROW(collator.Compare("a", c.Text), TTextTooLong) << c.Name;
+    }
   }
 }
 

@@ -117,30 +117,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.Name; });
 
 // Many rows over thousands of distinct texts, against a plain stable sort
-// that asks the collator on every comparison.
+// that asks the collator on every comparison; also with a key limit so small
+// that most texts are too long for a key and are compared instead.
 TEST(RowSortModel, MatchesAStableSortByTheCollator) {
   const TCollator collator("zh_CN", TCodePage("UTF-8"));
-  const char* const syllables[] = {"a", "A", "b", "张", "李", "王", "é", "e", "Z", "z", "1", "10", "2", ""};
+  // Ill-formed UTF-8 too: a stray byte, a truncated character.
+  const char* const syllables[] = {"a", "A", "b", "张", "李", "王", "é", "e",
+                                   "Z", "z", "1", "10", "2", "", "\xff", "\xe6\x9d"};
   std::mt19937 random(7);
   const auto word = [&] {
     std::string text;
-    for (int k = 0, length = 1 + static_cast<int>(random() % 3); k < length; ++k) text += syllables[random() % 14];
+    for (int k = 0, length = 1 + static_cast<int>(random() % 3); k < length; ++k) {
+      text += syllables[random() % std::size(syllables)];
+    }
     return text;
   };
   std::string file;
   for (int row = 0; row < 6000; ++row) file += word() + ";" + word() + word() + ";" + std::to_string(row) + "\n";
+  for (const std::size_t maxKeyedBytes : {TCollationLimits{}.MaxKeyedBytes, std::size_t{4}}) {
+    TTempDir dir;
+    TTableDocument document = Load(dir, file);
+    std::vector<const TOneRow*> model(document.RowOrder().begin(), document.RowOrder().end());
+    std::stable_sort(model.begin(), model.end(), [&](const TOneRow* a, const TOneRow* b) {
+      const int second = collator.Compare(a->Fields[1], b->Fields[1]);
+      if (second != 0) return second > 0;
+      return collator.Compare(a->Fields[0], b->Fields[0]) < 0;
+    });
+
+    SortRowOrder(document, {Desc(1), Asc(0)}, TCollator("zh_CN", TCodePage("UTF-8"), TCollationLimits{maxKeyedBytes}));
+
+    EXPECT_TRUE(std::equal(model.begin(), model.end(), document.RowOrder().begin())) << maxKeyedBytes;
+  }
+}
+
+// A sort that cannot order its texts leaves the rows as they were.
+TEST(RowSortModel, ATextTooLongToCollateIsRefused) {
   TTempDir dir;
-  TTableDocument document = Load(dir, file);
-  std::vector<const TOneRow*> model(document.RowOrder().begin(), document.RowOrder().end());
+  TTableDocument document = Load(dir, "r1;b\nr2;aaaaaaaaaa\nr3;c\n");
+  const TCollator collator("", TCodePage("UTF-8"), TCollationLimits{2, 8});
 
-  SortRowOrder(document, {Desc(1), Asc(0)}, collator);
-
-  std::stable_sort(model.begin(), model.end(), [&](const TOneRow* a, const TOneRow* b) {
-    const int second = collator.Compare(a->Fields[1], b->Fields[1]);
-    if (second != 0) return second > 0;
-    return collator.Compare(a->Fields[0], b->Fields[0]) < 0;
-  });
-  EXPECT_TRUE(std::equal(model.begin(), model.end(), document.RowOrder().begin()));
+  EXPECT_THROW(SortRowOrder(document, {Asc(1)}, collator), TTextTooLong);
+  EXPECT_EQ(FirstFields(document), "r1 r2 r3");
 }
 
 TEST(RowSortCallbacks, NullHandleTouchesNothing) {

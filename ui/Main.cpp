@@ -128,6 +128,8 @@ void TFormMain::RunCommand(QObject* sender, const std::function<void()>& body) {
   } catch (const std::bad_alloc&) {
     ClearDocument();
     ShowErrorBox(this, QString::fromUtf8(NotEnoughMemory));
+  } catch (const TTextTooLong&) {
+    ShowErrorBox(this, QString::fromUtf8(FieldTooLong));
   }
   EnableButtons();
   if (FCloseWhenIdle) {

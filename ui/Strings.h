@@ -52,6 +52,7 @@ inline constexpr const char* ProgressCancelCaption = "取消";
 inline constexpr const char* OpenFailed = "无法打开文件“%1”：%2";
 inline constexpr const char* SaveFailed = "无法保存文件“%1”：%2";
 inline constexpr const char* NotEnoughMemory = "内存不足，无法完成此操作。";
+inline constexpr const char* FieldTooLong = "有字段过长，无法排序；行的顺序未变。";
 
 // The command line: `lorvane [FILE]`.
 inline constexpr const char* StartFileName = "文件";

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <string>
+
+#include "TestFiles.h"
+#include "merge/ExternalSort.h"
+#include "platform/FdSink.h"
+#include "platform/UniqueFd.h"
+
+namespace lorvane {
+namespace {
+
+using test::ListFolder;
+using test::TTempDir;
+using test::WriteFile;
+
+// Runs are merged by their collation keys alone, so a key field too long
+// for a key is refused, with no run left behind, rather than misplaced.
+TEST(ExternalSort, AFieldTooLongForAKeyIsRefusedInRuns) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), "r1;b\nr2;aaaaaaaaaa\nr3;c\n");
+  const TExternalSortJob job{dir.File("in.txt"), ';', {TSortKey{1, true}}, 1, dir.Path(), {"auto", "UTF-8", "C"}};
+  const TCollator collator("", TCodePage("UTF-8"), TCollationLimits{4});
+  const TUniqueFd nowhere(::open("/dev/null", O_WRONLY));
+  TFdSink output(nowhere.Get());
+
+  EXPECT_THROW(SortExternally(job, collator, output), TTextTooLong);
+  EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
+}
+
+}  // namespace
+}  // namespace lorvane
