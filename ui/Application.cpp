@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "ui/DialogWindow.h"
 #include "ui/Strings.h"
 
 namespace lorvane::ui {
@@ -24,6 +25,7 @@ void SetUpApplication(QApplication& application) {
                     QStringLiteral("Noto Sans CJK SC")});
   font.setPixelSize(FontPixelSize);
   QApplication::setFont(font);
+  KeepDialogsRestored(application);
 
   // Qt's own translation, then the program's, which supplies what Qt's
   // lacks: a translator installed later is asked first.

@@ -1,5 +1,6 @@
 #include "ui/DialogWindow.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QTimer>
@@ -8,34 +9,35 @@ namespace lorvane::ui {
 
 namespace {
 
-// Undoes a minimising of the dialog it watches.
-class TStayRestored final : public QObject {
+// Undoes the minimising of any dialog.
+class TDialogsStayRestored final : public QObject {
   Q_OBJECT
 
  public:
-  explicit TStayRestored(QDialog* dialog) : QObject(dialog), FDialog(dialog) {}
+  explicit TDialogsStayRestored(QObject* parent) : QObject(parent) {}
 
-  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-    if (event->type() == QEvent::WindowStateChange && FDialog->isMinimized()) {
-      // After the state change has been handled: the platform window then
-      // knows it is minimised and maps it again.
-      QTimer::singleShot(0, FDialog, [dialog = FDialog] {
-        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
-        dialog->activateWindow();
-      });
-    }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::WindowStateChange) return false;
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (dialog == nullptr || !dialog->isMinimized()) return false;
+    // After the state change has been handled: the platform window then
+    // knows it is minimised and maps it again.
+    QTimer::singleShot(0, dialog, [dialog] {
+      dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+      dialog->activateWindow();
+    });
     return false;
   }
-
- private:
-  QDialog* FDialog;
 };
 
 }  // namespace
 
 void MakeDialogWindow(QDialog* dialog) {
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  dialog->installEventFilter(new TStayRestored(dialog));
+}
+
+void KeepDialogsRestored(QApplication& application) {
+  application.installEventFilter(new TDialogsStayRestored(&application));
 }
 
 }  // namespace lorvane::ui

@@ -945,17 +945,36 @@ class GuiTest : public QObject {
   }
 
   // A dialog that the window manager minimises puts itself back, so that it
-  // cannot hide the program behind it.
+  // cannot hide the program behind it: the program's own and Qt's own, such
+  // as the save dialog's question before replacing a file.
   void dialogsDoNotStayMinimised() {
     Open(File("people.txt"));
-    bool minimised = true;
-    WhenModal<TFormSetSortKey>([&minimised](TFormSetSortKey* dialog) {
+    const auto comesBack = [](QWidget* dialog) {
       dialog->setWindowState(Qt::WindowMinimized);
-      minimised = !QTest::qWaitFor([dialog] { return !dialog->isMinimized(); });
+      return QTest::qWaitFor([dialog] { return !dialog->isMinimized(); });
+    };
+    bool sortDialogCameBack = false;
+    WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
+      sortDialogCameBack = comesBack(dialog);
       dialog->BtnCancel->click();
     });
     FWindow->BtnSort->click();
-    QVERIFY(!minimised);
+
+    bool questionCameBack = false;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+      WhenModal<QMessageBox>([&](QMessageBox* box) {
+        questionCameBack = comesBack(box);
+        box->reject();
+      });
+      TypePath(dialog, File("people.txt"));
+      static_cast<QDialog*>(dialog)->accept();
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    FWindow->BtnSave->click();
+
+    QVERIFY(sortDialogCameBack);
+    QVERIFY(questionCameBack);
+    QVERIFY(FViewed.empty());
   }
 
   void screenshots() {
