@@ -8,13 +8,14 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/WriteLimit.h"
+
 namespace lorvane {
 
 namespace {
 
 // Smaller blocks gain nothing worth the extra calls.
 constexpr std::size_t SmallestDirectBlock = std::size_t{8} << 20;
-constexpr std::size_t MaxBytesPerWrite = std::size_t{1} << 30;
 
 struct TAlignment {
   std::size_t Memory = 0;

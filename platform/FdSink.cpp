@@ -5,13 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/WriteLimit.h"
+
 namespace lorvane {
-
-namespace {
-
-constexpr std::size_t MaxBytesPerWrite = std::size_t{1} << 30;
-
-}  // namespace
 
 TIoStatus WriteAll(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
