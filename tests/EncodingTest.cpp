@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MemorySink.h"
 #include "TestFiles.h"
 #include "document/TableDocument.h"
 #include "output/ResultWriter.h"
@@ -20,6 +21,7 @@ namespace lorvane {
 namespace {
 
 using namespace std::string_literals;
+using test::TMemorySink;
 using test::TTempDir;
 using test::WriteFile;
 
@@ -42,15 +44,6 @@ std::string Iconv(const std::string& text, const std::string& from, const std::s
   out.resize(out.size() - outLeft);
   return out;
 }
-
-class TMemorySink final : public TOutputSink {
- public:
-  TIoStatus Write(const char* bytes, std::size_t size) override {
-    Bytes.append(bytes, size);
-    return TIoStatus::Success();
-  }
-  std::string Bytes;
-};
 
 // LC_ALL for the length of one test.
 class TLocale {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MemorySink.h"
 #include "TestFiles.h"
 #include "document/TableDocument.h"
 #include "output/Notepad.h"
@@ -25,25 +26,11 @@ namespace {
 using namespace std::string_literals;
 using test::FileExists;
 using test::ListFolder;
+using test::TMemorySink;
 using test::ReadFile;
 using test::TScratchMount;
 using test::TTempDir;
 using test::WriteFile;
-
-// Collects what the writer sends, one entry per write.
-class TMemorySink final : public TOutputSink {
- public:
-  TIoStatus Write(const char* bytes, std::size_t size) override {
-    Writes.emplace_back(bytes, size);
-    return TIoStatus::Success();
-  }
-  std::string Joined() const {
-    std::string all;
-    for (const auto& write : Writes) all += write;
-    return all;
-  }
-  std::vector<std::string> Writes;
-};
 
 TTableDocument Load(const std::string& path, char splitChar) {
   TTableDocument document;
@@ -73,10 +60,8 @@ TEST_P(WriterCases, WritesTheRowsInTheFilesFormat) {
   TMemorySink sink;
   ASSERT_TRUE(WriteRows(document, sink).Ok());
 
-  EXPECT_EQ(sink.Joined(), c.Saved);
-  std::vector<std::size_t> sizes;
-  for (const auto& write : sink.Writes) sizes.push_back(write.size());
-  EXPECT_EQ(sizes, c.WriteSizes);
+  EXPECT_EQ(sink.Bytes, c.Saved);
+  EXPECT_EQ(sink.WriteSizes, c.WriteSizes);
 
   ASSERT_TRUE(SaveDocument(document, dir.File("out.txt")).Ok());
   EXPECT_EQ(ReadFile(dir.File("out.txt")), c.Saved);
@@ -94,14 +79,14 @@ TEST_P(WriterCases, ABoundedBufferWritesTheSameBytes) {
   TMemorySink sink;
   ASSERT_TRUE(WriteRows(document, sink, nullptr, Bound).Ok());
 
-  EXPECT_EQ(sink.Joined(), c.Saved);
+  EXPECT_EQ(sink.Bytes, c.Saved);
   std::size_t longestRow = 0;
   for (std::size_t start = 0; start < c.Saved.size();) {
     const std::size_t end = c.Saved.find('\n', start) + 1;
     longestRow = std::max(longestRow, end - start);
     start = end;
   }
-  for (const std::string& write : sink.Writes) EXPECT_LE(write.size(), std::max(Bound, longestRow)) << write;
+  for (const std::size_t size : sink.WriteSizes) EXPECT_LE(size, std::max(Bound, longestRow));
   ASSERT_TRUE(SaveDocument(document, dir.File("out.txt"), nullptr, Bound).Ok());
   EXPECT_EQ(ReadFile(dir.File("out.txt")), c.Saved);
 }
@@ -127,7 +112,7 @@ TEST(Writer, WritesInTheSortedOrder) {
   TMemorySink sink;
   ASSERT_TRUE(WriteRows(document, sink).Ok());
 
-  EXPECT_EQ(sink.Joined(), "ant\nbee\ncat\n");
+  EXPECT_EQ(sink.Bytes, "ant\nbee\ncat\n");
 }
 
 TEST(SaveName, PutsSortBeforeTheFileNamesLastDot) {
@@ -305,7 +290,7 @@ TEST_F(SafeSave, ALargeSaveHoldsExactlyTheRowsInTheirOrder) {
 
   ASSERT_TRUE(SaveDocument(document, Dir.File("out.txt")).Ok());
 
-  EXPECT_TRUE(ReadFile(Dir.File("out.txt")) == expected.Joined());
+  EXPECT_TRUE(ReadFile(Dir.File("out.txt")) == expected.Bytes);
 }
 
 TEST_F(SafeSave, AFullDiskKeepsTheOldFileIntact) {

@@ -20,6 +20,7 @@
 
 #include <unicode/ucnv.h>
 
+#include "MemorySink.h"
 #include "document/TableDocument.h"
 #include "merge/ExternalSort.h"
 #include "platform/LocaleEnvironment.h"
@@ -32,15 +33,7 @@
 namespace {
 
 using namespace lorvane;
-
-class TMemorySink final : public TOutputSink {
- public:
-  TIoStatus Write(const char* bytes, std::size_t size) override {
-    Bytes.append(bytes, size);
-    return TIoStatus::Success();
-  }
-  std::string Bytes;
-};
+using test::TMemorySink;
 
 void Check(bool condition, const char* what) {
   if (!condition) {
