@@ -12,12 +12,11 @@ namespace lorvane {
 
 namespace {
 
-constexpr char DefaultSplitChar = ';';
 constexpr const char* DefaultLineBreak = "\r\n";
 
 }  // namespace
 
-TTableDocument::TTableDocument() : FSplitChar(DefaultSplitChar) { ClearDocument(); }
+TTableDocument::TTableDocument() { ClearDocument(); }
 
 void TTableDocument::ClearDocument() {
   FLineBreak = DefaultLineBreak;

@@ -6,6 +6,7 @@
 
 #include "document/Common.h"
 #include "document/FileText.h"
+#include "document/Separator.h"
 #include "document/TextLoader.h"
 #include "platform/PhaseLog.h"
 #include "platform/Progress.h"
@@ -31,7 +32,7 @@ struct TLoadResult {
 // and the line break to write. It knows nothing of any window.
 class TTableDocument {
  public:
-  // Separator ";", no file chosen, nothing loaded.
+  // The default separator, no file chosen, nothing loaded.
   TTableDocument();
 
   // Drops the loaded file. The separator and both file names stay.
@@ -94,7 +95,7 @@ class TTableDocument {
  private:
   TLoadResult Parse(TPhaseLog* phases, TProgress* progress);
 
-  char FSplitChar = ';';
+  char FSplitChar = DefaultSeparator;
   std::string FLineBreak;
   TLargeVector<char> FBuffer;
   std::int64_t FFileSize = 0;

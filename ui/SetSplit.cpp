@@ -14,10 +14,6 @@ namespace lorvane::ui {
 
 namespace {
 
-constexpr char NoSeparator = '\0';
-constexpr char TabSeparator = '\t';
-constexpr char BlankSeparator = ' ';
-
 // Lets through only a character that the code page writes as one byte.
 class TSingleByteValidator final : public QValidator {
   Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "ui/ModalDialog.h"
 
+#include "document/Separator.h"
 #include "platform/CodePage.h"
 
 class QLineEdit;
@@ -19,7 +20,7 @@ class TFormSetSplit final : public TModalDialog {
  public:
   TFormSetSplit(QWidget* owner, TCodePage codePage);
 
-  char SplitChar = ';';
+  char SplitChar = DefaultSeparator;
 
   QRadioButton* RBtnNULL;
   QRadioButton* RBtnTab;
