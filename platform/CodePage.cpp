@@ -10,21 +10,33 @@ namespace {
 constexpr UChar32 ReplacementCharacter = 0xFFFD;
 constexpr const char* Utf8Name = "UTF-8";
 
-std::shared_ptr<UConverter> OpenConverter(const std::string& name) {
+// A converter for `name` that stops at a character it cannot write, which
+// is what SingleByte needs to know; null for a name ICU does not know.
+UConverter* OpenConverter(const std::string& name) {
   UErrorCode error = U_ZERO_ERROR;
   UConverter* converter = ucnv_open(name.c_str(), &error);
   if (U_FAILURE(error)) return nullptr;
-  return std::shared_ptr<UConverter>(converter, ucnv_close);
+  ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+  return converter;
 }
 
 }  // namespace
 
+void TCodePage::TConverterClose::operator()(UConverter* converter) const { ucnv_close(converter); }
+
 TCodePage::TCodePage(const std::string& name) : FName(name), FConverter(OpenConverter(name)) {
   if (!FConverter) {
     FName = Utf8Name;
-    FConverter = OpenConverter(Utf8Name);
+    FConverter.reset(OpenConverter(Utf8Name));
   }
   FIsUtf8 = ucnv_getType(FConverter.get()) == UCNV_UTF8;
+}
+
+TCodePage::TCodePage(const TCodePage& other) : TCodePage(other.FName) {}
+
+TCodePage& TCodePage::operator=(const TCodePage& other) {
+  if (this != &other) *this = TCodePage(other);
+  return *this;
 }
 
 void TCodePage::Decode(std::string_view text, std::u16string& out) const {
@@ -52,7 +64,6 @@ void TCodePage::Decode(std::string_view text, std::u16string& out) const {
 
 std::optional<char> TCodePage::SingleByte(char16_t character) const {
   UErrorCode error = U_ZERO_ERROR;
-  ucnv_setFromUCallBack(FConverter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
   char bytes[8];
   const UChar source[1] = {character};
   const int32_t length = ucnv_fromUChars(FConverter.get(), bytes, sizeof bytes, source, 1, &error);

@@ -12,11 +12,19 @@ namespace lorvane {
 // The character set of the texts a document holds (its file's own, or UTF-8
 // where the file was converted at load), used to decode them for comparing
 // and showing them.
+//
+// An ICU converter keeps state between calls, so each code page, copies
+// included, has one of its own: two copies may work on two threads at once,
+// one object on one thread at a time.
 class TCodePage {
  public:
   // A name ICU knows ("UTF-8", "GBK", "GB18030"…); an unknown name falls back
   // to UTF-8.
   explicit TCodePage(const std::string& name);
+  TCodePage(const TCodePage& other);
+  TCodePage(TCodePage&& other) noexcept = default;
+  TCodePage& operator=(const TCodePage& other);
+  TCodePage& operator=(TCodePage&& other) noexcept = default;
 
   // The name the code page was asked for under, or "UTF-8" after a fallback.
   const std::string& Name() const { return FName; }
@@ -33,8 +41,12 @@ class TCodePage {
   std::optional<char> SingleByte(char16_t character) const;
 
  private:
+  struct TConverterClose {
+    void operator()(UConverter* converter) const;
+  };
+
   std::string FName;
-  std::shared_ptr<UConverter> FConverter;
+  std::unique_ptr<UConverter, TConverterClose> FConverter;
   bool FIsUtf8 = true;
 };
 

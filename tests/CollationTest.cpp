@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -99,6 +100,32 @@ TEST(CodePage, TellsWhichCharactersTakeOneByte) {
   // other characters: no separator.
   EXPECT_EQ(TCodePage("GBK").SingleByte(u'€'), std::nullopt);
   EXPECT_EQ(TCodePage("windows-1252").SingleByte(u'€'), '\x80');
+}
+
+TEST(CodePage, CopiesWorkOnThreadsOfTheirOwn) {
+  // A converter keeps state between calls (here the shifts in and out of
+  // the two-byte set): copies that shared one would garble each other's
+  // texts.
+  const TCodePage shifting("ISO-2022-JP");
+  std::string text;
+  std::u16string expected;
+  for (int i = 0; i < 64; ++i) {
+    text += "\x1b$BF|K\\\x1b(B;ab,\x1b$BK\\F|\x1b(B\n";
+    expected += u"日本;ab,本日\n";
+  }
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(2, 0);
+  for (int& count : wrong) {
+    threads.emplace_back([copy = shifting, &text, &expected, &count] {
+      std::u16string decoded;
+      for (int i = 0; i < 2000; ++i) {
+        copy.Decode(text, decoded);
+        if (decoded != expected) ++count;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(2, 0));
 }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
