@@ -2,10 +2,13 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <system_error>
+#include <mutex>
+#include <stop_token>
 #include <thread>
+#include <unordered_map>
 
 namespace lorvane {
 
@@ -29,23 +32,63 @@ char* MapAligned(std::size_t bytes) {
   return reinterpret_cast<char*>(aligned);
 }
 
-// Faults the block's pages in from its end, on another thread, while the
+// Faults a block's pages in from its end, on a thread of its own, while the
 // caller fills it from its start. A first touch of memory costs the kernel a
 // cleared page (and, on a virtual machine, often the host a page of its own);
 // over a file's worth of bytes that is a large share of a load or a save,
-// and this way the two halves are paid for side by side. Populating changes
-// no byte, so it is harmless even after the block is freed: the kernel
-// refuses an unmapped range and merely faults in a range mapped anew.
-void PopulateInBackground(char* memory, std::size_t bytes) noexcept {
-  try {
-    std::thread([memory, bytes] {
-      for (std::size_t end = bytes; end > 0; end -= HugePageSize) {
-        if (::madvise(memory + end - HugePageSize, HugePageSize, MADV_POPULATE_WRITE) != 0) return;
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // Without a thread the caller's own writes fault the pages in.
+// and this way the two halves are paid for side by side.
+//
+// Each thread belongs to its block: freeing the block stops the thread and
+// waits for it first, and whatever blocks are still allocated when the
+// program ends have their threads stopped and waited for then.
+class TPopulators {
+ public:
+  ~TPopulators() { GGone = true; }
+
+  // Starts populating the block; without a thread the caller's own writes
+  // fault the pages in.
+  void Start(char* memory, std::size_t bytes) noexcept {
+    try {
+      std::jthread thread([memory, bytes](std::stop_token stop) {
+        for (std::size_t end = bytes; end > 0 && !stop.stop_requested(); end -= HugePageSize) {
+          if (::madvise(memory + end - HugePageSize, HugePageSize, MADV_POPULATE_WRITE) != 0) return;
+        }
+      });
+      const std::lock_guard lock(FMutex);
+      FThreads.emplace(memory, std::move(thread));
+    } catch (const std::exception&) {
+      // A thread that could not be recorded was stopped and waited for as
+      // it went out of scope.
+    }
   }
+
+  // Stops the block's thread, if it has one, and waits for it.
+  void Stop(void* memory) noexcept {
+    std::jthread thread;
+    {
+      const std::lock_guard lock(FMutex);
+      const auto found = FThreads.find(memory);
+      if (found == FThreads.end()) return;
+      thread = std::move(found->second);
+      FThreads.erase(found);
+    }
+    thread.request_stop();
+    thread.join();
+  }
+
+  // False once the program's end has destroyed the one instance, for a
+  // block allocated or freed even later.
+  static bool Alive() noexcept { return !GGone; }
+
+ private:
+  static inline std::atomic<bool> GGone = false;
+  std::mutex FMutex;
+  std::unordered_map<void*, std::jthread> FThreads;
+};
+
+TPopulators& Populators() {
+  static TPopulators populators;
+  return populators;
 }
 
 }  // namespace
@@ -57,7 +100,7 @@ void* AllocateLarge(std::size_t bytes) noexcept {
   if (memory == nullptr) return nullptr;
   // Only advice: without huge pages the memory works all the same.
   ::madvise(memory, rounded, MADV_HUGEPAGE);
-  PopulateInBackground(memory, rounded);
+  if (TPopulators::Alive()) Populators().Start(memory, rounded);
   return memory;
 }
 
@@ -65,6 +108,7 @@ void FreeLarge(void* memory, std::size_t bytes) noexcept {
   if (bytes < HugePageSize) {
     std::free(memory);
   } else {
+    if (TPopulators::Alive()) Populators().Stop(memory);
     ::munmap(memory, RoundUp(bytes));
   }
 }
