@@ -38,6 +38,8 @@ TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases, TProgress* progress)
     return Parse(phases, progress);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
+    // An array asked for more than it can hold: a file or a table too large
+    // to address, which is memory running out as surely.
   }
   ClearDocument();
   return {TLoadStatus::Failed, NotEnoughMemoryReason, {}};

@@ -34,7 +34,8 @@ struct TSplitText {
 //
 // Returns false, leaving `result` empty, when the bytes hold nothing but CR
 // and LF, or when `progress` was cancelled. Throws std::bad_alloc when memory
-// runs out.
+// runs out, and std::length_error when the table needs more field pointers
+// than an array can hold.
 bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& result, TProgress* progress = nullptr);
 
 // The line break that a file's bytes ask for, as SplitText decides it: LF

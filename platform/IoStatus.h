@@ -23,7 +23,7 @@ class TIoStatus {
   bool FCancelled = false;
 };
 
-// The reason given when an allocation for a file's contents fails.
+// The reason given whenever memory runs out, whatever it was wanted for.
 extern const char* const NotEnoughMemoryReason;
 
 }  // namespace lorvane

@@ -39,8 +39,9 @@ struct TRowSortContext {
 // GetRowItem and SetRowItem return false and touch nothing.
 bool GetRowItem(TItem& Item, void* Data, std::size_t Index);
 bool SetRowItem(void*& Data, std::size_t Index, TItem Item);
-// Compares field `Param` of the row at `Index` with that of row `Item`, in
-// the collator's order (through the ranks of column `Param`).
+// Compares the row at `Index` with row `Item` by the pass's ranks, which
+// order them as the collator orders their texts in the pass's key column.
+// The ranks already stand for that column, so `Param` goes unread.
 std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int32_t Param);
 
 // The document's row order sorted by the keys: one stable pass per filled
