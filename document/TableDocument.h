@@ -21,7 +21,8 @@ enum class TLoadStatus {
   Cancelled,   // the user stopped the load
 };
 
-struct TLoadResult {
+// What a load came to; dropping it would lose a failure.
+struct [[nodiscard]] TLoadResult {
   TLoadStatus Status = TLoadStatus::NoFileName;
   std::string Reason;                   // why, when Failed
   std::vector<std::int64_t> ColWidths;  // per column the longest field in bytes, when Loaded

@@ -5,8 +5,9 @@
 namespace lorvane {
 
 // The outcome of an operation on a file: success, or the reason it failed,
-// worded as the system words it ("No space left on device").
-class TIoStatus {
+// worded as the system words it ("No space left on device"). A caller that
+// drops one would lose a failure, so the compiler says so.
+class [[nodiscard]] TIoStatus {
  public:
   static TIoStatus Success() { return TIoStatus(); }
   static TIoStatus Failure(std::string reason);
