@@ -13,7 +13,7 @@ namespace lorvane {
 
 const char* const UsageText =
     "Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc][:text|:num|:natural]]...\n"
-    "                    [--header] [-o OUT] [-S SIZE] [-T DIR] FILE\n"
+    "                    [--header] [-e NAME] [-o OUT] [-S SIZE] [-T DIR] FILE\n"
     "Sort the lines of a delimited text file stably by one or more columns,\n"
     "in the collation order of the locale (LC_ALL, LC_COLLATE, LANG), and\n"
     "write them in the file's own format.\n"
@@ -53,10 +53,12 @@ const char* const UsageText =
     "                show each phase (read, split, each sort pass, write)\n"
     "                and how far it got on standard error: one line,\n"
     "                redrawn, on a terminal; else a line as each begins\n"
-    "      --timings print the encoding and how it was decided, and the time\n"
+    "      --timings\n"
+    "                print the encoding and how it was decided, and the time\n"
     "                of each phase (read, decode, split, each sort pass,\n"
     "                write) to standard error\n"
-    "      --version show the version and exit\n"
+    "      --version\n"
+    "                show the version and exit\n"
     "\n"
     "Exit status: 0 written, 1 input unreadable or output not written,\n"
     "2 usage error.\n";
@@ -64,9 +66,9 @@ const char* const UsageText =
 namespace {
 
 std::optional<char> ParseSeparator(std::string_view text) {
-  if (text == "none") return '\0';
-  if (text == "tab") return '\t';
-  if (text == "space") return ' ';
+  if (text == "none") return NoSeparator;
+  if (text == "tab") return TabSeparator;
+  if (text == "space") return BlankSeparator;
   if (text.size() == 1 && text[0] != '\0') return text[0];
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/Separator.h"
 #include "sort/RowSort.h"
 
 namespace lorvane {
@@ -17,7 +18,7 @@ struct TCommandLine {
   bool ShowTimings = false;
   bool ShowProgress = false;
   bool HasHeader = false;  // the first row stays first
-  char SplitChar = ';';
+  char SplitChar = DefaultSeparator;
   std::vector<TSortKey> Keys;  // most significant first; 1:asc when none is given
   std::string OutputPath;      // empty: the default save name; "-": standard output
   std::string Encoding;        // the input's encoding as ICU names it; empty or "auto": decided per file

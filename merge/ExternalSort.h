@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/Separator.h"
 #include "platform/Collator.h"
 #include "platform/IoStatus.h"
 #include "platform/OutputSink.h"
@@ -17,7 +18,7 @@ namespace lorvane {
 // piece at a time into runs on disk, which are then merged.
 struct TExternalSortJob {
   std::string InputPath;
-  char SplitChar = ';';
+  char SplitChar = DefaultSeparator;
   std::vector<TSortKey> Keys;  // most significant first
   std::uint64_t MemoryBytes = 0;
   std::string TemporaryFolder;
