@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <new>
@@ -135,6 +134,7 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
       options.InputPath,
       options.SplitChar,
       options.Keys,
+      options.HasHeader,
       memory,
       options.TemporaryFolder.empty() ? lorvane::DefaultTemporaryFolder() : options.TemporaryFolder,
       {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()}};
@@ -158,15 +158,6 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
 int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorvane::TProgress* progress) {
   const std::uint64_t memory = MemoryBudget(options);
   if (!lorvane::FitsInMemory(options.InputPath, options.SplitChar, options.Keys.size(), memory)) {
-    // The merge through temporary runs compares texts only and keeps no row
-    // in place, so these are sorted in memory or not at all.
-    const bool textKeysOnly = std::all_of(options.Keys.begin(), options.Keys.end(), [](const lorvane::TSortKey& key) {
-      return key.Kind == lorvane::TKeyKind::Text;
-    });
-    if (options.HasHeader || !textKeysOnly) {
-      return FileError(InputName(options),
-                       "larger than the memory budget (-S), which --header, num and natural keys need it to fit");
-    }
     return SortLarge(options, memory, phases);
   }
   lorvane::TTableDocument document;

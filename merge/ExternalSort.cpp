@@ -59,8 +59,9 @@ TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t co
 }
 
 // Merges `runs` into as few as one merge can take at once, keeping their
-// order: each group of neighbours becomes one run.
-TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const std::vector<bool>& ascending, const TExternalSortJob& job) {
+// order: each group of neighbours becomes one run, and a header row stays
+// the first row of the first.
+TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job) {
   while (runs.size() > MaxRunsPerMerge) {
     std::vector<TSortRun> merged;
     for (std::size_t first = 0; first < runs.size(); first += MaxRunsPerMerge) {
@@ -74,7 +75,9 @@ TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const std::vector<bool>& asce
       TFdSink keys(run.Keys.Get());
       const std::size_t readBytes = Share(job.MemoryBytes, 4 * group.size() + 4, LargestReadBuffer);
       const std::size_t writeBytes = Share(job.MemoryBytes, 8, LargestRunBuffer);
-      if (TIoStatus status = MergeRuns(group, ascending, rows, &keys, readBytes, writeBytes); !status.Ok()) {
+      const bool headerFirst = job.HasHeader && first == 0;
+      if (TIoStatus status = MergeRuns(group, job.Keys, headerFirst, rows, &keys, readBytes, writeBytes);
+          !status.Ok()) {
         return status;
       }
       merged.push_back(std::move(run));
@@ -118,8 +121,6 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   budget.PerRow = BytesPerRow + BytesPerKeyPerRow * job.Keys.size();
   budget.PerField = BytesPerField;
   const TKeyList keyList(job.Keys.begin(), job.Keys.end());
-  std::vector<bool> ascending;
-  for (const TSortKey& key : job.Keys) ascending.push_back(key.Ascending);
 
   std::vector<TSortRun> runs;
   for (;;) {
@@ -136,6 +137,8 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
         return Fail(TExternalFailure::KeyBeyondColumns, TIoStatus::Success(), chunks.ColCount());
       }
     }
+    // The file's first row is the first of the first piece that has rows.
+    piece.SetHeaderRow(job.HasHeader && runs.empty());
     SortRowOrder(piece, keyList, collator);
     if (runs.empty() && chunks.Exhausted()) {
       // The whole file fitted after all: no run needed.
@@ -153,12 +156,13 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   }
   MarkPhase(phases, "sort " + std::to_string(runs.size()) + " runs");
 
-  if (TIoStatus status = MergeDownTo(runs, ascending, job); !status.Ok()) {
+  if (TIoStatus status = MergeDownTo(runs, job); !status.Ok()) {
     return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
   }
   TWatchedSink watched(output);
   const std::size_t readBytes = Share(job.MemoryBytes, 4 * runs.size() + 4, LargestReadBuffer);
-  if (TIoStatus status = MergeRuns(runs, ascending, watched, nullptr, readBytes, outputBytes); !status.Ok()) {
+  if (TIoStatus status = MergeRuns(runs, job.Keys, job.HasHeader, watched, nullptr, readBytes, outputBytes);
+      !status.Ok()) {
     return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status),
                 chunks.ColCount());
   }

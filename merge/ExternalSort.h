@@ -20,6 +20,7 @@ struct TExternalSortJob {
   std::string InputPath;
   char SplitChar = DefaultSeparator;
   std::vector<TSortKey> Keys;  // most significant first
+  bool HasHeader = false;      // the first row stays first
   std::uint64_t MemoryBytes = 0;
   std::string TemporaryFolder;
   // Only a file that loading would read as the bytes it holds, in the

@@ -21,8 +21,9 @@ struct TSortRun {
 };
 
 // A row's key record: per key, most significant first, the key's length as
-// four bytes in the machine's order, then its bytes. Records are read back
-// only by this program, on this machine.
+// four bytes in the machine's order, then its bytes: the collation key of
+// the field for a text or natural key, the field itself for a number key.
+// Records are read back only by this program, on this machine.
 void AppendKeyRecord(std::string& record, const std::uint8_t* key, std::uint32_t length);
 
 // Writes the rows of `document`, already sorted by `keys`, as a run in a

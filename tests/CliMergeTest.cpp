@@ -41,6 +41,19 @@ std::string RepeatingRows(int count, const std::string& lineBreak) {
   return rows;
 }
 
+// `count` rows whose second field is a number (signs, fractions, leading
+// zeros, none at all) and whose third has digits inside text, both with
+// ties across runs.
+std::string NumberRows(int count) {
+  std::string rows;
+  const char* const numbers[] = {"10", "-2.5", "007", "", "x", "3e2", "+4", "-0", "2.50", "9"};
+  const char* const names[] = {"file9", "file10", "File2", "第2章", "第10章", "v1.10", "v1.9"};
+  for (int row = 0; row < count; ++row) {
+    rows += "r" + std::to_string(row) + ";" + numbers[row % 10] + ";" + names[row % 7] + "\n";
+  }
+  return rows;
+}
+
 struct TMergeCase {
   std::string Name;
   std::string File;
@@ -91,7 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{"ALoneRowWithoutLineBreak", "abc", {}},
         TMergeCase{"NothingButLineBreaks", "\n\r\n\n", {"-k", "3"}},
         TMergeCase{"NoSeparator", RepeatingRows(300, "\n"), {"-t", "none"}},
-        TMergeCase{"TabSeparated", "b\t2\na\t1\nb\t1\na\t2\n", {"-t", "tab", "-k", "2", "-k", "1:desc"}}),
+        TMergeCase{"TabSeparated", "b\t2\na\t1\nb\t1\na\t2\n", {"-t", "tab", "-k", "2", "-k", "1:desc"}},
+        TMergeCase{"NumberKeys", NumberRows(900), {"-k", "2:num", "-k", "1:desc"}},
+        TMergeCase{"NumberKeysDescending", NumberRows(900), {"-k", "2:desc:num"}},
+        TMergeCase{"NaturalKeys", NumberRows(900), {"-k", "3:natural", "-k", "2:num:desc"}},
+        TMergeCase{"HeaderStaysFirst", "name;n;file\n" + NumberRows(900), {"--header", "-k", "2:num"}},
+        TMergeCase{"HeaderThatSortsLastStaysFirst", "~~~;n\n" + RepeatingRows(900, "\n"), {"--header", "-k", "1"}},
+        TMergeCase{"HeaderAfterBlankLines", "\n\r\nzz;head\n" + RepeatingRows(900, "\r\n"),
+                   {"--header", "-k", "1:desc"}},
+        TMergeCase{"HeaderAlone", "only;row\n", {"--header", "-k", "1"}}),
     [](const auto& test) { return test.param.Name; });
 
 TEST(CliMerge, BadBudgetsAndFoldersAreUsageErrors) {

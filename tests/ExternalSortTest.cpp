@@ -21,7 +21,11 @@ using test::WriteFile;
 TEST(ExternalSort, AFieldTooLongForAKeyIsRefusedInRuns) {
   TTempDir dir;
   WriteFile(dir.File("in.txt"), "r1;b\nr2;aaaaaaaaaa\nr3;c\n");
-  const TExternalSortJob job{dir.File("in.txt"), ';', {TSortKey{1, true}}, 1, dir.Path(), {"auto", "UTF-8", "C"}};
+  const TExternalSortJob job{.InputPath = dir.File("in.txt"),
+                             .Keys = {TSortKey{1, true}},
+                             .MemoryBytes = 1,
+                             .TemporaryFolder = dir.Path(),
+                             .Encoding = {"auto", "UTF-8", "C"}};
   const TCollator collator("", TCodePage("UTF-8"), TCollationLimits{4});
   const TUniqueFd nowhere(::open("/dev/null", O_WRONLY));
   TFdSink output(nowhere.Get());

@@ -3,9 +3,10 @@
 // the same file in pieces through temporary runs on a tiny memory budget
 // and checks that it writes the same bytes.
 //
-// Input layout: byte 0 picks the separator, byte 1 the locale (bit 7), the
-// file's encoding (bits 2 to 4) and the number of keys (bits 0 and 1), then
-// one byte per key (column and direction); the rest is the file's text.
+// Input layout: byte 0 picks the separator, byte 1 the locale (bit 7), a
+// header row (bit 5), the file's encoding (bits 2 to 4) and the number of
+// keys (bits 0 and 1), then one byte per key (column, kind in bits 5 and 6,
+// direction in bit 7); the rest is the file's text.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include "platform/TextCheck.h"
 #include "platform/TextEncoding.h"
 #include "platform/Utf8Check.h"
+#include "sort/KeyOrder.h"
 #include "sort/RowSort.h"
 
 namespace {
@@ -145,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const char splitChar = (data[0] & 0x80) ? static_cast<char>(data[0] & 0x7F) : Separators[data[0] % sizeof Separators];
   const bool chinese = (data[1] & 0x80) != 0;
+  const bool header = (data[1] & 0x20) != 0;
   const std::size_t keyCount = std::min<std::size_t>(data[1] % 4, size - 2);
   const std::uint8_t* keyBytes = data + 2;
   const TFileForm form =
@@ -154,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TTableDocument document;
   document.SetEncodingName(form.Named);
+  document.SetHeaderRow(header);
   if (Load(document, form.File, splitChar) != TLoadStatus::Loaded) {
     Check(document.RowCount() == 0 && document.ColCount() == 0, "a failed load leaves the document empty");
     return 0;
@@ -177,9 +181,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto column = static_cast<std::int32_t>((keyBytes[k] & 0x7F) % columns);
     if (used[static_cast<std::size_t>(column)]) continue;
     used[static_cast<std::size_t>(column)] = true;
-    keys.push_back(TSortKey{column, (keyBytes[k] & 0x80) == 0});
+    const TKeyKind kinds[] = {TKeyKind::Text, TKeyKind::Number, TKeyKind::Natural, TKeyKind::Text};
+    keys.push_back(TSortKey{column, (keyBytes[k] & 0x80) == 0, kinds[(keyBytes[k] >> 5) & 3]});
   }
   const TCollator& collator = CollatorFor(chinese, encoding.TextCodePage);
+  std::vector<TKeyOrder> orders;
+  for (const auto& key : keys) orders.emplace_back(key->Kind, collator);
   const std::string unsorted = Written(document);
   SortRowOrder(document, keys, collator);
   const std::string sorted = Written(document);
@@ -195,17 +202,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const TOneRow* row : document.RowOrder()) joined += RowText(document, row);
   Check(InFileEncoding(document, joined) == sorted, "the output is the rows in the row order, in the file's encoding");
 
-  // Adjacent rows are in order under the keys; rows equal on every key keep
-  // their file order.
+  // A header row stays first; after it, adjacent rows are in order under
+  // the keys, and rows equal on every key keep their file order.
   const TOneRow* first = document.Rows().data();
-  for (std::int64_t i = 0; i + 1 < rows; ++i) {
+  Check(!header || rows == 0 || document.RowOrder()[0] == first, "a header row stays first");
+  for (std::int64_t i = header ? 1 : 0; i + 1 < rows; ++i) {
     const TOneRow* a = document.RowOrder()[static_cast<std::size_t>(i)];
     const TOneRow* b = document.RowOrder()[static_cast<std::size_t>(i + 1)];
     int verdict = 0;
-    for (const auto& key : keys) {
-      const int c = collator.Compare(a->Fields[key->Column], b->Fields[key->Column]);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const int c = orders[k].Compare(a->Fields[keys[k]->Column], b->Fields[keys[k]->Column]);
       if (c != 0) {
-        verdict = key->Ascending ? c : -c;
+        verdict = keys[k]->Ascending ? c : -c;
         break;
       }
     }
@@ -221,6 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TExternalSortJob job{input.Path(),
                                splitChar,
                                runKeys,
+                               header,
                                TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
                                "/tmp",
                                {form.Named, CodePageName(), CharacterLocaleName()}};
