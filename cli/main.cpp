@@ -129,7 +129,8 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
 
 // A file that would not fit in the memory budget: sorted in pieces through
 // temporary runs, into the same output the in-memory sort writes.
-int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvane::TPhaseLog* phases) {
+int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvane::TPhaseLog* phases,
+              lorvane::TProgress* progress) {
   const lorvane::TExternalSortJob job{
       options.InputPath,
       options.SplitChar,
@@ -142,13 +143,14 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
       lorvane::TCollator::FromEnvironment(lorvane::TCodePage(job.Encoding.LocaleCodePage));
   if (const std::optional<int> fd = OutputDescriptor(options)) {
     lorvane::TFdSink output(*fd);
-    return ReportExternal(lorvane::SortExternally(job, collator, output, phases), job, OutputDescriptorName(options));
+    return ReportExternal(lorvane::SortExternally(job, collator, output, phases, progress), job,
+                          OutputDescriptorName(options));
   }
   const std::string outputPath =
       options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
   lorvane::TSafeFileWriter file(outputPath);
   if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return PathError(outputPath, status.Reason());
-  const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, phases);
+  const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, phases, progress);
   if (result.Failure != lorvane::TExternalFailure::None) return ReportExternal(result, job, lorvane::QuotedName(outputPath));
   const lorvane::TIoStatus status = file.Commit();
   lorvane::MarkPhase(phases, "write");
@@ -158,7 +160,7 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
 int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorvane::TProgress* progress) {
   const std::uint64_t memory = MemoryBudget(options);
   if (!lorvane::FitsInMemory(options.InputPath, options.SplitChar, options.Keys.size(), memory)) {
-    return SortLarge(options, memory, phases);
+    return SortLarge(options, memory, phases, progress);
   }
   lorvane::TTableDocument document;
   document.SetSplitChar(options.SplitChar);

@@ -39,19 +39,24 @@ std::size_t Share(std::uint64_t memory, std::uint64_t parts, std::size_t largest
 }
 
 // A sink that remembers whether it refused a write, to tell the output's
-// failures from those of the runs feeding it.
+// failures from those of the runs feeding it, and reports the bytes it has
+// taken to `progress`, when given.
 class TWatchedSink final : public TOutputSink {
  public:
-  explicit TWatchedSink(TOutputSink& sink) : FSink(sink) {}
+  explicit TWatchedSink(TOutputSink& sink, TProgress* progress = nullptr) : FSink(sink), FProgress(progress) {}
   TIoStatus Write(const char* bytes, std::size_t size) override {
     TIoStatus status = FSink.Write(bytes, size);
     Failed = Failed || !status.Ok();
+    FWritten += static_cast<std::int64_t>(size);
+    if (status.Ok() && !Advance(FProgress, FWritten)) return TIoStatus::Cancelled();
     return status;
   }
   bool Failed = false;
 
  private:
   TOutputSink& FSink;
+  TProgress* FProgress;
+  std::int64_t FWritten = 0;
 };
 
 TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t colCount = 0) {
@@ -109,9 +114,12 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 }
 
 TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
-                               TPhaseLog* phases) {
+                               TPhaseLog* phases, TProgress* progress) {
   TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding);
   if (TIoStatus status = chunks.Open(); !status.Ok()) return Fail(TExternalFailure::Input, std::move(status));
+  if (!BeginPhase(progress, TPhase::Reading, chunks.FileSize())) {
+    return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
+  }
 
   const std::size_t runBytes = Share(job.MemoryBytes, 16, LargestRunBuffer);
   const std::size_t outputBytes = Share(job.MemoryBytes, 4, LargestOutputBuffer);
@@ -143,7 +151,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     if (runs.empty() && chunks.Exhausted()) {
       // The whole file fitted after all: no run needed.
       TWatchedSink watched(output);
-      TIoStatus status = WriteRows(piece, watched, nullptr, outputBytes);
+      TIoStatus status = WriteRows(piece, watched, progress, outputBytes);
       MarkPhase(phases, "sort and write");
       if (!status.Ok()) return Fail(TExternalFailure::Output, std::move(status), chunks.ColCount());
       return {TExternalFailure::None, TIoStatus::Success(), chunks.ColCount()};
@@ -153,13 +161,17 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
       return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
     }
     runs.push_back(std::move(run));
+    if (!Advance(progress, chunks.BytesRead())) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
   MarkPhase(phases, "sort " + std::to_string(runs.size()) + " runs");
 
   if (TIoStatus status = MergeDownTo(runs, job); !status.Ok()) {
     return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
   }
-  TWatchedSink watched(output);
+  if (!BeginPhase(progress, TPhase::Writing, chunks.FileSize())) {
+    return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
+  }
+  TWatchedSink watched(output, progress);
   const std::size_t readBytes = Share(job.MemoryBytes, 4 * runs.size() + 4, LargestReadBuffer);
   if (TIoStatus status = MergeRuns(runs, job.Keys, job.HasHeader, watched, nullptr, readBytes, outputBytes);
       !status.Ok()) {

@@ -9,6 +9,7 @@
 #include "platform/IoStatus.h"
 #include "platform/OutputSink.h"
 #include "platform/PhaseLog.h"
+#include "platform/Progress.h"
 #include "platform/TextEncoding.h"
 #include "sort/RowSort.h"
 
@@ -53,8 +54,11 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 // the temporary folder, so none is left behind on any exit. Nothing is
 // written to `output` before the last run is on disk, except where the
 // whole file fits in one piece and is written straight away. Throws what
-// SortRowOrder and WriteRun throw.
+// SortRowOrder and WriteRun throw. Reports the Reading phase in bytes of
+// the file sorted into runs, then the Writing phase in bytes merged into
+// `output` (out of the file's size, which blank lines make a little more);
+// a cancel ends it as an Output failure.
 TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
-                               TPhaseLog* phases = nullptr);
+                               TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
 
 }  // namespace lorvane

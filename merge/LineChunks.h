@@ -44,6 +44,8 @@ class TLineChunks {
   TIoStatus Next(const TChunkBudget& budget, TTableDocument& document, bool& got);
 
   std::int64_t FileSize() const { return FFileSize; }
+  // How far into the file reading has got.
+  std::int64_t BytesRead() const { return FOffset; }
   // Whether the last piece reached the end of the file.
   bool Exhausted() const { return FDone; }
   // The file's column count, once the first piece with a row is loaded.

@@ -115,6 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{"HeaderAlone", "only;row\n", {"--header", "-k", "1"}}),
     [](const auto& test) { return test.param.Name; });
 
+// Off a terminal, a line as each phase begins: the pieces read and sorted
+// into runs, then the merge written out.
+TEST(CliMerge, ProgressShowsReadingThenWritingAndChangesNoByte) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), RepeatingRows(900, "\n"));
+  const TRun quiet = RunCli(dir, {"-k", "1", "-o", "-", "in.txt"});
+
+  const TRun shown = RunCli(dir, {"--progress", "-S", "1", "-T", dir.Path(), "-k", "1", "-o", "-", "in.txt"});
+
+  EXPECT_EQ(shown.Exit, 0);
+  EXPECT_EQ(shown.Err, "reading\nwriting\n");
+  EXPECT_TRUE(shown.Out == quiet.Out);
+}
+
 TEST(CliMerge, BadBudgetsAndFoldersAreUsageErrors) {
   const struct {
     std::vector<std::string> Arguments;
