@@ -79,17 +79,39 @@ TEST(Cli, SortsIntoTheDefaultSaveName) {
 
 TEST(Cli, WritesToStandardOutputOrTheNamedFile) {
   const struct {
+    std::string Name;
     std::vector<std::string> Arguments;
     std::string Locale;
     std::string Expected;
   } cases[] = {
-      {{"-o", "-", "in.txt"}, "C.UTF-8", "alice;广州;37\nAlice;上海;35\nbob;上海;24\n张伟;北京;41\n李娜;北京;47\n"},
-      {{"-o", "-", "in.txt"}, "zh_CN.UTF-8", "李娜;北京;47\n张伟;北京;41\nalice;广州;37\nAlice;上海;35\nbob;上海;24\n"},
-      {{"-o-", "-k3:desc", "in.txt"}, "C", "李娜;北京;47\n张伟;北京;41\nalice;广州;37\nAlice;上海;35\nbob;上海;24\n"},
-      {{"-t", "none", "-o", "-", "in.txt"}, "C", "Alice;上海;35\nalice;广州;37\nbob;上海;24\n张伟;北京;41\n李娜;北京;47\n"},
-      {{"-t", "space", "-o", "-", "words.txt"}, "C", "x b\ny a\n"},
-      {{"-t", "tab", "-k", "2", "-o", "-", "tabs.txt"}, "C", "q\t1\np\t2\n"},
-      {{"-t", "|", "-k", "2:desc", "-o", "-", "pipes.txt"}, "C", "m|3\nn|1\n"},
+      {.Name = "-o - in the root collation",
+       .Arguments = {"-o", "-", "in.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "alice;广州;37\nAlice;上海;35\nbob;上海;24\n张伟;北京;41\n李娜;北京;47\n"},
+      {.Name = "-o - in Chinese order",
+       .Arguments = {"-o", "-", "in.txt"},
+       .Locale = "zh_CN.UTF-8",
+       .Expected = "李娜;北京;47\n张伟;北京;41\nalice;广州;37\nAlice;上海;35\nbob;上海;24\n"},
+      {.Name = "options joined to their values",
+       .Arguments = {"-o-", "-k3:desc", "in.txt"},
+       .Locale = "C",
+       .Expected = "李娜;北京;47\n张伟;北京;41\nalice;广州;37\nAlice;上海;35\nbob;上海;24\n"},
+      {.Name = "no separator",
+       .Arguments = {"-t", "none", "-o", "-", "in.txt"},
+       .Locale = "C",
+       .Expected = "Alice;上海;35\nalice;广州;37\nbob;上海;24\n张伟;北京;41\n李娜;北京;47\n"},
+      {.Name = "space separator",
+       .Arguments = {"-t", "space", "-o", "-", "words.txt"},
+       .Locale = "C",
+       .Expected = "x b\ny a\n"},
+      {.Name = "tab separator",
+       .Arguments = {"-t", "tab", "-k", "2", "-o", "-", "tabs.txt"},
+       .Locale = "C",
+       .Expected = "q\t1\np\t2\n"},
+      {.Name = "pipe separator",
+       .Arguments = {"-t", "|", "-k", "2:desc", "-o", "-", "pipes.txt"},
+       .Locale = "C",
+       .Expected = "m|3\nn|1\n"},
   };
   for (const auto& c : cases) {
     TTempDir dir;
@@ -100,8 +122,8 @@ TEST(Cli, WritesToStandardOutputOrTheNamedFile) {
 
     const TRun run = RunCli(dir, c.Arguments, c.Locale);
 
-    EXPECT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_EQ(run.Out, c.Expected) << c.Arguments.front() << " " << c.Locale;
+    EXPECT_EQ(run.Exit, 0) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Out, c.Expected) << c.Name;
   }
 }
 
@@ -121,11 +143,16 @@ TEST(Cli, ANamedOutputFileIsWrittenSafely) {
 // memory and through temporary runs alike.
 TEST(Cli, ANameForAnOpenDescriptorWritesIntoIt) {
   const struct {
+    std::string Name;
     std::string Output;
     bool ToStandardError;
   } cases[] = {
-      {"/dev/stdout", false}, {"/dev/fd/1", false}, {"/proc/self/fd/1", false},
-      {"stdout-link", false}, {"/dev/stderr", true}, {"/dev/fd/2", true},
+      {.Name = "standard output's device", .Output = "/dev/stdout", .ToStandardError = false},
+      {.Name = "descriptor 1 in /dev/fd", .Output = "/dev/fd/1", .ToStandardError = false},
+      {.Name = "descriptor 1 in /proc", .Output = "/proc/self/fd/1", .ToStandardError = false},
+      {.Name = "a link to standard output", .Output = "stdout-link", .ToStandardError = false},
+      {.Name = "standard error's device", .Output = "/dev/stderr", .ToStandardError = true},
+      {.Name = "descriptor 2 in /dev/fd", .Output = "/dev/fd/2", .ToStandardError = true},
   };
   for (const auto& c : cases) {
     for (const std::vector<std::string>& budget : {std::vector<std::string>{}, std::vector<std::string>{"-S", "1"}}) {
@@ -138,7 +165,7 @@ TEST(Cli, ANameForAnOpenDescriptorWritesIntoIt) {
 
       const TRun run = RunCli(dir, arguments, "C.UTF-8", dir.File("log.txt"));
 
-      const std::string label = c.Output + (budget.empty() ? "" : " -S 1");
+      const std::string label = c.Name + (budget.empty() ? "" : ", -S 1");
       EXPECT_EQ(run.Exit, 0) << label << ": " << run.Err;
       EXPECT_EQ(ReadFile(dir.File("log.txt")), c.ToStandardError ? "before\n" : "before\na\nb\n") << label;
       if (c.ToStandardError) {
@@ -166,49 +193,89 @@ TEST(Cli, ANameForStandardOutputWritesIntoAPipe) {
 }
 
 TEST(Cli, AFileWithoutRowsGivesAnEmptyOutput) {
-  for (const std::string content : {"", "\n\r\n\n"}) {
+  const struct {
+    std::string Name;
+    std::string Content;
+  } cases[] = {
+      {.Name = "an empty file", .Content = ""},
+      {.Name = "only line breaks", .Content = "\n\r\n\n"},
+  };
+  for (const auto& c : cases) {
     TTempDir dir;
-    WriteFile(dir.File("in.txt"), content);
+    WriteFile(dir.File("in.txt"), c.Content);
     WriteFile(dir.File("in_sort.txt"), "old");
 
     const TRun run = RunCli(dir, {"-k", "3", "in.txt"});
 
-    EXPECT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_TRUE(FileExists(dir.File("in_sort.txt")));
-    EXPECT_EQ(ReadFile(dir.File("in_sort.txt")), "");
+    EXPECT_EQ(run.Exit, 0) << c.Name << ": " << run.Err;
+    EXPECT_TRUE(FileExists(dir.File("in_sort.txt"))) << c.Name;
+    EXPECT_EQ(ReadFile(dir.File("in_sort.txt")), "") << c.Name;
   }
 }
 
 TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
   const struct {
+    std::string Name;
     std::vector<std::string> Arguments;
     std::string Message;
   } cases[] = {
-      {{"--bogus", "in.txt"}, "unknown option '--bogus'"},
-      {{"-x", "in.txt"}, "unknown option '-x'"},
-      {{"-t", "ab", "in.txt"}, "bad separator 'ab'"},
-      {{"-t", "；", "in.txt"}, "bad separator '；'"},
-      {{"-t", "", "in.txt"}, "bad separator ''"},
-      {{"-k", "0", "in.txt"}, "bad key '0'"},
-      {{"-k", "x", "in.txt"}, "bad key 'x': 'x' is not a column number"},
-      {{"-k", "2:up", "in.txt"}, "bad key '2:up': 'up' is not one of asc, desc, text, num, natural"},
-      {{"-k", "2:numeric", "in.txt"}, "bad key '2:numeric': 'numeric' is not one of"},
-      {{"-k", "2:num:desc", "in.txt"}, "bad key '2:num:desc': 'desc' is out of place"},
-      {{"-k", "2:desc:asc", "in.txt"}, "bad key '2:desc:asc': 'asc' is out of place"},
-      {{"-k", "2:num:natural", "in.txt"}, "bad key '2:num:natural': 'natural' is out of place"},
-      {{"-k", "2:desc:num:x", "in.txt"}, "bad key '2:desc:num:x': 'x' is not one of"},
-      {{"-k", "2:", "in.txt"}, "bad key '2:': '' is not one of"},
-      {{"-k", ":num", "in.txt"}, "bad key ':num': '' is not a column number"},
-      {{"-k", "2:NUM", "in.txt"}, "bad key '2:NUM': 'NUM' is not one of"},
-      {{"-k", "1:num", "-k", "1:natural", "in.txt"}, "column 1 is named in two keys"},
-      {{"--header=1", "in.txt"}, "unknown option '--header=1'"},
-      {{"-k", "99999999999", "in.txt"}, "bad key '99999999999': column out of range (1 to 2147483647)"},
-      {{"-k", "2147483648:desc", "in.txt"}, "bad key '2147483648:desc': column out of range (1 to 2147483647)"},
-      {{"-k", "1", "-k", "1:desc", "in.txt"}, "column 1 is named in two keys"},
-      {{"-k", "4", "in.txt"}, "key column 4 is beyond the file's 3 column(s)"},
-      {{"-k"}, "option -k needs a value"},
-      {{}, "no input file given"},
-      {{"in.txt", "other.txt"}, "more than one input file given"},
+      {.Name = "unknown long option", .Arguments = {"--bogus", "in.txt"}, .Message = "unknown option '--bogus'"},
+      {.Name = "unknown short option", .Arguments = {"-x", "in.txt"}, .Message = "unknown option '-x'"},
+      {.Name = "two-byte separator", .Arguments = {"-t", "ab", "in.txt"}, .Message = "bad separator 'ab'"},
+      {.Name = "full-width separator", .Arguments = {"-t", "；", "in.txt"}, .Message = "bad separator '；'"},
+      {.Name = "empty separator", .Arguments = {"-t", "", "in.txt"}, .Message = "bad separator ''"},
+      {.Name = "column zero", .Arguments = {"-k", "0", "in.txt"}, .Message = "bad key '0'"},
+      {.Name = "column not a number",
+       .Arguments = {"-k", "x", "in.txt"},
+       .Message = "bad key 'x': 'x' is not a column number"},
+      {.Name = "unknown word after the column",
+       .Arguments = {"-k", "2:up", "in.txt"},
+       .Message = "bad key '2:up': 'up' is not one of asc, desc, text, num, natural"},
+      {.Name = "numeric instead of num",
+       .Arguments = {"-k", "2:numeric", "in.txt"},
+       .Message = "bad key '2:numeric': 'numeric' is not one of"},
+      {.Name = "order after kind",
+       .Arguments = {"-k", "2:num:desc", "in.txt"},
+       .Message = "bad key '2:num:desc': 'desc' is out of place"},
+      {.Name = "two orders",
+       .Arguments = {"-k", "2:desc:asc", "in.txt"},
+       .Message = "bad key '2:desc:asc': 'asc' is out of place"},
+      {.Name = "two kinds",
+       .Arguments = {"-k", "2:num:natural", "in.txt"},
+       .Message = "bad key '2:num:natural': 'natural' is out of place"},
+      {.Name = "word after order and kind",
+       .Arguments = {"-k", "2:desc:num:x", "in.txt"},
+       .Message = "bad key '2:desc:num:x': 'x' is not one of"},
+      {.Name = "empty word after a colon",
+       .Arguments = {"-k", "2:", "in.txt"},
+       .Message = "bad key '2:': '' is not one of"},
+      {.Name = "no column before a colon",
+       .Arguments = {"-k", ":num", "in.txt"},
+       .Message = "bad key ':num': '' is not a column number"},
+      {.Name = "upper-case kind",
+       .Arguments = {"-k", "2:NUM", "in.txt"},
+       .Message = "bad key '2:NUM': 'NUM' is not one of"},
+      {.Name = "a column in a num and a natural key",
+       .Arguments = {"-k", "1:num", "-k", "1:natural", "in.txt"},
+       .Message = "column 1 is named in two keys"},
+      {.Name = "--header with a value",
+       .Arguments = {"--header=1", "in.txt"},
+       .Message = "unknown option '--header=1'"},
+      {.Name = "column far past the range",
+       .Arguments = {"-k", "99999999999", "in.txt"},
+       .Message = "bad key '99999999999': column out of range (1 to 2147483647)"},
+      {.Name = "column just past the range",
+       .Arguments = {"-k", "2147483648:desc", "in.txt"},
+       .Message = "bad key '2147483648:desc': column out of range (1 to 2147483647)"},
+      {.Name = "a column in two keys",
+       .Arguments = {"-k", "1", "-k", "1:desc", "in.txt"},
+       .Message = "column 1 is named in two keys"},
+      {.Name = "key column beyond the file",
+       .Arguments = {"-k", "4", "in.txt"},
+       .Message = "key column 4 is beyond the file's 3 column(s)"},
+      {.Name = "-k without a value", .Arguments = {"-k"}, .Message = "option -k needs a value"},
+      {.Name = "no arguments", .Arguments = {}, .Message = "no input file given"},
+      {.Name = "two input files", .Arguments = {"in.txt", "other.txt"}, .Message = "more than one input file given"},
   };
   for (const auto& c : cases) {
     TTempDir dir;
@@ -216,12 +283,12 @@ TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
 
     const TRun run = RunCli(dir, c.Arguments);
 
-    EXPECT_EQ(run.Exit, 2) << c.Message;
-    EXPECT_TRUE(run.Err.starts_with("lorvane-sort: " + c.Message)) << run.Err;
-    EXPECT_TRUE(run.Err.ends_with("\nTry 'lorvane-sort --help' for more information.\n")) << run.Err;
-    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 2) << run.Err;
-    EXPECT_EQ(run.Out, "");
-    EXPECT_FALSE(FileExists(dir.File("in_sort.txt"))) << c.Message;
+    EXPECT_EQ(run.Exit, 2) << c.Name;
+    EXPECT_TRUE(run.Err.starts_with("lorvane-sort: " + c.Message)) << c.Name << ": " << run.Err;
+    EXPECT_TRUE(run.Err.ends_with("\nTry 'lorvane-sort --help' for more information.\n")) << c.Name << ": " << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 2) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Out, "") << c.Name;
+    EXPECT_FALSE(FileExists(dir.File("in_sort.txt"))) << c.Name;
   }
 }
 
@@ -232,25 +299,44 @@ TEST(Cli, FileErrorsExitOneAndLeaveTheOutputAlone) {
   ASSERT_EQ(::chmod(dir.File("locked.txt").c_str(), 0444), 0);
 
   const struct {
+    std::string Name;
     std::vector<std::string> Arguments;
     std::string Error;
   } cases[] = {
-      {{"missing.txt"}, "lorvane-sort: missing.txt: No such file or directory\n"},
-      {{"."}, "lorvane-sort: .: Is a directory\n"},
-      {{"-o", "locked.txt", "in.txt"}, "lorvane-sort: locked.txt: the file is read-only\n"},
-      {{"-o", "nowhere/out.txt", "in.txt"}, "lorvane-sort: nowhere/out.txt: No such file or directory\n"},
+      {.Name = "missing input",
+       .Arguments = {"missing.txt"},
+       .Error = "lorvane-sort: missing.txt: No such file or directory\n"},
+      {.Name = "a folder as input", .Arguments = {"."}, .Error = "lorvane-sort: .: Is a directory\n"},
+      {.Name = "read-only output",
+       .Arguments = {"-o", "locked.txt", "in.txt"},
+       .Error = "lorvane-sort: locked.txt: the file is read-only\n"},
+      {.Name = "output in a missing folder",
+       .Arguments = {"-o", "nowhere/out.txt", "in.txt"},
+       .Error = "lorvane-sort: nowhere/out.txt: No such file or directory\n"},
       // Names a shell would read differently are quoted, control characters escaped.
-      {{"a\nb.txt"}, "lorvane-sort: 'a'$'\\n''b.txt': No such file or directory\n"},
-      {{"\x1b[31mred"}, "lorvane-sort: $'\\033''[31mred': No such file or directory\n"},
-      {{"-o", "no\t\rwhere/out.txt", "in.txt"}, "lorvane-sort: 'no'$'\\t\\r''where/out.txt': No such file or directory\n"},
-      {{"my list.txt"}, "lorvane-sort: 'my list.txt': No such file or directory\n"},
-      {{"it's.txt"}, "lorvane-sort: \"it's.txt\": No such file or directory\n"},
-      {{"张三.txt"}, "lorvane-sort: 张三.txt: No such file or directory\n"},
+      {.Name = "a line break in a name",
+       .Arguments = {"a\nb.txt"},
+       .Error = "lorvane-sort: 'a'$'\\n''b.txt': No such file or directory\n"},
+      {.Name = "an escape character in a name",
+       .Arguments = {"\x1b[31mred"},
+       .Error = "lorvane-sort: $'\\033''[31mred': No such file or directory\n"},
+      {.Name = "a tab and CR in an output name",
+       .Arguments = {"-o", "no\t\rwhere/out.txt", "in.txt"},
+       .Error = "lorvane-sort: 'no'$'\\t\\r''where/out.txt': No such file or directory\n"},
+      {.Name = "a space in a name",
+       .Arguments = {"my list.txt"},
+       .Error = "lorvane-sort: 'my list.txt': No such file or directory\n"},
+      {.Name = "an apostrophe in a name",
+       .Arguments = {"it's.txt"},
+       .Error = "lorvane-sort: \"it's.txt\": No such file or directory\n"},
+      {.Name = "Chinese characters unquoted",
+       .Arguments = {"张三.txt"},
+       .Error = "lorvane-sort: 张三.txt: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     const TRun run = RunCli(dir, c.Arguments);
-    EXPECT_EQ(run.Exit, 1) << c.Error;
-    EXPECT_EQ(run.Err, c.Error);
+    EXPECT_EQ(run.Exit, 1) << c.Name;
+    EXPECT_EQ(run.Err, c.Error) << c.Name;
   }
   EXPECT_EQ(ReadFile(dir.File("locked.txt")), "keep\n");
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt locked.txt");
@@ -266,13 +352,18 @@ const std::string GbkPeopleSorted =
 
 TEST(Cli, SortsAFileInItsOwnEncodingAndSaysWhichItWas) {
   const struct {
+    std::string Name;
     std::vector<std::string> Arguments;
     std::string Encoding;
   } cases[] = {
-      {{"--timings", "-o", "-", "gbk.txt"}, "GB18030 (detected)"},
-      {{"--timings", "-e", "GBK", "-o", "-", "gbk.txt"}, "GBK (named)"},
-      {{"--timings", "--encoding=gb18030", "-o", "-", "gbk.txt"}, "GB18030 (named)"},
-      {{"--timings", "--encoding", "auto", "-o", "-", "gbk.txt"}, "GB18030 (detected)"},
+      {.Name = "detected", .Arguments = {"--timings", "-o", "-", "gbk.txt"}, .Encoding = "GB18030 (detected)"},
+      {.Name = "named by -e", .Arguments = {"--timings", "-e", "GBK", "-o", "-", "gbk.txt"}, .Encoding = "GBK (named)"},
+      {.Name = "named by --encoding=",
+       .Arguments = {"--timings", "--encoding=gb18030", "-o", "-", "gbk.txt"},
+       .Encoding = "GB18030 (named)"},
+      {.Name = "auto detects",
+       .Arguments = {"--timings", "--encoding", "auto", "-o", "-", "gbk.txt"},
+       .Encoding = "GB18030 (detected)"},
   };
   for (const auto& c : cases) {
     TTempDir dir;
@@ -280,9 +371,10 @@ TEST(Cli, SortsAFileInItsOwnEncodingAndSaysWhichItWas) {
 
     const TRun run = RunCli(dir, c.Arguments, "zh_CN.UTF-8");
 
-    EXPECT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_EQ(run.Out, GbkPeopleSorted) << c.Encoding;
-    EXPECT_NE(run.Err.find("encoding                     " + c.Encoding + "\n"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Exit, 0) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Out, GbkPeopleSorted) << c.Name;
+    EXPECT_NE(run.Err.find("encoding                     " + c.Encoding + "\n"), std::string::npos)
+        << c.Name << ": " << run.Err;
   }
 }
 
@@ -311,22 +403,43 @@ TEST(Cli, NumberNaturalAndHeaderKeys) {
     std::string Locale;
     std::string Expected;
   } cases[] = {
-      {"num ascending: no number first, ties in order", {"--header", "-k", "2:num", "prices.txt"}, "C.UTF-8",
-       "item;price\ne;n/a\ng;\nc;-0.25\nd;.5\nf;1e3\nh;  7\na;9\nb;10\ni;10.0\n"},
-      {"num descending: no number last, ties in order", {"--header", "-k", "2:desc:num", "prices.txt"}, "C.UTF-8",
-       "item;price\nb;10\ni;10.0\na;9\nh;  7\nf;1e3\nd;.5\nc;-0.25\ne;n/a\ng;\n"},
-      {"text key for comparison", {"--header", "-k", "2", "prices.txt"}, "C.UTF-8",
-       "item;price\ng;\nh;  7\nc;-0.25\nd;.5\nb;10\ni;10.0\nf;1e3\na;9\ne;n/a\n"},
-      {"without --header the first row is sorted too", {"-k", "1:desc", "prices.txt"}, "C.UTF-8",
-       "item;price\ni;10.0\nh;  7\ng;\nf;1e3\ne;n/a\nd;.5\nc;-0.25\nb;10\na;9\n"},
-      {"natural", {"-k", "1:natural", "chapters.txt"}, "zh_CN.UTF-8", "第2章;y\n第10章;x\nfile9;w\nfile10;z\n"},
-      {"natural descending", {"-k", "1:desc:natural", "chapters.txt"}, "zh_CN.UTF-8",
-       "file10;z\nfile9;w\n第10章;x\n第2章;y\n"},
-      {"text orders digits as text", {"-k", "1:text", "chapters.txt"}, "zh_CN.UTF-8",
-       "第10章;x\n第2章;y\nfile10;z\nfile9;w\n"},
-      {"num then text", {"-k", "2:num", "-k", "1:desc", "ties.txt"}, "C.UTF-8", "c;1\nb;1.00\na;01\nd;2\n"},
-      {"header is the first non-blank line", {"--header", "-k", "1:desc", "blank.txt"}, "C.UTF-8", "h\nb\na\n"},
-      {"a header alone", {"--header", "header.txt"}, "C.UTF-8", "z;y\n"},
+      {.Name = "num ascending: no number first, ties in order",
+       .Arguments = {"--header", "-k", "2:num", "prices.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "item;price\ne;n/a\ng;\nc;-0.25\nd;.5\nf;1e3\nh;  7\na;9\nb;10\ni;10.0\n"},
+      {.Name = "num descending: no number last, ties in order",
+       .Arguments = {"--header", "-k", "2:desc:num", "prices.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "item;price\nb;10\ni;10.0\na;9\nh;  7\nf;1e3\nd;.5\nc;-0.25\ne;n/a\ng;\n"},
+      {.Name = "text key for comparison",
+       .Arguments = {"--header", "-k", "2", "prices.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "item;price\ng;\nh;  7\nc;-0.25\nd;.5\nb;10\ni;10.0\nf;1e3\na;9\ne;n/a\n"},
+      {.Name = "without --header the first row is sorted too",
+       .Arguments = {"-k", "1:desc", "prices.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "item;price\ni;10.0\nh;  7\ng;\nf;1e3\ne;n/a\nd;.5\nc;-0.25\nb;10\na;9\n"},
+      {.Name = "natural",
+       .Arguments = {"-k", "1:natural", "chapters.txt"},
+       .Locale = "zh_CN.UTF-8",
+       .Expected = "第2章;y\n第10章;x\nfile9;w\nfile10;z\n"},
+      {.Name = "natural descending",
+       .Arguments = {"-k", "1:desc:natural", "chapters.txt"},
+       .Locale = "zh_CN.UTF-8",
+       .Expected = "file10;z\nfile9;w\n第10章;x\n第2章;y\n"},
+      {.Name = "text orders digits as text",
+       .Arguments = {"-k", "1:text", "chapters.txt"},
+       .Locale = "zh_CN.UTF-8",
+       .Expected = "第10章;x\n第2章;y\nfile10;z\nfile9;w\n"},
+      {.Name = "num then text",
+       .Arguments = {"-k", "2:num", "-k", "1:desc", "ties.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "c;1\nb;1.00\na;01\nd;2\n"},
+      {.Name = "header is the first non-blank line",
+       .Arguments = {"--header", "-k", "1:desc", "blank.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "h\nb\na\n"},
+      {.Name = "a header alone", .Arguments = {"--header", "header.txt"}, .Locale = "C.UTF-8", .Expected = "z;y\n"},
   };
   for (const auto& c : cases) {
     TTempDir dir;
@@ -351,22 +464,32 @@ TEST(Cli, ReadsStandardInputPipesAndFifosToTheirEnd) {
     std::string CommandLine;
     std::string Expected;
   } cases[] = {
-      {"a pipe into -", R"(printf 'b;2\na;1\n' | "$SORT" -)", "a;1\nb;2\n"},
-      {"a redirected file", R"("$SORT" -k 2:desc - < in.txt)", "b;3\nc;2\na;1\n"},
-      {"- with -o", R"(printf 'y\nx\n' | "$SORT" -o out.txt - && cat out.txt)", "x\ny\n"},
-      {"- with -o -", R"(printf 'y\nx\n' | "$SORT" -o - -)", "x\ny\n"},
-      {"- after --", R"(printf 'y\nx\n' | "$SORT" -- -)", "x\ny\n"},
-      {"an empty pipe", R"(printf '' | "$SORT" -)", ""},
-      {"a pipe of many reads", R"({ yes b | head -n 300000; echo a; } | "$SORT" - | uniq -c)",
-       "      1 a\n 300000 b\n"},
-      {"process substitution", R"("$SORT" -o - <(printf 'y\r\nx\r\n'))", "x\r\ny\r\n"},
-      {"a FIFO", R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" -o - f)", "x\ny\n"},
-      {"a FIFO to the default save name", R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" f && cat f_sort.txt)",
-       "x\ny\n"},
-      {"a header and a number key in a pipeline", R"(printf 'n\n10\n9\n' | "$SORT" --header -k 1:num -)",
-       "n\n9\n10\n"},
-      {"a /proc file of size 0", R"("$SORT" -t none -o - /proc/self/status | grep '^Name:')",
-       "Name:\tlorvane-sort\n"},
+      {.Name = "a pipe into -", .CommandLine = R"(printf 'b;2\na;1\n' | "$SORT" -)", .Expected = "a;1\nb;2\n"},
+      {.Name = "a redirected file", .CommandLine = R"("$SORT" -k 2:desc - < in.txt)", .Expected = "b;3\nc;2\na;1\n"},
+      {.Name = "- with -o",
+       .CommandLine = R"(printf 'y\nx\n' | "$SORT" -o out.txt - && cat out.txt)",
+       .Expected = "x\ny\n"},
+      {.Name = "- with -o -", .CommandLine = R"(printf 'y\nx\n' | "$SORT" -o - -)", .Expected = "x\ny\n"},
+      {.Name = "- after --", .CommandLine = R"(printf 'y\nx\n' | "$SORT" -- -)", .Expected = "x\ny\n"},
+      {.Name = "an empty pipe", .CommandLine = R"(printf '' | "$SORT" -)", .Expected = ""},
+      {.Name = "a pipe of many reads",
+       .CommandLine = R"({ yes b | head -n 300000; echo a; } | "$SORT" - | uniq -c)",
+       .Expected = "      1 a\n 300000 b\n"},
+      {.Name = "process substitution",
+       .CommandLine = R"("$SORT" -o - <(printf 'y\r\nx\r\n'))",
+       .Expected = "x\r\ny\r\n"},
+      {.Name = "a FIFO",
+       .CommandLine = R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" -o - f)",
+       .Expected = "x\ny\n"},
+      {.Name = "a FIFO to the default save name",
+       .CommandLine = R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" f && cat f_sort.txt)",
+       .Expected = "x\ny\n"},
+      {.Name = "a header and a number key in a pipeline",
+       .CommandLine = R"(printf 'n\n10\n9\n' | "$SORT" --header -k 1:num -)",
+       .Expected = "n\n9\n10\n"},
+      {.Name = "a /proc file of size 0",
+       .CommandLine = R"("$SORT" -t none -o - /proc/self/status | grep '^Name:')",
+       .Expected = "Name:\tlorvane-sort\n"},
   };
   for (const auto& c : cases) {
     TTempDir dir;
@@ -386,9 +509,15 @@ TEST(Cli, InputsThatCannotBeReadExitOne) {
     std::string CommandLine;
     std::string Error;
   } cases[] = {
-      {"a folder as standard input", R"("$SORT" - < .)", "lorvane-sort: standard input: Is a directory\n"},
-      {"a closed standard input", R"("$SORT" - <&-)", "lorvane-sort: standard input: Bad file descriptor\n"},
-      {"a device", R"("$SORT" -o - /dev/zero)", "lorvane-sort: /dev/zero: not a regular file\n"},
+      {.Name = "a folder as standard input",
+       .CommandLine = R"("$SORT" - < .)",
+       .Error = "lorvane-sort: standard input: Is a directory\n"},
+      {.Name = "a closed standard input",
+       .CommandLine = R"("$SORT" - <&-)",
+       .Error = "lorvane-sort: standard input: Bad file descriptor\n"},
+      {.Name = "a device",
+       .CommandLine = R"("$SORT" -o - /dev/zero)",
+       .Error = "lorvane-sort: /dev/zero: not a regular file\n"},
   };
   for (const auto& c : cases) {
     TTempDir dir;
@@ -419,15 +548,23 @@ TEST(Cli, ASignalDuringASaveRemovesTheTemporaryFileAndKeepsTheTarget) {
 
 TEST(Cli, AFullStandardOutputIsAnError) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const std::vector<std::string> cases[] = {{"-o", "-", "in.txt"}, {"--help"}, {"-h"}, {"--version"}};
-  for (const auto& arguments : cases) {
+  const struct {
+    std::string Name;
+    std::vector<std::string> Arguments;
+  } cases[] = {
+      {.Name = "sorted rows", .Arguments = {"-o", "-", "in.txt"}},
+      {.Name = "--help", .Arguments = {"--help"}},
+      {.Name = "-h", .Arguments = {"-h"}},
+      {.Name = "--version", .Arguments = {"--version"}},
+  };
+  for (const auto& c : cases) {
     TTempDir dir;
     WriteFile(dir.File("in.txt"), People);
 
-    const TRun run = RunCli(dir, arguments, "C.UTF-8", "/dev/full");
+    const TRun run = RunCli(dir, c.Arguments, "C.UTF-8", "/dev/full");
 
-    EXPECT_EQ(run.Exit, 1) << arguments.front();
-    EXPECT_EQ(run.Err, "lorvane-sort: standard output: No space left on device\n") << arguments.front();
+    EXPECT_EQ(run.Exit, 1) << c.Name;
+    EXPECT_EQ(run.Err, "lorvane-sort: standard output: No space left on device\n") << c.Name;
   }
 }
 
@@ -437,18 +574,22 @@ TEST(Cli, ProgressGoesToStandardErrorALinePerPhaseAndChangesNoByte) {
   const TRun quiet = RunCli(dir, {"-k", "2", "-k", "3:desc", "-o", "-", "in.txt"});
 
   const struct {
+    std::string Name;
     std::vector<std::string> Arguments;
     std::string Progress;
   } cases[] = {
-      {{"--progress", "-k", "2", "-k", "3:desc", "-o", "-", "in.txt"},
-       "reading\nsplitting\nranking column 3\nsorting by column 3\nranking column 2\nsorting by column 2\nwriting\n"},
-      {{"--progress", "-o", "nowhere/out.txt", "in.txt"},
-       "reading\nsplitting\nranking column 1\nsorting by column 1\n"
-       "lorvane-sort: nowhere/out.txt: No such file or directory\n"},
+      {.Name = "a sort by two keys",
+       .Arguments = {"--progress", "-k", "2", "-k", "3:desc", "-o", "-", "in.txt"},
+       .Progress = "reading\nsplitting\nranking column 3\nsorting by column 3\nranking column 2\nsorting by column 2\n"
+                   "writing\n"},
+      {.Name = "a save that fails",
+       .Arguments = {"--progress", "-o", "nowhere/out.txt", "in.txt"},
+       .Progress = "reading\nsplitting\nranking column 1\nsorting by column 1\n"
+                   "lorvane-sort: nowhere/out.txt: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     const TRun run = RunCli(dir, c.Arguments);
-    EXPECT_EQ(run.Err, c.Progress);
+    EXPECT_EQ(run.Err, c.Progress) << c.Name;
   }
   const TRun shown = RunCli(dir, cases[0].Arguments);
   EXPECT_EQ(shown.Exit, 0);

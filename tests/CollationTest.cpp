@@ -25,59 +25,68 @@ TGetEnv From(const Env& env) {
 
 TEST(LocaleEnvironment, CollationLocaleComesFromTheFirstSetVariable) {
   const struct {
+    std::string Name;
     Env Variables;
     std::string Expected;
   } cases[] = {
-      {{}, ""},
-      {{{"LANG", "zh_CN.UTF-8"}}, "zh_CN"},
-      {{{"LANG", "de_DE@euro"}}, "de_DE"},
-      {{{"LANG", "en_US.UTF-8"}, {"LC_COLLATE", "zh_CN.GBK"}}, "zh_CN"},
-      {{{"LC_COLLATE", "zh_CN.GBK"}, {"LC_ALL", "sv_SE.UTF-8"}}, "sv_SE"},
-      {{{"LC_ALL", ""}, {"LANG", "fr_FR.UTF-8"}}, "fr_FR"},
-      {{{"LC_ALL", "C"}, {"LANG", "fr_FR.UTF-8"}}, ""},
-      {{{"LANG", "POSIX"}}, ""},
-      {{{"LANG", "C.UTF-8"}}, ""},
-      {{{"LC_CTYPE", "zh_CN.UTF-8"}}, ""},
+      {.Name = "nothing set", .Variables = {}, .Expected = ""},
+      {.Name = "LANG", .Variables = {{"LANG", "zh_CN.UTF-8"}}, .Expected = "zh_CN"},
+      {.Name = "modifier dropped", .Variables = {{"LANG", "de_DE@euro"}}, .Expected = "de_DE"},
+      {.Name = "LC_COLLATE over LANG",
+       .Variables = {{"LANG", "en_US.UTF-8"}, {"LC_COLLATE", "zh_CN.GBK"}}, .Expected = "zh_CN"},
+      {.Name = "LC_ALL over LC_COLLATE",
+       .Variables = {{"LC_COLLATE", "zh_CN.GBK"}, {"LC_ALL", "sv_SE.UTF-8"}}, .Expected = "sv_SE"},
+      {.Name = "empty LC_ALL passed over", .Variables = {{"LC_ALL", ""}, {"LANG", "fr_FR.UTF-8"}}, .Expected = "fr_FR"},
+      {.Name = "C is the root", .Variables = {{"LC_ALL", "C"}, {"LANG", "fr_FR.UTF-8"}}, .Expected = ""},
+      {.Name = "POSIX is the root", .Variables = {{"LANG", "POSIX"}}, .Expected = ""},
+      {.Name = "C.UTF-8 is the root", .Variables = {{"LANG", "C.UTF-8"}}, .Expected = ""},
+      {.Name = "LC_CTYPE not read", .Variables = {{"LC_CTYPE", "zh_CN.UTF-8"}}, .Expected = ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CollationLocaleName(From(c.Variables)), c.Expected);
+    EXPECT_EQ(CollationLocaleName(From(c.Variables)), c.Expected) << c.Name;
   }
 }
 
 TEST(LocaleEnvironment, CharacterLocaleComesFromTheFirstSetVariable) {
   const struct {
+    std::string Name;
     Env Variables;
     std::string Expected;
   } cases[] = {
-      {{}, ""},
-      {{{"LANG", "ja_JP.UTF-8"}}, "ja_JP"},
-      {{{"LANG", "en_US.UTF-8"}, {"LC_CTYPE", "zh_TW.Big5"}}, "zh_TW"},
-      {{{"LC_CTYPE", "zh_TW.Big5"}, {"LC_ALL", "ko_KR.EUC-KR"}}, "ko_KR"},
-      {{{"LC_COLLATE", "zh_CN.GBK"}}, ""},
-      {{{"LANG", "C.UTF-8"}}, ""},
+      {.Name = "nothing set", .Variables = {}, .Expected = ""},
+      {.Name = "LANG", .Variables = {{"LANG", "ja_JP.UTF-8"}}, .Expected = "ja_JP"},
+      {.Name = "LC_CTYPE over LANG",
+       .Variables = {{"LANG", "en_US.UTF-8"}, {"LC_CTYPE", "zh_TW.Big5"}}, .Expected = "zh_TW"},
+      {.Name = "LC_ALL over LC_CTYPE",
+       .Variables = {{"LC_CTYPE", "zh_TW.Big5"}, {"LC_ALL", "ko_KR.EUC-KR"}}, .Expected = "ko_KR"},
+      {.Name = "LC_COLLATE not read", .Variables = {{"LC_COLLATE", "zh_CN.GBK"}}, .Expected = ""},
+      {.Name = "C.UTF-8 is the root", .Variables = {{"LANG", "C.UTF-8"}}, .Expected = ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CharacterLocaleName(From(c.Variables)), c.Expected);
+    EXPECT_EQ(CharacterLocaleName(From(c.Variables)), c.Expected) << c.Name;
   }
 }
 
 TEST(LocaleEnvironment, CodePageComesFromTheFirstSetVariable) {
   const struct {
+    std::string Name;
     Env Variables;
     std::string Expected;
   } cases[] = {
-      {{}, "UTF-8"},
-      {{{"LANG", "zh_CN.GBK"}}, "GBK"},
-      {{{"LANG", "zh_CN.GB18030@stroke"}}, "GB18030"},
-      {{{"LANG", "zh_CN.GBK"}, {"LC_CTYPE", "zh_CN.UTF-8"}}, "UTF-8"},
-      {{{"LC_CTYPE", "zh_CN.GBK"}, {"LC_ALL", "en_US.ISO-8859-1"}}, "ISO-8859-1"},
-      {{{"LANG", "en_US"}}, "UTF-8"},
-      {{{"LANG", "C"}}, "UTF-8"},
-      {{{"LANG", "POSIX"}}, "UTF-8"},
-      {{{"LC_COLLATE", "zh_CN.GBK"}}, "UTF-8"},
+      {.Name = "nothing set", .Variables = {}, .Expected = "UTF-8"},
+      {.Name = "LANG", .Variables = {{"LANG", "zh_CN.GBK"}}, .Expected = "GBK"},
+      {.Name = "modifier dropped", .Variables = {{"LANG", "zh_CN.GB18030@stroke"}}, .Expected = "GB18030"},
+      {.Name = "LC_CTYPE over LANG",
+       .Variables = {{"LANG", "zh_CN.GBK"}, {"LC_CTYPE", "zh_CN.UTF-8"}}, .Expected = "UTF-8"},
+      {.Name = "LC_ALL over LC_CTYPE",
+       .Variables = {{"LC_CTYPE", "zh_CN.GBK"}, {"LC_ALL", "en_US.ISO-8859-1"}}, .Expected = "ISO-8859-1"},
+      {.Name = "no code page named", .Variables = {{"LANG", "en_US"}}, .Expected = "UTF-8"},
+      {.Name = "C is UTF-8", .Variables = {{"LANG", "C"}}, .Expected = "UTF-8"},
+      {.Name = "POSIX is UTF-8", .Variables = {{"LANG", "POSIX"}}, .Expected = "UTF-8"},
+      {.Name = "LC_COLLATE not read", .Variables = {{"LC_COLLATE", "zh_CN.GBK"}}, .Expected = "UTF-8"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CodePageName(From(c.Variables)), c.Expected);
+    EXPECT_EQ(CodePageName(From(c.Variables)), c.Expected) << c.Name;
   }
 }
 
@@ -132,32 +141,43 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 
 TEST(Collator, OrdersByTheLocale) {
   const struct {
+    std::string Name;
     std::string Locale;
     std::string CodePage;
     std::string Left;
     std::string Right;
     int Expected;
   } cases[] = {
-      {"", "UTF-8", "a", "A", -1},
-      {"", "UTF-8", "A", "b", -1},
-      {"", "UTF-8", "abc", "abc", 0},
-      {"", "UTF-8", "", "a", -1},
-      {"", "UTF-8", "2", "10", 1},
-      {"en_US", "UTF-8", "résumé", "resume", 1},
-      {"en_US", "UTF-8", "resume", "Resume", -1},
-      {"zh_CN", "UTF-8", "李", "张", -1},  // li before zhang, though its UTF-8 bytes are larger
-      {"zh_CN", "UTF-8", "北京", "上海", -1},
-      {"zh_CN", "GBK", "\xc0\xee", "\xd5\xc5", -1},  // 李, 张 in GBK
-      {"no_SUCH", "UTF-8", "a", "A", -1},
+      {.Name = "root: lower case first", .Locale = "", .CodePage = "UTF-8", .Left = "a", .Right = "A", .Expected = -1},
+      {.Name = "root: letters before case", .Locale = "", .CodePage = "UTF-8",
+       .Left = "A", .Right = "b", .Expected = -1},
+      {.Name = "root: equal texts", .Locale = "", .CodePage = "UTF-8", .Left = "abc", .Right = "abc", .Expected = 0},
+      {.Name = "root: empty first", .Locale = "", .CodePage = "UTF-8", .Left = "", .Right = "a", .Expected = -1},
+      {.Name = "root: digits as text", .Locale = "", .CodePage = "UTF-8", .Left = "2", .Right = "10", .Expected = 1},
+      {.Name = "en_US: accents after", .Locale = "en_US", .CodePage = "UTF-8",
+       .Left = "résumé", .Right = "resume", .Expected = 1},
+      {.Name = "en_US: lower case first", .Locale = "en_US", .CodePage = "UTF-8",
+       .Left = "resume", .Right = "Resume", .Expected = -1},
+      // li before zhang, though its UTF-8 bytes are larger
+      {.Name = "zh_CN: pinyin, not bytes", .Locale = "zh_CN", .CodePage = "UTF-8",
+       .Left = "李", .Right = "张", .Expected = -1},
+      {.Name = "zh_CN: two syllables", .Locale = "zh_CN", .CodePage = "UTF-8",
+       .Left = "北京", .Right = "上海", .Expected = -1},
+      // 李, 张 in GBK
+      {.Name = "zh_CN in GBK", .Locale = "zh_CN", .CodePage = "GBK",
+       .Left = "\xc0\xee", .Right = "\xd5\xc5", .Expected = -1},
+      {.Name = "unknown locale falls back to the root", .Locale = "no_SUCH", .CodePage = "UTF-8",
+       .Left = "a", .Right = "A", .Expected = -1},
   };
   for (const auto& c : cases) {
     const TCollator collator(c.Locale, TCodePage(c.CodePage));
-    EXPECT_EQ(Sign(collator.Compare(c.Left, c.Right)), c.Expected) << c.Locale << ": " << c.Left << " vs " << c.Right;
+    EXPECT_EQ(Sign(collator.Compare(c.Left, c.Right)), c.Expected) << c.Name << ": " << c.Left << " vs " << c.Right;
 
     std::vector<std::uint8_t> left, right;
     collator.AppendSortKey(c.Left, left);
     collator.AppendSortKey(c.Right, right);
-    EXPECT_EQ(Sign(left < right ? -1 : left == right ? 0 : 1), c.Expected) << "sort keys agree with Compare";
+    EXPECT_EQ(Sign(left < right ? -1 : left == right ? 0 : 1), c.Expected)
+        << c.Name << ": sort keys agree with Compare";
   }
 }
 
@@ -165,14 +185,18 @@ TEST(Collator, OrdersByTheLocale) {
 // in the same order, as one at a time; none for a text past the key limit.
 TEST(Collator, KeysOfManyTextsAreTheKeysOfEachText) {
   const struct {
+    std::string Name;
     std::string Locale;
     std::string CodePage;
     std::vector<std::string> Syllables;
     TCollationLimits Limits;
   } cases[] = {
-      {"zh_CN", "UTF-8", {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"}, {}},
-      {"zh_CN", "GBK", {"a", "B", "\xc0\xee", "\xd5\xc5", "1", "", "zhong"}, {}},
-      {"zh_CN", "UTF-8", {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"}, {6}},
+      {.Name = "UTF-8", .Locale = "zh_CN", .CodePage = "UTF-8",
+       .Syllables = {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"}, .Limits = {}},
+      {.Name = "GBK", .Locale = "zh_CN", .CodePage = "GBK",
+       .Syllables = {"a", "B", "\xc0\xee", "\xd5\xc5", "1", "", "zhong"}, .Limits = {}},
+      {.Name = "UTF-8 with a key limit", .Locale = "zh_CN", .CodePage = "UTF-8",
+       .Syllables = {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"}, .Limits = {6}},
   };
   for (const auto& c : cases) {
     const TCollator collator(c.Locale, TCodePage(c.CodePage), c.Limits);
@@ -194,8 +218,8 @@ TEST(Collator, KeysOfManyTextsAreTheKeysOfEachText) {
       collator.AppendSortKey(text, expected);
       expectedEnds.push_back(expected.size());
     }
-    EXPECT_TRUE(keys == expected) << c.CodePage << " " << c.Limits.MaxKeyedBytes;
-    EXPECT_TRUE(ends == expectedEnds) << c.CodePage << " " << c.Limits.MaxKeyedBytes;
+    EXPECT_TRUE(keys == expected) << c.Name;
+    EXPECT_TRUE(ends == expectedEnds) << c.Name;
   }
 }
 
@@ -209,14 +233,18 @@ TEST(Collator, TextsPastTheKeyLimitAreComparedAndPastTheTextLimitRefused) {
     bool Keyed;
     bool Comparable;
   } cases[] = {
-      {"empty", "UTF-8", "", true, true},
-      {"at the key limit", "UTF-8", "abcdef", true, true},
-      {"two characters at the key limit", "UTF-8", "张李", true, true},
-      {"one byte past the key limit", "UTF-8", "abcdefg", false, true},
-      {"at the text limit", "UTF-8", "张李王", false, true},
-      {"one byte past the text limit", "UTF-8", "abcdefghij", false, false},
-      {"GBK at the key limit", "GBK", "\xc0\xee\xd5\xc5zz", true, true},
-      {"GBK one byte past the text limit", "GBK", "\xc0\xee\xd5\xc5\xc0\xee\xd5\xc5zz", false, false},
+      {.Name = "empty", .CodePage = "UTF-8", .Text = "", .Keyed = true, .Comparable = true},
+      {.Name = "at the key limit", .CodePage = "UTF-8", .Text = "abcdef", .Keyed = true, .Comparable = true},
+      {.Name = "two characters at the key limit", .CodePage = "UTF-8", .Text = "张李", .Keyed = true, .Comparable = true},
+      {.Name = "one byte past the key limit", .CodePage = "UTF-8",
+       .Text = "abcdefg", .Keyed = false, .Comparable = true},
+      {.Name = "at the text limit", .CodePage = "UTF-8", .Text = "张李王", .Keyed = false, .Comparable = true},
+      {.Name = "one byte past the text limit", .CodePage = "UTF-8",
+       .Text = "abcdefghij", .Keyed = false, .Comparable = false},
+      {.Name = "GBK at the key limit", .CodePage = "GBK",
+       .Text = "\xc0\xee\xd5\xc5zz", .Keyed = true, .Comparable = true},
+      {.Name = "GBK one byte past the text limit", .CodePage = "GBK",
+       .Text = "\xc0\xee\xd5\xc5\xc0\xee\xd5\xc5zz", .Keyed = false, .Comparable = false},
   };
   for (const auto& c : cases) {
     const TCollator collator("zh_CN", TCodePage(c.CodePage), TCollationLimits{6, 9});
@@ -241,28 +269,30 @@ TEST(Collator, TextsPastTheKeyLimitAreComparedAndPastTheTextLimitRefused) {
 
 TEST(Collator, WithDigitsByValueComparesRunsOfDigitsAsNumbers) {
   const struct {
+    std::string Name;
     std::string Locale;
     std::string Left;
     std::string Right;
     int Expected;
   } cases[] = {
-      {"", "file9", "file10", -1},
-      {"", "file010", "file10", 0},
-      {"", "a2b", "a10a", -1},
-      {"", "file9", "File9", -1},  // still case-sensitive
-      {"zh_CN", "第2章", "第10章", -1},
-      {"zh_CN", "李2", "张1", -1},  // letters still decide first
-      {"en_US", "v1.10", "v1.9", 1},
+      {.Name = "root: 9 before 10", .Locale = "", .Left = "file9", .Right = "file10", .Expected = -1},
+      {.Name = "root: leading zeros ignored", .Locale = "", .Left = "file010", .Right = "file10", .Expected = 0},
+      {.Name = "root: runs inside words", .Locale = "", .Left = "a2b", .Right = "a10a", .Expected = -1},
+      {.Name = "root: still case-sensitive", .Locale = "", .Left = "file9", .Right = "File9", .Expected = -1},
+      {.Name = "zh_CN: chapter numbers", .Locale = "zh_CN", .Left = "第2章", .Right = "第10章", .Expected = -1},
+      {.Name = "zh_CN: letters decide first", .Locale = "zh_CN", .Left = "李2", .Right = "张1", .Expected = -1},
+      {.Name = "en_US: version numbers", .Locale = "en_US", .Left = "v1.10", .Right = "v1.9", .Expected = 1},
   };
   for (const auto& c : cases) {
     const TCollator text(c.Locale, TCodePage("UTF-8"));
     const TCollator natural = text.WithDigitsByValue();
-    EXPECT_EQ(Sign(natural.Compare(c.Left, c.Right)), c.Expected) << c.Locale << ": " << c.Left << " vs " << c.Right;
+    EXPECT_EQ(Sign(natural.Compare(c.Left, c.Right)), c.Expected) << c.Name << ": " << c.Left << " vs " << c.Right;
 
     std::vector<std::uint8_t> left, right;
     natural.AppendSortKey(c.Left, left);
     natural.AppendSortKey(c.Right, right);
-    EXPECT_EQ(Sign(left < right ? -1 : left == right ? 0 : 1), c.Expected) << "sort keys agree with Compare";
+    EXPECT_EQ(Sign(left < right ? -1 : left == right ? 0 : 1), c.Expected)
+        << c.Name << ": sort keys agree with Compare";
   }
   // The copy leaves the collator it came from as it was.
   const TCollator root("", TCodePage("UTF-8"));

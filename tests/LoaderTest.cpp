@@ -36,13 +36,16 @@ std::string DescribeRows(const TTableDocument& document) {
 }
 
 struct TLoadCase {
+  std::string Name;
   std::string Input;
   char SplitChar;
   std::string Rows;
   std::int64_t ColCount;
   std::vector<std::int64_t> ColWidths;
   std::string LineBreak;
-  friend void PrintTo(const TLoadCase& c, std::ostream* out) { *out << testing::PrintToString(c.Input); }
+  friend void PrintTo(const TLoadCase& c, std::ostream* out) {
+    *out << c.Name << ": " << testing::PrintToString(c.Input);
+  }
 };
 
 class LoaderCases : public testing::TestWithParam<TLoadCase> {};
@@ -74,36 +77,64 @@ const std::string LF = "\n";
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, LoaderCases,
     testing::Values(
-        TLoadCase{"a;b;g\r\nd;e;f\r\n", ';', "a | b | g / d | e | f", 3, {1, 1, 1}, CRLF},
-        TLoadCase{"x;y\nlonger;z\n", ';', "x | y / longer | z", 2, {6, 1}, LF},
-        TLoadCase{"a\n\n\nb\n", ';', "a / b", 1, {1}, LF},
-        TLoadCase{"a\r\n\r\nb", ';', "a / b", 1, {1}, CRLF},
-        TLoadCase{"a\r\r\n\r\r\nb\r\r\n", ';', "a / b", 1, {1}, CRLF},
-        TLoadCase{"\r\n\r\na;b\r\n\r\n", ';', "a | b", 2, {1, 1}, CRLF},
-        TLoadCase{"a;b\ng\nd;e;f\n", ';', "a | b / g | (missing) / d | e;f", 2, {1, 3}, LF},
-        TLoadCase{";b;g\n", ';', "(empty) | b | g", 3, {1, 1, 1}, LF},
-        TLoadCase{"x;y\n;z\n", ';', "x | y / (empty) | z", 2, {1, 1}, LF},
-        TLoadCase{"a;;b", ';', "a | (empty) | b", 3, {1, 1, 1}, CRLF},
-        TLoadCase{"a;b;\n", ';', "a | b | (empty)", 3, {1, 1, 1}, LF},
-        TLoadCase{"a;b\n\0\0\ng\n"s, ';', "a | b / g | (missing)", 2, {1, 1}, LF},
-        TLoadCase{"a;b\ng\n", '\0', "a;b / g", 1, {3}, LF},
-        TLoadCase{"a\n  \nb\n", ';', "a /    / b", 1, {2}, LF},
-        TLoadCase{"a\rb;g\n", ';', "a | g", 2, {1, 1}, CRLF},
-        TLoadCase{"a\rb\rg", '\0', "a", 1, {1}, CRLF},
-        TLoadCase{"a\0b\ng\n"s, ';', "a / g", 1, {1}, CRLF},
-        TLoadCase{"a\rb\ng\n", ';', "a / g", 1, {1}, CRLF},
-        TLoadCase{"a\nb\r\n", ';', "a / b", 1, {1}, LF},
-        TLoadCase{"\0;x\n"s, ';', "(empty) | x", 2, {1, 1}, CRLF},
-        TLoadCase{"\0\nxyz\n"s, '\0', "(empty) / xyz", 1, {3}, CRLF},
+        TLoadCase{.Name = "CrLfKept", .Input = "a;b;g\r\nd;e;f\r\n", .SplitChar = ';',
+                  .Rows = "a | b | g / d | e | f", .ColCount = 3, .ColWidths = {1, 1, 1}, .LineBreak = CRLF},
+        TLoadCase{.Name = "LfKeptAndWidthsPerColumn", .Input = "x;y\nlonger;z\n", .SplitChar = ';',
+                  .Rows = "x | y / longer | z", .ColCount = 2, .ColWidths = {6, 1}, .LineBreak = LF},
+        TLoadCase{.Name = "BlankLinesSkipped", .Input = "a\n\n\nb\n", .SplitChar = ';',
+                  .Rows = "a / b", .ColCount = 1, .ColWidths = {1}, .LineBreak = LF},
+        TLoadCase{.Name = "BlankCrLfLinesSkipped", .Input = "a\r\n\r\nb", .SplitChar = ';',
+                  .Rows = "a / b", .ColCount = 1, .ColWidths = {1}, .LineBreak = CRLF},
+        TLoadCase{.Name = "CrCrLfIsOneBreak", .Input = "a\r\r\n\r\r\nb\r\r\n", .SplitChar = ';',
+                  .Rows = "a / b", .ColCount = 1, .ColWidths = {1}, .LineBreak = CRLF},
+        TLoadCase{.Name = "LeadingAndTrailingBlankLines", .Input = "\r\n\r\na;b\r\n\r\n", .SplitChar = ';',
+                  .Rows = "a | b", .ColCount = 2, .ColWidths = {1, 1}, .LineBreak = CRLF},
+        TLoadCase{.Name = "ShortRowMissingAndLongRowKeepsRest", .Input = "a;b\ng\nd;e;f\n", .SplitChar = ';',
+                  .Rows = "a | b / g | (missing) / d | e;f", .ColCount = 2, .ColWidths = {1, 3}, .LineBreak = LF},
+        TLoadCase{.Name = "EmptyFirstField", .Input = ";b;g\n", .SplitChar = ';',
+                  .Rows = "(empty) | b | g", .ColCount = 3, .ColWidths = {1, 1, 1}, .LineBreak = LF},
+        TLoadCase{.Name = "EmptyFirstFieldInALaterRow", .Input = "x;y\n;z\n", .SplitChar = ';',
+                  .Rows = "x | y / (empty) | z", .ColCount = 2, .ColWidths = {1, 1}, .LineBreak = LF},
+        TLoadCase{.Name = "EmptyMiddleFieldWithoutABreak", .Input = "a;;b", .SplitChar = ';',
+                  .Rows = "a | (empty) | b", .ColCount = 3, .ColWidths = {1, 1, 1}, .LineBreak = CRLF},
+        TLoadCase{.Name = "EmptyLastField", .Input = "a;b;\n", .SplitChar = ';',
+                  .Rows = "a | b | (empty)", .ColCount = 3, .ColWidths = {1, 1, 1}, .LineBreak = LF},
+        TLoadCase{.Name = "LineOfNulsSkipped", .Input = "a;b\n\0\0\ng\n"s, .SplitChar = ';',
+                  .Rows = "a | b / g | (missing)", .ColCount = 2, .ColWidths = {1, 1}, .LineBreak = LF},
+        TLoadCase{.Name = "NoSeparator", .Input = "a;b\ng\n", .SplitChar = '\0',
+                  .Rows = "a;b / g", .ColCount = 1, .ColWidths = {3}, .LineBreak = LF},
+        TLoadCase{.Name = "SpacesAreNoBlankLine", .Input = "a\n  \nb\n", .SplitChar = ';',
+                  .Rows = "a /    / b", .ColCount = 1, .ColWidths = {2}, .LineBreak = LF},
+        TLoadCase{.Name = "CrInAFieldCutsIt", .Input = "a\rb;g\n", .SplitChar = ';',
+                  .Rows = "a | g", .ColCount = 2, .ColWidths = {1, 1}, .LineBreak = CRLF},
+        TLoadCase{.Name = "CrsWithoutSeparator", .Input = "a\rb\rg", .SplitChar = '\0',
+                  .Rows = "a", .ColCount = 1, .ColWidths = {1}, .LineBreak = CRLF},
+        TLoadCase{.Name = "NulInAFieldCutsIt", .Input = "a\0b\ng\n"s, .SplitChar = ';',
+                  .Rows = "a / g", .ColCount = 1, .ColWidths = {1}, .LineBreak = CRLF},
+        TLoadCase{.Name = "CrInTheOnlyFieldCutsIt", .Input = "a\rb\ng\n", .SplitChar = ';',
+                  .Rows = "a / g", .ColCount = 1, .ColWidths = {1}, .LineBreak = CRLF},
+        TLoadCase{.Name = "FirstBreakDecides", .Input = "a\nb\r\n", .SplitChar = ';',
+                  .Rows = "a / b", .ColCount = 1, .ColWidths = {1}, .LineBreak = LF},
+        TLoadCase{.Name = "NulFirstField", .Input = "\0;x\n"s, .SplitChar = ';',
+                  .Rows = "(empty) | x", .ColCount = 2, .ColWidths = {1, 1}, .LineBreak = CRLF},
+        TLoadCase{.Name = "NulFirstLine", .Input = "\0\nxyz\n"s, .SplitChar = '\0',
+                  .Rows = "(empty) / xyz", .ColCount = 1, .ColWidths = {3}, .LineBreak = CRLF},
         // Without its final line break a file gives the same rows, and keeps
         // CR LF when that break was its only LF.
-        TLoadCase{"a;b\nc;d", ';', "a | b / c | d", 2, {1, 1}, LF},
-        TLoadCase{"a;b", ';', "a | b", 2, {1, 1}, CRLF},
+        TLoadCase{.Name = "NoFinalBreak", .Input = "a;b\nc;d", .SplitChar = ';',
+                  .Rows = "a | b / c | d", .ColCount = 2, .ColWidths = {1, 1}, .LineBreak = LF},
+        TLoadCase{.Name = "OneRowWithoutABreakIsCrLf", .Input = "a;b", .SplitChar = ';',
+                  .Rows = "a | b", .ColCount = 2, .ColWidths = {1, 1}, .LineBreak = CRLF},
         // Every row has the first row's field count; surplus stays in the last.
-        TLoadCase{"1;2;3\n4\n5;6;7;8;9\n", ';', "1 | 2 | 3 / 4 | (missing) | (missing) / 5 | 6 | 7;8;9", 3, {1, 1, 5}, LF},
+        TLoadCase{.Name = "FieldCountFromTheFirstRow", .Input = "1;2;3\n4\n5;6;7;8;9\n", .SplitChar = ';',
+                  .Rows = "1 | 2 | 3 / 4 | (missing) | (missing) / 5 | 6 | 7;8;9", .ColCount = 3,
+                  .ColWidths = {1, 1, 5}, .LineBreak = LF},
         // Separators are single bytes; quotes are ordinary bytes.
-        TLoadCase{"\"a,b\",c\n", ',', "\"a | b\" | c", 3, {2, 2, 1}, LF},
-        TLoadCase{"\xe5\xbc\xa0\xe4\xb8\x89\t30\n", '\t', "\xe5\xbc\xa0\xe4\xb8\x89 | 30", 2, {6, 2}, LF}));
+        TLoadCase{.Name = "QuotesAreOrdinaryBytes", .Input = "\"a,b\",c\n", .SplitChar = ',',
+                  .Rows = "\"a | b\" | c", .ColCount = 3, .ColWidths = {2, 2, 1}, .LineBreak = LF},
+        TLoadCase{.Name = "TabSeparatorAndUtf8", .Input = "\xe5\xbc\xa0\xe4\xb8\x89\t30\n", .SplitChar = '\t',
+                  .Rows = "\xe5\xbc\xa0\xe4\xb8\x89 | 30", .ColCount = 2, .ColWidths = {6, 2}, .LineBreak = LF}),
+    [](const auto& test) { return test.param.Name; });
 
 struct TEmptyCase {
   std::string Name;
@@ -137,25 +168,26 @@ TEST(Loader, FailuresNameTheReasonAndEmptyTheDocument) {
   TTempDir dir;
   WriteFile(dir.File("good.txt"), "a;b\nc;d\n");
   const struct {
+    std::string Name;
     std::string Path;
     std::string Reason;
   } cases[] = {
-      {dir.File("missing.txt"), "No such file or directory"},
-      {dir.Path(), "Is a directory"},
+      {.Name = "a missing file", .Path = dir.File("missing.txt"), .Reason = "No such file or directory"},
+      {.Name = "a folder", .Path = dir.Path(), .Reason = "Is a directory"},
   };
   for (const auto& c : cases) {
     TTableDocument document;
     document.SetFileName(dir.File("good.txt"));
-    ASSERT_EQ(document.LoadDocument().Status, TLoadStatus::Loaded);
+    ASSERT_EQ(document.LoadDocument().Status, TLoadStatus::Loaded) << c.Name;
 
     document.SetFileName(c.Path);
     const TLoadResult result = document.LoadDocument();
 
-    EXPECT_EQ(result.Status, TLoadStatus::Failed) << c.Path;
-    EXPECT_EQ(result.Reason, c.Reason);
-    EXPECT_EQ(document.RowCount(), 0);
-    EXPECT_EQ(document.ColCount(), 0);
-    EXPECT_EQ(document.FileName(), c.Path) << "the name stays for a later reload";
+    EXPECT_EQ(result.Status, TLoadStatus::Failed) << c.Name;
+    EXPECT_EQ(result.Reason, c.Reason) << c.Name;
+    EXPECT_EQ(document.RowCount(), 0) << c.Name;
+    EXPECT_EQ(document.ColCount(), 0) << c.Name;
+    EXPECT_EQ(document.FileName(), c.Path) << c.Name << ": the name stays for a later reload";
   }
 }
 
@@ -221,12 +253,16 @@ TEST(Reading, AnOpenDescriptorIsReadFromWhereItStands) {
 TEST(Reading, FilesThatMisstateTheirSizeAreReadToTheirEnd) {
   struct stat info {};
   const struct {
+    std::string Name;
     std::string Path;
     bool Available;
   } cases[] = {
-      {"/proc/self/status", ::stat("/proc/self/status", &info) == 0 && info.st_size == 0},
-      {"/sys/kernel/mm/transparent_hugepage/enabled",
-       ::stat("/sys/kernel/mm/transparent_hugepage/enabled", &info) == 0 && info.st_size == 4096},
+      {.Name = "a /proc file of size 0",
+       .Path = "/proc/self/status",
+       .Available = ::stat("/proc/self/status", &info) == 0 && info.st_size == 0},
+      {.Name = "a /sys file of a page",
+       .Path = "/sys/kernel/mm/transparent_hugepage/enabled",
+       .Available = ::stat("/sys/kernel/mm/transparent_hugepage/enabled", &info) == 0 && info.st_size == 4096},
   };
   for (const auto& c : cases) {
     if (!c.Available) continue;
@@ -239,8 +275,8 @@ TEST(Reading, FilesThatMisstateTheirSizeAreReadToTheirEnd) {
 
     const TLoadResult result = document.LoadDocument();
 
-    ASSERT_EQ(result.Status, TLoadStatus::Loaded) << c.Path << ": " << result.Reason;
-    EXPECT_EQ(document.Field(0, 0), firstLine) << c.Path;
+    ASSERT_EQ(result.Status, TLoadStatus::Loaded) << c.Name << ": " << result.Reason;
+    EXPECT_EQ(document.Field(0, 0), firstLine) << c.Name;
   }
 }
 
