@@ -1,11 +1,10 @@
-// What the user meets when the system lets the program down: memory running
-// out, files that change or are not files. Each gives a clear error, never a
-// crash or a hang, and leaves the document empty.
+// What the user meets when memory runs out: a clear error, never a crash
+// or a hang, and an empty document. Files that are missing or are not
+// regular files are tested with the loader.
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,42 +73,6 @@ TEST(NotEnoughMemory, ALoadThatRunsOutReportsItAndLeavesTheDocumentEmpty) {
 
   EXPECT_EQ(LoadWithLittleMemory(dir.File("big.txt"), headroom), 0);
   EXPECT_EQ(LoadWithLittleMemory(dir.File("wide.txt"), headroom), 0);
-}
-
-TEST(ReadFailures, DevicesGiveAClearError) {
-  struct stat info {};
-  const struct {
-    std::string Path;
-    std::string Reason;
-    bool Available;
-  } cases[] = {
-      {"/dev/null", "not a regular file", ::stat("/dev/null", &info) == 0},
-      {"/dev/zero", "not a regular file", ::stat("/dev/zero", &info) == 0},
-  };
-  for (const auto& c : cases) {
-    if (!c.Available) continue;
-    TTableDocument document;
-    document.SetFileName(c.Path);
-    const TLoadResult result = document.LoadDocument();
-    EXPECT_EQ(result.Status, TLoadStatus::Failed) << c.Path;
-    EXPECT_EQ(result.Reason, c.Reason) << c.Path;
-    EXPECT_EQ(document.RowCount(), 0) << c.Path;
-  }
-}
-
-TEST(ReadFailures, AFileDeletedAfterChoosingItIsMissing) {
-  TTempDir dir;
-  WriteFile(dir.File("gone.txt"), "a;b\n");
-  TTableDocument document;
-  document.SetFileName(dir.File("gone.txt"));
-  ASSERT_EQ(document.LoadDocument().Status, TLoadStatus::Loaded);
-  ASSERT_EQ(::unlink(dir.File("gone.txt").c_str()), 0);
-
-  const TLoadResult result = document.LoadDocument();
-
-  EXPECT_EQ(result.Status, TLoadStatus::Failed);
-  EXPECT_EQ(result.Reason, "No such file or directory");
-  EXPECT_EQ(document.RowCount(), 0);
 }
 
 }  // namespace

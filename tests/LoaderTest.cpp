@@ -164,21 +164,42 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, LoaderNoRows,
                                          TEmptyCase{"Cr", "\r"}, TEmptyCase{"Mixed", "\r\n\n\r\r\n"}),
                          [](const auto& test) { return test.param.Name; });
 
+// Files that are missing or are not regular files, each loaded into a
+// document that holds a good file's rows.
 TEST(Loader, FailuresNameTheReasonAndEmptyTheDocument) {
   TTempDir dir;
-  WriteFile(dir.File("good.txt"), "a;b\nc;d\n");
+  struct stat info {};
   const struct {
     std::string Name;
     std::string Path;
     std::string Reason;
+    bool DeleteTheGoodFileFirst = false;
+    bool Available = true;
   } cases[] = {
       {.Name = "a missing file", .Path = dir.File("missing.txt"), .Reason = "No such file or directory"},
+      {.Name = "the loaded file, deleted since",
+       .Path = dir.File("good.txt"),
+       .Reason = "No such file or directory",
+       .DeleteTheGoodFileFirst = true},
       {.Name = "a folder", .Path = dir.Path(), .Reason = "Is a directory"},
+      {.Name = "/dev/null",
+       .Path = "/dev/null",
+       .Reason = "not a regular file",
+       .Available = ::stat("/dev/null", &info) == 0},
+      {.Name = "/dev/zero",
+       .Path = "/dev/zero",
+       .Reason = "not a regular file",
+       .Available = ::stat("/dev/zero", &info) == 0},
   };
   for (const auto& c : cases) {
+    if (!c.Available) continue;
+    WriteFile(dir.File("good.txt"), "a;b\nc;d\n");
     TTableDocument document;
     document.SetFileName(dir.File("good.txt"));
     ASSERT_EQ(document.LoadDocument().Status, TLoadStatus::Loaded) << c.Name;
+    if (c.DeleteTheGoodFileFirst) {
+      ASSERT_EQ(::unlink(dir.File("good.txt").c_str()), 0) << c.Name;
+    }
 
     document.SetFileName(c.Path);
     const TLoadResult result = document.LoadDocument();
