@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CliRun.h"
@@ -65,6 +68,62 @@ int RunCliSignalledWhileSaving(const TTempDir& dir, const std::vector<std::strin
 
 const std::string People = "张伟;北京;41\nAlice;上海;35\n李娜;北京;47\nbob;上海;24\nalice;广州;37\n";
 
+// Files by name and content, laid out afresh for each case of a table.
+using TFiles = std::vector<std::pair<std::string, std::string>>;
+
+void LayOut(const TTempDir& dir, const TFiles& files) {
+  for (const auto& [name, content] : files) WriteFile(dir.File(name), content);
+}
+
+// A run of lorvane-sort that succeeds, and what it writes to standard output.
+struct TOutputCase {
+  std::string Name;
+  std::vector<std::string> Arguments;
+  std::string Locale;
+  std::string Expected;
+};
+
+// Runs each case in a folder of its own holding `files`.
+void ExpectOutputs(const TFiles& files, std::span<const TOutputCase> cases) {
+  for (const TOutputCase& c : cases) {
+    TTempDir dir;
+    LayOut(dir, files);
+
+    const TRun run = RunCli(dir, c.Arguments, c.Locale);
+
+    EXPECT_EQ(run.Exit, 0) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Out, c.Expected) << c.Name;
+  }
+}
+
+// A bash command line in which "$SORT" is lorvane-sort, and how it ends;
+// when Folder is given, what the folder it ran in holds afterwards.
+struct TShellCase {
+  std::string Name;
+  std::string CommandLine;
+  int Exit = 0;
+  std::string Out = "";
+  std::string Err = "";
+  std::optional<std::string> Folder = std::nullopt;
+};
+
+// Runs each case in a folder of its own holding `files`.
+void ExpectShellRuns(const TFiles& files, std::span<const TShellCase> cases) {
+  for (const TShellCase& c : cases) {
+    TTempDir dir;
+    LayOut(dir, files);
+
+    const TRun run = RunShell(dir, c.CommandLine);
+
+    EXPECT_EQ(run.Exit, c.Exit) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Err, c.Err) << c.Name;
+    EXPECT_EQ(run.Out, c.Out) << c.Name;
+    if (c.Folder) {
+      EXPECT_EQ(ListFolder(dir.Path()), *c.Folder) << c.Name;
+    }
+  }
+}
+
 TEST(Cli, SortsIntoTheDefaultSaveName) {
   TTempDir dir;
   WriteFile(dir.File("people.txt"), People);
@@ -78,12 +137,7 @@ TEST(Cli, SortsIntoTheDefaultSaveName) {
 }
 
 TEST(Cli, WritesToStandardOutputOrTheNamedFile) {
-  const struct {
-    std::string Name;
-    std::vector<std::string> Arguments;
-    std::string Locale;
-    std::string Expected;
-  } cases[] = {
+  const TOutputCase cases[] = {
       {.Name = "-o - in the root collation",
        .Arguments = {"-o", "-", "in.txt"},
        .Locale = "C.UTF-8",
@@ -113,18 +167,11 @@ TEST(Cli, WritesToStandardOutputOrTheNamedFile) {
        .Locale = "C",
        .Expected = "m|3\nn|1\n"},
   };
-  for (const auto& c : cases) {
-    TTempDir dir;
-    WriteFile(dir.File("in.txt"), People);
-    WriteFile(dir.File("words.txt"), "y a\nx b\n");
-    WriteFile(dir.File("tabs.txt"), "p\t2\nq\t1\n");
-    WriteFile(dir.File("pipes.txt"), "n|1\nm|3\n");
-
-    const TRun run = RunCli(dir, c.Arguments, c.Locale);
-
-    EXPECT_EQ(run.Exit, 0) << c.Name << ": " << run.Err;
-    EXPECT_EQ(run.Out, c.Expected) << c.Name;
-  }
+  ExpectOutputs({{"in.txt", People},
+                 {"words.txt", "y a\nx b\n"},
+                 {"tabs.txt", "p\t2\nq\t1\n"},
+                 {"pipes.txt", "n|1\nm|3\n"}},
+                cases);
 }
 
 TEST(Cli, ANamedOutputFileIsWrittenSafely) {
@@ -397,12 +444,7 @@ TEST(Cli, AFileNotInTheNamedEncodingWritesNothing) {
 TEST(Cli, NumberNaturalAndHeaderKeys) {
   const std::string prices = "item;price\nb;10\na;9\nc;-0.25\nd;.5\ne;n/a\nf;1e3\ng;\nh;  7\ni;10.0\n";
   const std::string chapters = "第10章;x\n第2章;y\nfile10;z\nfile9;w\n";
-  const struct {
-    std::string Name;
-    std::vector<std::string> Arguments;
-    std::string Locale;
-    std::string Expected;
-  } cases[] = {
+  std::vector<TOutputCase> cases = {
       {.Name = "num ascending: no number first, ties in order",
        .Arguments = {"--header", "-k", "2:num", "prices.txt"},
        .Locale = "C.UTF-8",
@@ -441,94 +483,67 @@ TEST(Cli, NumberNaturalAndHeaderKeys) {
        .Expected = "h\nb\na\n"},
       {.Name = "a header alone", .Arguments = {"--header", "header.txt"}, .Locale = "C.UTF-8", .Expected = "z;y\n"},
   };
-  for (const auto& c : cases) {
-    TTempDir dir;
-    WriteFile(dir.File("prices.txt"), prices);
-    WriteFile(dir.File("chapters.txt"), chapters);
-    WriteFile(dir.File("ties.txt"), "a;01\nd;2\nb;1.00\nc;1\n");
-    WriteFile(dir.File("blank.txt"), "\n\nh\na\nb\n");
-    WriteFile(dir.File("header.txt"), "z;y\n");
-    std::vector<std::string> arguments = c.Arguments;
-    arguments.insert(arguments.begin(), {"-o", "-"});
-
-    const TRun run = RunCli(dir, arguments, c.Locale);
-
-    EXPECT_EQ(run.Exit, 0) << c.Name << ": " << run.Err;
-    EXPECT_EQ(run.Out, c.Expected) << c.Name;
-  }
+  // Every case writes to standard output.
+  for (TOutputCase& c : cases) c.Arguments.insert(c.Arguments.begin(), {"-o", "-"});
+  ExpectOutputs({{"prices.txt", prices},
+                 {"chapters.txt", chapters},
+                 {"ties.txt", "a;01\nd;2\nb;1.00\nc;1\n"},
+                 {"blank.txt", "\n\nh\na\nb\n"},
+                 {"header.txt", "z;y\n"}},
+                cases);
 }
 
 TEST(Cli, ReadsStandardInputPipesAndFifosToTheirEnd) {
-  const struct {
-    std::string Name;
-    std::string CommandLine;
-    std::string Expected;
-  } cases[] = {
-      {.Name = "a pipe into -", .CommandLine = R"(printf 'b;2\na;1\n' | "$SORT" -)", .Expected = "a;1\nb;2\n"},
-      {.Name = "a redirected file", .CommandLine = R"("$SORT" -k 2:desc - < in.txt)", .Expected = "b;3\nc;2\na;1\n"},
+  const TShellCase cases[] = {
+      {.Name = "a pipe into -", .CommandLine = R"(printf 'b;2\na;1\n' | "$SORT" -)", .Out = "a;1\nb;2\n"},
+      {.Name = "a redirected file", .CommandLine = R"("$SORT" -k 2:desc - < in.txt)", .Out = "b;3\nc;2\na;1\n"},
       {.Name = "- with -o",
        .CommandLine = R"(printf 'y\nx\n' | "$SORT" -o out.txt - && cat out.txt)",
-       .Expected = "x\ny\n"},
-      {.Name = "- with -o -", .CommandLine = R"(printf 'y\nx\n' | "$SORT" -o - -)", .Expected = "x\ny\n"},
-      {.Name = "- after --", .CommandLine = R"(printf 'y\nx\n' | "$SORT" -- -)", .Expected = "x\ny\n"},
-      {.Name = "an empty pipe", .CommandLine = R"(printf '' | "$SORT" -)", .Expected = ""},
+       .Out = "x\ny\n"},
+      {.Name = "- with -o -", .CommandLine = R"(printf 'y\nx\n' | "$SORT" -o - -)", .Out = "x\ny\n"},
+      {.Name = "- after --", .CommandLine = R"(printf 'y\nx\n' | "$SORT" -- -)", .Out = "x\ny\n"},
+      {.Name = "an empty pipe", .CommandLine = R"(printf '' | "$SORT" -)", .Out = ""},
       {.Name = "a pipe of many reads",
        .CommandLine = R"({ yes b | head -n 300000; echo a; } | "$SORT" - | uniq -c)",
-       .Expected = "      1 a\n 300000 b\n"},
+       .Out = "      1 a\n 300000 b\n"},
       {.Name = "process substitution",
        .CommandLine = R"("$SORT" -o - <(printf 'y\r\nx\r\n'))",
-       .Expected = "x\r\ny\r\n"},
+       .Out = "x\r\ny\r\n"},
       {.Name = "a FIFO",
        .CommandLine = R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" -o - f)",
-       .Expected = "x\ny\n"},
+       .Out = "x\ny\n"},
       {.Name = "a FIFO to the default save name",
        .CommandLine = R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" f && cat f_sort.txt)",
-       .Expected = "x\ny\n"},
+       .Out = "x\ny\n"},
       {.Name = "a header and a number key in a pipeline",
        .CommandLine = R"(printf 'n\n10\n9\n' | "$SORT" --header -k 1:num -)",
-       .Expected = "n\n9\n10\n"},
+       .Out = "n\n9\n10\n"},
       {.Name = "a /proc file of size 0",
        .CommandLine = R"("$SORT" -t none -o - /proc/self/status | grep '^Name:')",
-       .Expected = "Name:\tlorvane-sort\n"},
+       .Out = "Name:\tlorvane-sort\n"},
   };
-  for (const auto& c : cases) {
-    TTempDir dir;
-    WriteFile(dir.File("in.txt"), "c;2\na;1\nb;3\n");
-
-    const TRun run = RunShell(dir, c.CommandLine);
-
-    EXPECT_EQ(run.Exit, 0) << c.Name << ": " << run.Err;
-    EXPECT_EQ(run.Err, "") << c.Name;
-    EXPECT_EQ(run.Out, c.Expected) << c.Name;
-  }
+  ExpectShellRuns({{"in.txt", "c;2\na;1\nb;3\n"}}, cases);
 }
 
 TEST(Cli, InputsThatCannotBeReadExitOne) {
-  const struct {
-    std::string Name;
-    std::string CommandLine;
-    std::string Error;
-  } cases[] = {
+  const TShellCase cases[] = {
       {.Name = "a folder as standard input",
        .CommandLine = R"("$SORT" - < .)",
-       .Error = "lorvane-sort: standard input: Is a directory\n"},
+       .Exit = 1,
+       .Err = "lorvane-sort: standard input: Is a directory\n",
+       .Folder = ""},
       {.Name = "a closed standard input",
        .CommandLine = R"("$SORT" - <&-)",
-       .Error = "lorvane-sort: standard input: Bad file descriptor\n"},
+       .Exit = 1,
+       .Err = "lorvane-sort: standard input: Bad file descriptor\n",
+       .Folder = ""},
       {.Name = "a device",
        .CommandLine = R"("$SORT" -o - /dev/zero)",
-       .Error = "lorvane-sort: /dev/zero: not a regular file\n"},
+       .Exit = 1,
+       .Err = "lorvane-sort: /dev/zero: not a regular file\n",
+       .Folder = ""},
   };
-  for (const auto& c : cases) {
-    TTempDir dir;
-
-    const TRun run = RunShell(dir, c.CommandLine);
-
-    EXPECT_EQ(run.Exit, 1) << c.Name;
-    EXPECT_EQ(run.Err, c.Error) << c.Name;
-    EXPECT_EQ(run.Out, "") << c.Name;
-    EXPECT_EQ(ListFolder(dir.Path()), "") << c.Name;
-  }
+  ExpectShellRuns({}, cases);
 }
 
 TEST(Cli, ASignalDuringASaveRemovesTheTemporaryFileAndKeepsTheTarget) {

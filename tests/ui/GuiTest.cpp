@@ -213,6 +213,26 @@ class GuiTest : public QObject {
     QTest::newRow("escape, then close") << true;
   }
 
+  // Clicks `command`, lets `change` alter its dialog, then leaves the dialog
+  // the way EndingsOfADialog's `escapeFirst` names; true unless Escape
+  // closed it.
+  template <typename TDialog>
+  static bool LeaveWithoutOK(QPushButton* command, bool escapeFirst, const std::function<void(TDialog*)>& change) {
+    bool openAfterEscape = true;
+    WhenModal<TDialog>([&openAfterEscape, escapeFirst, change](TDialog* dialog) {
+      change(dialog);
+      if (escapeFirst) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        openAfterEscape = dialog->isVisible();
+        dialog->close();
+      } else {
+        dialog->BtnCancel->click();
+      }
+    });
+    command->click();
+    return openAfterEscape;
+  }
+
   // How much taller than the layout's 20 pixels the font in use makes a row.
   static int Overhang(TFormSetSortKey* dialog) { return KeyCombo(dialog, 0)->parentWidget()->height() - 20; }
 
@@ -493,18 +513,8 @@ class GuiTest : public QObject {
   void separatorDialogCancelEscapeAndClose() {
     QFETCH(bool, escapeFirst);
     Open(File("people.txt"));
-    bool openAfterEscape = true;
-    WhenModal<TFormSetSplit>([&openAfterEscape, escapeFirst](TFormSetSplit* dialog) {
-      dialog->RBtnTab->click();
-      if (escapeFirst) {
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        openAfterEscape = dialog->isVisible();
-        dialog->close();
-      } else {
-        dialog->BtnCancel->click();
-      }
-    });
-    FWindow->BtnSpit->click();
+    const bool openAfterEscape = LeaveWithoutOK<TFormSetSplit>(FWindow->BtnSpit, escapeFirst,
+                                                               [](TFormSetSplit* dialog) { dialog->RBtnTab->click(); });
     QVERIFY(openAfterEscape);
     QCOMPARE(FWindow->Document().SplitChar(), ';');
     QCOMPARE(FWindow->ListView->model()->columnCount(), 3);
@@ -595,18 +605,8 @@ class GuiTest : public QObject {
   void sortDialogCancelEscapeAndClose() {
     QFETCH(bool, escapeFirst);
     Open(File("people.txt"));
-    bool openAfterEscape = true;
-    WhenModal<TFormSetSortKey>([&openAfterEscape, escapeFirst](TFormSetSortKey* dialog) {
-      DescButton(dialog, 0)->click();
-      if (escapeFirst) {
-        QTest::keyClick(dialog, Qt::Key_Escape);
-        openAfterEscape = dialog->isVisible();
-        dialog->close();
-      } else {
-        dialog->BtnCancel->click();
-      }
-    });
-    FWindow->BtnSort->click();
+    const bool openAfterEscape = LeaveWithoutOK<TFormSetSortKey>(
+        FWindow->BtnSort, escapeFirst, [](TFormSetSortKey* dialog) { DescButton(dialog, 0)->click(); });
     QVERIFY(openAfterEscape);
     QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
     QVERIFY(ButtonsEnabled(*FWindow));
