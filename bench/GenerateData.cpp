@@ -25,39 +25,39 @@ namespace {
 constexpr unsigned FixedSeed = 20261215;
 
 const std::vector<std::string> LatinGiven = {
-    "Alice", "alice", "Bob", "bob", "Carol", "Dave", "Eve", "Frank", "Grace", "Heidi", "Ivan", "Judy",
-    "Mallory", "Niaj", "Olivia", "Peggy", "Rupert", "Sybil", "Trent", "Victor", "Walter", "Xavier",
-    "Yolanda", "Zoe", "émile", "Ørjan", "Łukasz", "Renée", "Åsa", "Søren"};
+    "Alice",  "alice",  "Bob",     "bob",  "Carol",  "Dave",  "Eve",    "Frank", "Grace", "Heidi",
+    "Ivan",   "Judy",   "Mallory", "Niaj", "Olivia", "Peggy", "Rupert", "Sybil", "Trent", "Victor",
+    "Walter", "Xavier", "Yolanda", "Zoe",  "émile",  "Ørjan", "Łukasz", "Renée", "Åsa",   "Søren"};
 const std::vector<std::string> LatinFamily = {
-    "Smith", "Jones", "Brown", "Taylor", "Wilson", "Davies", "Evans", "Thomas", "Johnson", "Roberts",
-    "Walker", "Wright", "Robinson", "Thompson", "White", "Hughes", "Edwards", "Green", "Hall", "Wood",
-    "Harris", "Lewis", "Martin", "Jackson", "Clarke", "Clark", "Turner", "Hill", "Scott", "Cooper",
-    "Morris", "Ward", "Moore", "King", "Watson", "Baker", "Harrison", "Morgan", "Patel", "Young"};
-const std::vector<std::string> ChineseFamily = {
-    "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡", "郭",
-    "何", "高", "林", "罗", "郑", "梁", "谢", "宋", "唐", "许", "韩", "冯", "邓", "曹"};
+    "Smith",  "Jones",  "Brown",    "Taylor",   "Wilson", "Davies", "Evans",    "Thomas", "Johnson", "Roberts",
+    "Walker", "Wright", "Robinson", "Thompson", "White",  "Hughes", "Edwards",  "Green",  "Hall",    "Wood",
+    "Harris", "Lewis",  "Martin",   "Jackson",  "Clarke", "Clark",  "Turner",   "Hill",   "Scott",   "Cooper",
+    "Morris", "Ward",   "Moore",    "King",     "Watson", "Baker",  "Harrison", "Morgan", "Patel",   "Young"};
+const std::vector<std::string> ChineseFamily = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周",
+                                                "徐", "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗",
+                                                "郑", "梁", "谢", "宋", "唐", "许", "韩", "冯", "邓", "曹"};
 const std::vector<std::string> ChineseGiven = {
-    "伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟",
-    "涛", "明", "超", "秀兰", "霞", "平", "刚", "桂英", "华", "建国", "红", "玉兰", "浩", "婷",
-    "鹏", "辉", "欣", "宇", "晨", "思远", "子涵", "雨桐", "梓轩", "一诺", "欣怡", "浩然", "诗涵",
-    "俊杰", "佳怡", "嘉豪", "雅婷", "志强", "文博", "天佑", "晓明"};
+    "伟",   "芳",   "娜",   "秀英", "敏",   "静",   "丽",   "强",   "磊",   "军",   "洋",   "勇",   "艳",
+    "杰",   "娟",   "涛",   "明",   "超",   "秀兰", "霞",   "平",   "刚",   "桂英", "华",   "建国", "红",
+    "玉兰", "浩",   "婷",   "鹏",   "辉",   "欣",   "宇",   "晨",   "思远", "子涵", "雨桐", "梓轩", "一诺",
+    "欣怡", "浩然", "诗涵", "俊杰", "佳怡", "嘉豪", "雅婷", "志强", "文博", "天佑", "晓明"};
 const std::vector<std::string> Cities = {
-    "北京", "上海", "广州", "深圳", "天津", "重庆", "成都", "武汉", "杭州", "南京", "西安", "长沙",
-    "沈阳", "青岛", "郑州", "大连", "苏州", "厦门", "宁波", "济南", "哈尔滨", "长春", "福州", "合肥",
-    "昆明", "南昌", "贵阳", "太原", "石家庄", "兰州", "Berlin", "London", "Paris", "Tokyo",
-    "New York", "Zürich", "São Paulo", "Oslo", "Madrid", "Rome"};
-const std::vector<std::string> Words = {
-    "order", "shipped", "pending", "备注", "已发货", "待处理", "客户", "退款", "VIP", "快递",
-    "invoice", "paid", "urgent", "normal", "返修", "check", "地址变更", "gift", "discount", "电话联系"};
+    "北京",   "上海",   "广州",  "深圳",  "天津",     "重庆",   "成都",      "武汉", "杭州",   "南京",
+    "西安",   "长沙",   "沈阳",  "青岛",  "郑州",     "大连",   "苏州",      "厦门", "宁波",   "济南",
+    "哈尔滨", "长春",   "福州",  "合肥",  "昆明",     "南昌",   "贵阳",      "太原", "石家庄", "兰州",
+    "Berlin", "London", "Paris", "Tokyo", "New York", "Zürich", "São Paulo", "Oslo", "Madrid", "Rome"};
+const std::vector<std::string> Words = {"order", "shipped", "pending",  "备注",    "已发货",   "待处理",  "客户",
+                                        "退款",  "VIP",     "快递",     "invoice", "paid",     "urgent",  "normal",
+                                        "返修",  "check",   "地址变更", "gift",    "discount", "电话联系"};
 
-const std::vector<std::string> Initials = {"", "b", "p", "m", "f", "d", "t", "n", "l", "g", "k", "h", "j", "q",
-                                           "x", "zh", "ch", "sh", "r", "z", "c", "s", "y", "w"};
-const std::vector<std::string> Finals = {"a", "o", "e", "i", "u", "ai", "ei", "ao", "ou", "an", "en", "ang", "eng",
-                                         "ong", "ia", "ie", "iao", "iu", "ian", "in", "iang", "ing", "ua", "uo",
-                                         "uai", "ui", "uan", "un", "uang", "ue", "er"};
-const std::vector<std::string> Glosses = {"water", "fire", "tree", "mountain", "river", "to go", "to eat", "big",
-                                          "small", "person", "heart", "hand", "door", "sky", "earth", "moon",
-                                          "sun", "book", "word", "road", "horse", "bird", "fish", "rain"};
+const std::vector<std::string> Initials = {"",  "b", "p", "m",  "f",  "d",  "t", "n", "l", "g", "k", "h",
+                                           "j", "q", "x", "zh", "ch", "sh", "r", "z", "c", "s", "y", "w"};
+const std::vector<std::string> Finals = {"a",   "o",   "e",   "i",  "u",   "ai",  "ei",   "ao",  "ou", "an",   "en",
+                                         "ang", "eng", "ong", "ia", "ie",  "iao", "iu",   "ian", "in", "iang", "ing",
+                                         "ua",  "uo",  "uai", "ui", "uan", "un",  "uang", "ue",  "er"};
+const std::vector<std::string> Glosses = {"water", "fire",   "tree",  "mountain", "river", "to go", "to eat", "big",
+                                          "small", "person", "heart", "hand",     "door",  "sky",   "earth",  "moon",
+                                          "sun",   "book",   "word",  "road",     "horse", "bird",  "fish",   "rain"};
 
 template <typename TRandom>
 const std::string& Pick(const std::vector<std::string>& list, TRandom& random) {

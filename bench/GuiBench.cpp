@@ -18,14 +18,14 @@
 #include <cstdio>
 #include <functional>
 
+#include "support/FileDialogInput.h"
+#include "support/KeyRowControls.h"
+#include "support/WhenModal.h"
 #include "ui/Application.h"
 #include "ui/ListView.h"
 #include "ui/Main.h"
 #include "ui/ProgressWindow.h"
 #include "ui/SetSortKey.h"
-#include "support/FileDialogInput.h"
-#include "support/KeyRowControls.h"
-#include "support/WhenModal.h"
 
 namespace {
 
@@ -117,9 +117,8 @@ int main(int argc, char** argv) {
   // The list's part of an open starts where the loaded document is handed
   // to the list: the last model reset before the rows are painted.
   QElapsedTimer listTimer;
-  QObject::connect(window.ListView->model(), &QAbstractItemModel::modelAboutToBeReset, [&listTimer] {
-    listTimer.start();
-  });
+  QObject::connect(window.ListView->model(), &QAbstractItemModel::modelAboutToBeReset,
+                   [&listTimer] { listTimer.start(); });
   AnswerFileDialog(path, [&timer] { timer.start(); });
   window.BtnOpen->click();
   window.ListView->viewport()->repaint();

@@ -251,7 +251,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       if (option == 't') {
         const auto separator = ParseSeparator(value);
-        if (!separator) return Failure("bad separator '" + value + "': use none, tab, space or one single-byte character");
+        if (!separator)
+          return Failure("bad separator '" + value + "': use none, tab, space or one single-byte character");
         options.SplitChar = *separator;
       } else if (option == 'e') {
         options.Encoding = value;

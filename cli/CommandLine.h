@@ -19,10 +19,10 @@ struct TCommandLine {
   bool ShowProgress = false;
   bool HasHeader = false;  // the first row stays first
   char SplitChar = DefaultSeparator;
-  std::vector<TSortKey> Keys;  // most significant first; 1:asc when none is given
-  std::string OutputPath;      // empty: the default save name; "-": standard output
-  std::string Encoding;        // the input's encoding as ICU names it; empty or "auto": decided per file
-  std::string InputPath;       // "-": standard input, and then standard output unless -o says otherwise
+  std::vector<TSortKey> Keys;     // most significant first; 1:asc when none is given
+  std::string OutputPath;         // empty: the default save name; "-": standard output
+  std::string Encoding;           // the input's encoding as ICU names it; empty or "auto": decided per file
+  std::string InputPath;          // "-": standard input, and then standard output unless -o says otherwise
   std::uint64_t MemoryBytes = 0;  // 0: half of the physical memory
   std::string TemporaryFolder;    // empty: $TMPDIR, else /tmp
 };

@@ -19,8 +19,8 @@
 #include "platform/Collator.h"
 #include "platform/DescriptorPath.h"
 #include "platform/FdSink.h"
-#include "platform/PhaseLog.h"
 #include "platform/LocaleEnvironment.h"
+#include "platform/PhaseLog.h"
 #include "platform/SafeWrite.h"
 #include "platform/SignalCleanup.h"
 #include "platform/SystemMemory.h"
@@ -151,7 +151,8 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
   lorvane::TSafeFileWriter file(outputPath);
   if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return PathError(outputPath, status.Reason());
   const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, phases, progress);
-  if (result.Failure != lorvane::TExternalFailure::None) return ReportExternal(result, job, lorvane::QuotedName(outputPath));
+  if (result.Failure != lorvane::TExternalFailure::None)
+    return ReportExternal(result, job, lorvane::QuotedName(outputPath));
   const lorvane::TIoStatus status = file.Commit();
   lorvane::MarkPhase(phases, "write");
   return status.Ok() ? ExitWritten : PathError(outputPath, status.Reason());
@@ -202,7 +203,8 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
 int Run(const lorvane::TCommandLine& options) {
   lorvane::TPhaseLog phases;
   lorvane::TProgress progress([](const lorvane::TProgressState& state) { ProgressLine.Show(state); });
-  const int exitCode = Sort(options, options.ShowTimings ? &phases : nullptr, options.ShowProgress ? &progress : nullptr);
+  const int exitCode =
+      Sort(options, options.ShowTimings ? &phases : nullptr, options.ShowProgress ? &progress : nullptr);
   EndProgressLine();
   if (options.ShowTimings) PrintTimings(phases);
   return exitCode;

@@ -14,7 +14,7 @@ namespace lorvane {
 // The encoding of a loaded file: how its texts are held in the document,
 // and how saved rows become the file's own bytes again.
 struct TDocumentEncoding {
-  std::string Name;          // the file's encoding
+  std::string Name;  // the file's encoding
   TEncodingSource Source = TEncodingSource::Locale;
   std::string TextCodePage;  // the code page of the texts in the document's buffer
   TSaveEncoding Save;

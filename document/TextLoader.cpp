@@ -66,8 +66,8 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& resu
   char* const bufferEnd = buffer + size;
   char* const first = SkipLineBreaks(buffer, bufferEnd);
   if (first == bufferEnd) return false;
-  const auto lastContent = std::find_if_not(std::make_reverse_iterator(bufferEnd),
-                                            std::make_reverse_iterator(first), IsLineBreakByte);
+  const auto lastContent =
+      std::find_if_not(std::make_reverse_iterator(bufferEnd), std::make_reverse_iterator(first), IsLineBreakByte);
   char* const terminator = lastContent.base();
   const std::int64_t span = terminator - first + 1;
   if (!BeginPhase(progress, TPhase::Splitting, 2 * span)) return false;

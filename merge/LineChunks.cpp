@@ -74,11 +74,12 @@ TLineChunks::TCut TLineChunks::CutPoint(const char* bytes, std::size_t start, st
 
 TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document, bool& got) {
   got = false;
-  const auto largestRead = std::max<std::size_t>(
-      SmallestRead, static_cast<std::size_t>(static_cast<double>(budget.Bytes) / budget.PerByte));
+  const auto largestRead =
+      std::max<std::size_t>(SmallestRead, static_cast<std::size_t>(static_cast<double>(budget.Bytes) / budget.PerByte));
   // The first piece only probes what the file's lines cost: a read sized
   // by the budget alone could hold far more bytes than the piece can keep.
-  std::size_t capacity = std::max(FCarry.size() + SmallestRead, FNextRead == 0 ? std::min(FirstRead, largestRead) : FNextRead);
+  std::size_t capacity =
+      std::max(FCarry.size() + SmallestRead, FNextRead == 0 ? std::min(FirstRead, largestRead) : FNextRead);
   while (!FDone) {
     TLargeVector<char> bytes(capacity + 1);
     std::size_t used = FCarry.size();
@@ -118,8 +119,8 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     if (!encoding.Error.empty() || encoding.Source != TEncodingSource::Locale || encoding.MarkLength != 0 ||
         !encoding.SplitsBytewise) {
       const std::string what = encoding.MarkLength != 0 ? "with a byte-order mark"
-                               : encoding.Name.empty()   ? "in this encoding"
-                                                         : "in " + encoding.Name;
+                               : encoding.Name.empty()  ? "in this encoding"
+                                                        : "in " + encoding.Name;
       return TIoStatus::Failure("a file " + what + " is sorted in memory only: give lorvane-sort more with -S");
     }
     FCarry.assign(bytes.data() + std::min(end + 1, used), bytes.data() + used);

@@ -70,7 +70,7 @@ class TLineChunks {
   std::int64_t FColCount = 0;
   bool FTextStarted = false;
   bool FDone = false;
-  std::vector<char> FCarry;  // read, but beyond the last piece
+  std::vector<char> FCarry;   // read, but beyond the last piece
   std::size_t FNextRead = 0;  // how much the next piece reads, from what the last one cost
 };
 

@@ -50,13 +50,13 @@ void TCodePage::Decode(std::string_view text, std::u16string& out) const {
     u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &produced, text.data(), length,
                          ReplacementCharacter, nullptr, &error);
   } else {
-    produced = ucnv_toUChars(FConverter.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                             length, &error);
+    produced =
+        ucnv_toUChars(FConverter.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length, &error);
     if (error == U_BUFFER_OVERFLOW_ERROR) {
       out.resize(static_cast<std::size_t>(produced) + 1);
       error = U_ZERO_ERROR;
-      produced = ucnv_toUChars(FConverter.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                               length, &error);
+      produced =
+          ucnv_toUChars(FConverter.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length, &error);
     }
   }
   out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(produced) : 0);

@@ -1,8 +1,7 @@
 #include "platform/Collator.h"
 
-#include <unicode/ucol.h>
-
 #include <unicode/coll.h>
+#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <exception>
@@ -78,8 +77,7 @@ std::shared_ptr<UCollator> OpenCollator(const std::string& locale) {
 }  // namespace
 
 TTextTooLong::TTextTooLong(std::size_t limit, const std::string& where)
-    : std::length_error("a field is too long to sort" + where + " (longer than " + std::to_string(limit) +
-                        " bytes)") {}
+    : std::length_error("a field is too long to sort" + where + " (longer than " + std::to_string(limit) + " bytes)") {}
 
 TCollator TCollator::FromEnvironment(TCodePage codePage) {
   return TCollator(CollationLocaleName(), std::move(codePage));
@@ -119,8 +117,8 @@ int TCollator::Compare(std::string_view a, std::string_view b) const {
   } else {
     FCodePage.Decode(a, FScratchA);
     FCodePage.Decode(b, FScratchB);
-    result = ucol_strcoll(FCollator.get(), FScratchA.data(), static_cast<int32_t>(FScratchA.size()),
-                          FScratchB.data(), static_cast<int32_t>(FScratchB.size()));
+    result = ucol_strcoll(FCollator.get(), FScratchA.data(), static_cast<int32_t>(FScratchA.size()), FScratchB.data(),
+                          static_cast<int32_t>(FScratchB.size()));
   }
   if (U_FAILURE(error)) throw std::bad_alloc();
   return result;
@@ -163,9 +161,8 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vec
   {
     std::vector<std::jthread> workers;
     for (std::size_t p = 1; p < threads; ++p) {
-      workers.emplace_back([&makePart, &part = parts[p], collator = CloneCollator(*FCollator)] {
-        makePart(*collator, part);
-      });
+      workers.emplace_back(
+          [&makePart, &part = parts[p], collator = CloneCollator(*FCollator)] { makePart(*collator, part); });
     }
     makePart(*FCollator, parts[0]);
   }

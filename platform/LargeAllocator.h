@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace lorvane {

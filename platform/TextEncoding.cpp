@@ -1,6 +1,7 @@
 #include "platform/TextEncoding.h"
 
 #include <uchardet.h>
+
 #include <unicode/ucnv.h>
 
 #include <algorithm>
@@ -42,12 +43,8 @@ struct TLegacyChoice {
 // What files written under each language usually are when they are not
 // Unicode; the first entry whose prefix matches the locale counts.
 const TLegacyChoice LegacyChoices[] = {
-    {"zh_TW", {"Big5"}},
-    {"zh_HK", {"Big5-HKSCS", "Big5"}},
-    {"zh_MO", {"Big5"}},
-    {"zh", {"GB18030", "GBK"}},
-    {"ja", {"Shift_JIS", "EUC-JP"}},
-    {"ko", {"EUC-KR", "windows-949"}},
+    {"zh_TW", {"Big5"}},        {"zh_HK", {"Big5-HKSCS", "Big5"}}, {"zh_MO", {"Big5"}},
+    {"zh", {"GB18030", "GBK"}}, {"ja", {"Shift_JIS", "EUC-JP"}},   {"ko", {"EUC-KR", "windows-949"}},
     {"", {"windows-1252"}},
 };
 
@@ -151,7 +148,7 @@ TEncodingDecision DecideNamed(std::string_view bytes, const std::string& named, 
 
 std::string DetectorGuess(std::string_view bytes) {
   std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)> detector(uchardet_new(),
-                                                                                           uchardet_delete);
+                                                                                          uchardet_delete);
   const std::string_view sample = bytes.substr(0, DetectorSampleBytes);
   if (uchardet_handle_data(detector.get(), sample.data(), sample.size()) != 0) return {};
   uchardet_data_end(detector.get());

@@ -26,12 +26,12 @@ struct TEncodingRequest {
 
 // The encoding of one file's bytes, or why none fits them.
 struct TEncodingDecision {
-  std::string Error;              // non-empty: nothing may be loaded; the reason
-  std::string Name;               // as ICU knows it: "UTF-8", "UTF-16LE", "GB18030", "windows-1252"
+  std::string Error;  // non-empty: nothing may be loaded; the reason
+  std::string Name;   // as ICU knows it: "UTF-8", "UTF-16LE", "GB18030", "windows-1252"
   TEncodingSource Source = TEncodingSource::Locale;
-  std::size_t MarkLength = 0;     // the byte-order mark at the file's start
-  bool SplitsBytewise = true;     // the bytes after the mark can be cut as they are (see CheckText)
-  bool MultiByte = false;         // some characters take more than one byte
+  std::size_t MarkLength = 0;  // the byte-order mark at the file's start
+  bool SplitsBytewise = true;  // the bytes after the mark can be cut as they are (see CheckText)
+  bool MultiByte = false;      // some characters take more than one byte
 };
 
 // Decides the encoding of `bytes` (a whole file), in this order: the user's

@@ -60,14 +60,14 @@ bool IsValidUtf8Scalar(const std::uint8_t* text, std::size_t length) {
 // in less than one instruction per byte"): a bit is set when the pair is
 // wrong in that way, looked up by the first byte's high and low nibble and
 // the second byte's high nibble.
-constexpr std::uint8_t TooShort = 1 << 0;   // lead byte, then no continuation
-constexpr std::uint8_t TooLong = 1 << 1;    // ASCII, then a continuation
-constexpr std::uint8_t Overlong3 = 1 << 2;  // E0 80..9F
-constexpr std::uint8_t TooLarge = 1 << 3;   // F4 90..BF, F5..FF 90..BF
-constexpr std::uint8_t Surrogate = 1 << 4;  // ED A0..BF
-constexpr std::uint8_t Overlong2 = 1 << 5;  // C0, C1
-constexpr std::uint8_t TooLarge1000 = 1 << 6;  // F5..FF 80..8F
-constexpr std::uint8_t Overlong4 = 1 << 6;  // F0 80..8F
+constexpr std::uint8_t TooShort = 1 << 0;          // lead byte, then no continuation
+constexpr std::uint8_t TooLong = 1 << 1;           // ASCII, then a continuation
+constexpr std::uint8_t Overlong3 = 1 << 2;         // E0 80..9F
+constexpr std::uint8_t TooLarge = 1 << 3;          // F4 90..BF, F5..FF 90..BF
+constexpr std::uint8_t Surrogate = 1 << 4;         // ED A0..BF
+constexpr std::uint8_t Overlong2 = 1 << 5;         // C0, C1
+constexpr std::uint8_t TooLarge1000 = 1 << 6;      // F5..FF 80..8F
+constexpr std::uint8_t Overlong4 = 1 << 6;         // F0 80..8F
 constexpr std::uint8_t TwoContinuations = 1 << 7;  // unless the pair ends a 3- or 4-byte character
 // The classes that do not depend on the first byte's low nibble.
 constexpr std::uint8_t Carry = TooShort | TooLong | TwoContinuations;
@@ -79,11 +79,10 @@ __attribute__((target("ssse3"))) inline __m128i Lookup(__m128i table, __m128i ni
 // Sixteen bytes a step: every byte is checked against the one, two and three
 // before it, which is all a UTF-8 error can span.
 __attribute__((target("ssse3"))) bool IsValidUtf8Ssse3(const std::uint8_t* text, std::size_t length) {
-  const __m128i firstHigh = _mm_setr_epi8(
-      TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong,
-      TwoContinuations, TwoContinuations, TwoContinuations, TwoContinuations,
-      TooShort | Overlong2, TooShort, TooShort | Overlong3 | Surrogate,
-      static_cast<char>(TooShort | TooLarge | TooLarge1000 | Overlong4));
+  const __m128i firstHigh = _mm_setr_epi8(TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong, TooLong,
+                                          TwoContinuations, TwoContinuations, TwoContinuations, TwoContinuations,
+                                          TooShort | Overlong2, TooShort, TooShort | Overlong3 | Surrogate,
+                                          static_cast<char>(TooShort | TooLarge | TooLarge1000 | Overlong4));
   const __m128i firstLow = _mm_setr_epi8(
       static_cast<char>(Carry | Overlong3 | Overlong2 | Overlong4), static_cast<char>(Carry | Overlong2),
       static_cast<char>(Carry), static_cast<char>(Carry), static_cast<char>(Carry | TooLarge),
@@ -93,19 +92,19 @@ __attribute__((target("ssse3"))) bool IsValidUtf8Ssse3(const std::uint8_t* text,
       static_cast<char>(Carry | TooLarge | TooLarge1000), static_cast<char>(Carry | TooLarge | TooLarge1000),
       static_cast<char>(Carry | TooLarge | TooLarge1000 | Surrogate),
       static_cast<char>(Carry | TooLarge | TooLarge1000), static_cast<char>(Carry | TooLarge | TooLarge1000));
-  const __m128i secondHigh = _mm_setr_epi8(
-      TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort,
-      static_cast<char>(TooLong | Overlong2 | TwoContinuations | Overlong3 | TooLarge1000 | Overlong4),
-      static_cast<char>(TooLong | Overlong2 | TwoContinuations | Overlong3 | TooLarge),
-      static_cast<char>(TooLong | Overlong2 | TwoContinuations | Surrogate | TooLarge),
-      static_cast<char>(TooLong | Overlong2 | TwoContinuations | Surrogate | TooLarge),
-      TooShort, TooShort, TooShort, TooShort);
+  const __m128i secondHigh =
+      _mm_setr_epi8(TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort, TooShort,
+                    static_cast<char>(TooLong | Overlong2 | TwoContinuations | Overlong3 | TooLarge1000 | Overlong4),
+                    static_cast<char>(TooLong | Overlong2 | TwoContinuations | Overlong3 | TooLarge),
+                    static_cast<char>(TooLong | Overlong2 | TwoContinuations | Surrogate | TooLarge),
+                    static_cast<char>(TooLong | Overlong2 | TwoContinuations | Surrogate | TooLarge), TooShort,
+                    TooShort, TooShort, TooShort);
   const __m128i lowNibble = _mm_set1_epi8(0x0F);
   // The last three bytes of a block may start a character that the next
   // block ends.
-  const __m128i incompleteLimits = _mm_setr_epi8(
-      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-      static_cast<char>(0xF0 - 1), static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
+  const __m128i incompleteLimits =
+      _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
+                    static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
 
   __m128i previous = _mm_setzero_si128();
   __m128i incomplete = _mm_setzero_si128();

@@ -38,8 +38,7 @@ constexpr std::int64_t RangesPerReport = 1 << 10;
 template <typename TIndex>
 class TStableQuickSort {
  public:
-  TStableQuickSort(void* data, std::size_t count, TCompareItemFunc compareItem, std::int32_t param,
-                   TProgress* progress)
+  TStableQuickSort(void* data, std::size_t count, TCompareItemFunc compareItem, std::int32_t param, TProgress* progress)
       : FData(data), FCount(count), FCompareItem(compareItem), FParam(param), FProgress(progress) {}
 
   // Returns false, leaving the caller's array alone, when cancelled.

@@ -1,13 +1,13 @@
 #include "sort/ColumnRanks.h"
 
-#include "sort/DistinctTexts.h"
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <span>
 #include <string_view>
+
+#include "sort/DistinctTexts.h"
 
 namespace lorvane {
 
@@ -106,8 +106,7 @@ TColumnRanks RankColumn(TColumnKeys keys, const TCollator& collator) {
   return {std::move(ranks), rank};
 }
 
-TColumnRanks RankColumn(const TRowTable& rows, std::int64_t column, const TCollator& collator,
-                        TProgress* progress) {
+TColumnRanks RankColumn(const TRowTable& rows, std::int64_t column, const TCollator& collator, TProgress* progress) {
   TColumnKeys keys = KeyColumn(rows, column, collator, progress);
   if (Cancelled(progress)) return {};
   return RankColumn(std::move(keys), collator);

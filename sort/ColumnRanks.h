@@ -17,7 +17,10 @@ namespace lorvane {
 class TPackedRanks {
  public:
   TPackedRanks(std::size_t count, std::uint32_t largest)
-      : FWidth(largest <= UINT8_MAX ? 1 : largest <= UINT16_MAX ? 2 : 4), FBytes(count * FWidth) {}
+      : FWidth(largest <= UINT8_MAX    ? 1
+               : largest <= UINT16_MAX ? 2
+                                       : 4),
+        FBytes(count * FWidth) {}
 
   void Set(std::size_t index, std::uint32_t rank) {
     switch (FWidth) {

@@ -60,8 +60,8 @@ std::size_t FirstSorted(const TTableDocument& document) { return document.HasHea
 
 }  // namespace
 
-std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, const TKeyList& keys,
-                                        const TCollator& collator, TPhaseLog* phases, TProgress* progress) {
+std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, const TKeyList& keys, const TCollator& collator,
+                                        TPhaseLog* phases, TProgress* progress) {
   TRowOrder order = document.RowOrder();
   if (!SortPasses(document.Rows(), order, FirstSorted(document), keys, collator, phases, progress)) {
     return std::nullopt;

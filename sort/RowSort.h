@@ -6,9 +6,9 @@
 
 #include "document/TableDocument.h"
 #include "platform/Collator.h"
+#include "sort/BQuickSort.h"
 #include "sort/ColumnRanks.h"
 #include "sort/KeyOrder.h"
-#include "sort/BQuickSort.h"
 
 namespace lorvane {
 
@@ -52,9 +52,8 @@ std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int
 // count. Only reads the document, so others may read it meanwhile. Reports
 // the Ranking and Sorting phase of each pass; once `progress` is cancelled
 // it stops and returns nothing. Throws what RankColumn throws.
-std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, const TKeyList& keys,
-                                        const TCollator& collator, TPhaseLog* phases = nullptr,
-                                        TProgress* progress = nullptr);
+std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, const TKeyList& keys, const TCollator& collator,
+                                        TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
 
 // Puts the document's rows in SortedRowOrder. Returns false, the order
 // exactly as it was, when `progress` was cancelled; on a throw the order is

@@ -94,15 +94,15 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{"CrLfLineBreaks", RepeatingRows(800, "\r\n"), {"-k", "1:desc"}},
         TMergeCase{"ShortAndLongRows", "x;y;z\n" + RepeatingRows(500, "\n") + "5\n1;2;3;4\n;;\nq\n", {"-k", "3"}},
         TMergeCase{"BlankLinesAndBreaksAround",
-                   "\r\n\n\r\r\n" + RepeatingRows(300, "\n\n\r\n\r\r\n") + "\n\r\n", {"-k", "2", "-k", "1"}},
+                   "\r\n\n\r\r\n" + RepeatingRows(300, "\n\n\r\n\r\r\n") + "\n\r\n",
+                   {"-k", "2", "-k", "1"}},
         TMergeCase{"FirstRowDecidesTheColumns", "one\n" + RepeatingRows(300, "\n"), {}},
         TMergeCase{"KeyBeyondTheFirstRowsColumns", "one\n" + RepeatingRows(300, "\n"), {"-k", "2"}},
-        TMergeCase{"CrAndNulEndTheirFields",
-                   "a\rb;2\nc\0d;1\n\0\0\nz\r\r;0\r\n"s + RepeatingRows(200, "\n"), {"-k", "1"}},
+        TMergeCase{
+            "CrAndNulEndTheirFields", "a\rb;2\nc\0d;1\n\0\0\nz\r\r;0\r\n"s + RepeatingRows(200, "\n"), {"-k", "1"}},
         TMergeCase{"LfAfterACrMeansCrLf", "b;1\rx\na;2\nc;3\n", {"-k", "1"}},
         TMergeCase{"NoFinalLineBreak", RepeatingRows(400, "\n") + "zz;9;last", {"-k", "1:desc"}},
-        TMergeCase{"ALoneRowWithoutLineBreak", "abc", {}},
-        TMergeCase{"NothingButLineBreaks", "\n\r\n\n", {"-k", "3"}},
+        TMergeCase{"ALoneRowWithoutLineBreak", "abc", {}}, TMergeCase{"NothingButLineBreaks", "\n\r\n\n", {"-k", "3"}},
         TMergeCase{"NoSeparator", RepeatingRows(300, "\n"), {"-t", "none"}},
         TMergeCase{"TabSeparated", "b\t2\na\t1\nb\t1\na\t2\n", {"-t", "tab", "-k", "2", "-k", "1:desc"}},
         TMergeCase{"NumberKeys", NumberRows(900), {"-k", "2:num", "-k", "1:desc"}},
@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{"NaturalKeys", NumberRows(900), {"-k", "3:natural", "-k", "2:num:desc"}},
         TMergeCase{"HeaderStaysFirst", "name;n;file\n" + NumberRows(900), {"--header", "-k", "2:num"}},
         TMergeCase{"HeaderThatSortsLastStaysFirst", "~~~;n\n" + RepeatingRows(900, "\n"), {"--header", "-k", "1"}},
-        TMergeCase{"HeaderAfterBlankLines", "\n\r\nzz;head\n" + RepeatingRows(900, "\r\n"),
-                   {"--header", "-k", "1:desc"}},
+        TMergeCase{
+            "HeaderAfterBlankLines", "\n\r\nzz;head\n" + RepeatingRows(900, "\r\n"), {"--header", "-k", "1:desc"}},
         TMergeCase{"HeaderAlone", "only;row\n", {"--header", "-k", "1"}}),
     [](const auto& test) { return test.param.Name; });
 
@@ -175,7 +175,9 @@ TEST(CliMerge, AFileThatLoadingConvertsIsRefusedClearly) {
     std::string File;
     std::string Error;
   } cases[] = {
-      {"\xEF\xBB\xBF" "b;1\na;2\n", "a file with a byte-order mark is sorted in memory only"},
+      {"\xEF\xBB\xBF"
+       "b;1\na;2\n",
+       "a file with a byte-order mark is sorted in memory only"},
       {"b;\xC0\xEE\na;\xD5\xC5\n", "is sorted in memory only"},
   };
   for (const auto& c : cases) {

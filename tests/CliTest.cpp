@@ -27,11 +27,11 @@ namespace {
 using test::FileExists;
 using test::ListFolder;
 using test::ReadFile;
-using test::TTempDir;
 using test::RunCli;
 using test::RunShell;
 using test::StartCli;
 using test::TRun;
+using test::TTempDir;
 using test::WriteFile;
 
 // Runs lorvane-sort, sends it `signal` at the moment it starts to flush its
@@ -167,11 +167,9 @@ TEST(Cli, WritesToStandardOutputOrTheNamedFile) {
        .Locale = "C",
        .Expected = "m|3\nn|1\n"},
   };
-  ExpectOutputs({{"in.txt", People},
-                 {"words.txt", "y a\nx b\n"},
-                 {"tabs.txt", "p\t2\nq\t1\n"},
-                 {"pipes.txt", "n|1\nm|3\n"}},
-                cases);
+  ExpectOutputs(
+      {{"in.txt", People}, {"words.txt", "y a\nx b\n"}, {"tabs.txt", "p\t2\nq\t1\n"}, {"pipes.txt", "n|1\nm|3\n"}},
+      cases);
 }
 
 TEST(Cli, ANamedOutputFileIsWrittenSafely) {
@@ -497,21 +495,15 @@ TEST(Cli, ReadsStandardInputPipesAndFifosToTheirEnd) {
   const TShellCase cases[] = {
       {.Name = "a pipe into -", .CommandLine = R"(printf 'b;2\na;1\n' | "$SORT" -)", .Out = "a;1\nb;2\n"},
       {.Name = "a redirected file", .CommandLine = R"("$SORT" -k 2:desc - < in.txt)", .Out = "b;3\nc;2\na;1\n"},
-      {.Name = "- with -o",
-       .CommandLine = R"(printf 'y\nx\n' | "$SORT" -o out.txt - && cat out.txt)",
-       .Out = "x\ny\n"},
+      {.Name = "- with -o", .CommandLine = R"(printf 'y\nx\n' | "$SORT" -o out.txt - && cat out.txt)", .Out = "x\ny\n"},
       {.Name = "- with -o -", .CommandLine = R"(printf 'y\nx\n' | "$SORT" -o - -)", .Out = "x\ny\n"},
       {.Name = "- after --", .CommandLine = R"(printf 'y\nx\n' | "$SORT" -- -)", .Out = "x\ny\n"},
       {.Name = "an empty pipe", .CommandLine = R"(printf '' | "$SORT" -)", .Out = ""},
       {.Name = "a pipe of many reads",
        .CommandLine = R"({ yes b | head -n 300000; echo a; } | "$SORT" - | uniq -c)",
        .Out = "      1 a\n 300000 b\n"},
-      {.Name = "process substitution",
-       .CommandLine = R"("$SORT" -o - <(printf 'y\r\nx\r\n'))",
-       .Out = "x\r\ny\r\n"},
-      {.Name = "a FIFO",
-       .CommandLine = R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" -o - f)",
-       .Out = "x\ny\n"},
+      {.Name = "process substitution", .CommandLine = R"("$SORT" -o - <(printf 'y\r\nx\r\n'))", .Out = "x\r\ny\r\n"},
+      {.Name = "a FIFO", .CommandLine = R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" -o - f)", .Out = "x\ny\n"},
       {.Name = "a FIFO to the default save name",
        .CommandLine = R"(mkfifo f && { printf 'y\nx\n' > f & } && "$SORT" f && cat f_sort.txt)",
        .Out = "x\ny\n"},
@@ -627,8 +619,7 @@ TEST(Cli, OnATerminalProgressRedrawsOneLine) {
   const std::string shown(text, size);
   std::free(text);
 
-  EXPECT_EQ(shown,
-            "\rreading   0%\033[K\rreading 100%\033[K\rsorting by column 2   7%\033[K\rwriting\033[K\n");
+  EXPECT_EQ(shown, "\rreading   0%\033[K\rreading 100%\033[K\rsorting by column 2   7%\033[K\rwriting\033[K\n");
 }
 
 TEST(Cli, HelpAndVersion) {

@@ -33,9 +33,11 @@ TEST(LocaleEnvironment, CollationLocaleComesFromTheFirstSetVariable) {
       {.Name = "LANG", .Variables = {{"LANG", "zh_CN.UTF-8"}}, .Expected = "zh_CN"},
       {.Name = "modifier dropped", .Variables = {{"LANG", "de_DE@euro"}}, .Expected = "de_DE"},
       {.Name = "LC_COLLATE over LANG",
-       .Variables = {{"LANG", "en_US.UTF-8"}, {"LC_COLLATE", "zh_CN.GBK"}}, .Expected = "zh_CN"},
+       .Variables = {{"LANG", "en_US.UTF-8"}, {"LC_COLLATE", "zh_CN.GBK"}},
+       .Expected = "zh_CN"},
       {.Name = "LC_ALL over LC_COLLATE",
-       .Variables = {{"LC_COLLATE", "zh_CN.GBK"}, {"LC_ALL", "sv_SE.UTF-8"}}, .Expected = "sv_SE"},
+       .Variables = {{"LC_COLLATE", "zh_CN.GBK"}, {"LC_ALL", "sv_SE.UTF-8"}},
+       .Expected = "sv_SE"},
       {.Name = "empty LC_ALL passed over", .Variables = {{"LC_ALL", ""}, {"LANG", "fr_FR.UTF-8"}}, .Expected = "fr_FR"},
       {.Name = "C is the root", .Variables = {{"LC_ALL", "C"}, {"LANG", "fr_FR.UTF-8"}}, .Expected = ""},
       {.Name = "POSIX is the root", .Variables = {{"LANG", "POSIX"}}, .Expected = ""},
@@ -56,9 +58,11 @@ TEST(LocaleEnvironment, CharacterLocaleComesFromTheFirstSetVariable) {
       {.Name = "nothing set", .Variables = {}, .Expected = ""},
       {.Name = "LANG", .Variables = {{"LANG", "ja_JP.UTF-8"}}, .Expected = "ja_JP"},
       {.Name = "LC_CTYPE over LANG",
-       .Variables = {{"LANG", "en_US.UTF-8"}, {"LC_CTYPE", "zh_TW.Big5"}}, .Expected = "zh_TW"},
+       .Variables = {{"LANG", "en_US.UTF-8"}, {"LC_CTYPE", "zh_TW.Big5"}},
+       .Expected = "zh_TW"},
       {.Name = "LC_ALL over LC_CTYPE",
-       .Variables = {{"LC_CTYPE", "zh_TW.Big5"}, {"LC_ALL", "ko_KR.EUC-KR"}}, .Expected = "ko_KR"},
+       .Variables = {{"LC_CTYPE", "zh_TW.Big5"}, {"LC_ALL", "ko_KR.EUC-KR"}},
+       .Expected = "ko_KR"},
       {.Name = "LC_COLLATE not read", .Variables = {{"LC_COLLATE", "zh_CN.GBK"}}, .Expected = ""},
       {.Name = "C.UTF-8 is the root", .Variables = {{"LANG", "C.UTF-8"}}, .Expected = ""},
   };
@@ -77,9 +81,11 @@ TEST(LocaleEnvironment, CodePageComesFromTheFirstSetVariable) {
       {.Name = "LANG", .Variables = {{"LANG", "zh_CN.GBK"}}, .Expected = "GBK"},
       {.Name = "modifier dropped", .Variables = {{"LANG", "zh_CN.GB18030@stroke"}}, .Expected = "GB18030"},
       {.Name = "LC_CTYPE over LANG",
-       .Variables = {{"LANG", "zh_CN.GBK"}, {"LC_CTYPE", "zh_CN.UTF-8"}}, .Expected = "UTF-8"},
+       .Variables = {{"LANG", "zh_CN.GBK"}, {"LC_CTYPE", "zh_CN.UTF-8"}},
+       .Expected = "UTF-8"},
       {.Name = "LC_ALL over LC_CTYPE",
-       .Variables = {{"LC_CTYPE", "zh_CN.GBK"}, {"LC_ALL", "en_US.ISO-8859-1"}}, .Expected = "ISO-8859-1"},
+       .Variables = {{"LC_CTYPE", "zh_CN.GBK"}, {"LC_ALL", "en_US.ISO-8859-1"}},
+       .Expected = "ISO-8859-1"},
       {.Name = "no code page named", .Variables = {{"LANG", "en_US"}}, .Expected = "UTF-8"},
       {.Name = "C is UTF-8", .Variables = {{"LANG", "C"}}, .Expected = "UTF-8"},
       {.Name = "POSIX is UTF-8", .Variables = {{"LANG", "POSIX"}}, .Expected = "UTF-8"},
@@ -149,25 +155,53 @@ TEST(Collator, OrdersByTheLocale) {
     int Expected;
   } cases[] = {
       {.Name = "root: lower case first", .Locale = "", .CodePage = "UTF-8", .Left = "a", .Right = "A", .Expected = -1},
-      {.Name = "root: letters before case", .Locale = "", .CodePage = "UTF-8",
-       .Left = "A", .Right = "b", .Expected = -1},
+      {.Name = "root: letters before case",
+       .Locale = "",
+       .CodePage = "UTF-8",
+       .Left = "A",
+       .Right = "b",
+       .Expected = -1},
       {.Name = "root: equal texts", .Locale = "", .CodePage = "UTF-8", .Left = "abc", .Right = "abc", .Expected = 0},
       {.Name = "root: empty first", .Locale = "", .CodePage = "UTF-8", .Left = "", .Right = "a", .Expected = -1},
       {.Name = "root: digits as text", .Locale = "", .CodePage = "UTF-8", .Left = "2", .Right = "10", .Expected = 1},
-      {.Name = "en_US: accents after", .Locale = "en_US", .CodePage = "UTF-8",
-       .Left = "résumé", .Right = "resume", .Expected = 1},
-      {.Name = "en_US: lower case first", .Locale = "en_US", .CodePage = "UTF-8",
-       .Left = "resume", .Right = "Resume", .Expected = -1},
+      {.Name = "en_US: accents after",
+       .Locale = "en_US",
+       .CodePage = "UTF-8",
+       .Left = "résumé",
+       .Right = "resume",
+       .Expected = 1},
+      {.Name = "en_US: lower case first",
+       .Locale = "en_US",
+       .CodePage = "UTF-8",
+       .Left = "resume",
+       .Right = "Resume",
+       .Expected = -1},
       // li before zhang, though its UTF-8 bytes are larger
-      {.Name = "zh_CN: pinyin, not bytes", .Locale = "zh_CN", .CodePage = "UTF-8",
-       .Left = "李", .Right = "张", .Expected = -1},
-      {.Name = "zh_CN: two syllables", .Locale = "zh_CN", .CodePage = "UTF-8",
-       .Left = "北京", .Right = "上海", .Expected = -1},
+      {.Name = "zh_CN: pinyin, not bytes",
+       .Locale = "zh_CN",
+       .CodePage = "UTF-8",
+       .Left = "李",
+       .Right = "张",
+       .Expected = -1},
+      {.Name = "zh_CN: two syllables",
+       .Locale = "zh_CN",
+       .CodePage = "UTF-8",
+       .Left = "北京",
+       .Right = "上海",
+       .Expected = -1},
       // 李, 张 in GBK
-      {.Name = "zh_CN in GBK", .Locale = "zh_CN", .CodePage = "GBK",
-       .Left = "\xc0\xee", .Right = "\xd5\xc5", .Expected = -1},
-      {.Name = "unknown locale falls back to the root", .Locale = "no_SUCH", .CodePage = "UTF-8",
-       .Left = "a", .Right = "A", .Expected = -1},
+      {.Name = "zh_CN in GBK",
+       .Locale = "zh_CN",
+       .CodePage = "GBK",
+       .Left = "\xc0\xee",
+       .Right = "\xd5\xc5",
+       .Expected = -1},
+      {.Name = "unknown locale falls back to the root",
+       .Locale = "no_SUCH",
+       .CodePage = "UTF-8",
+       .Left = "a",
+       .Right = "A",
+       .Expected = -1},
   };
   for (const auto& c : cases) {
     const TCollator collator(c.Locale, TCodePage(c.CodePage));
@@ -176,7 +210,10 @@ TEST(Collator, OrdersByTheLocale) {
     std::vector<std::uint8_t> left, right;
     collator.AppendSortKey(c.Left, left);
     collator.AppendSortKey(c.Right, right);
-    EXPECT_EQ(Sign(left < right ? -1 : left == right ? 0 : 1), c.Expected)
+    EXPECT_EQ(Sign(left < right    ? -1
+                   : left == right ? 0
+                                   : 1),
+              c.Expected)
         << c.Name << ": sort keys agree with Compare";
   }
 }
@@ -191,12 +228,21 @@ TEST(Collator, KeysOfManyTextsAreTheKeysOfEachText) {
     std::vector<std::string> Syllables;
     TCollationLimits Limits;
   } cases[] = {
-      {.Name = "UTF-8", .Locale = "zh_CN", .CodePage = "UTF-8",
-       .Syllables = {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"}, .Limits = {}},
-      {.Name = "GBK", .Locale = "zh_CN", .CodePage = "GBK",
-       .Syllables = {"a", "B", "\xc0\xee", "\xd5\xc5", "1", "", "zhong"}, .Limits = {}},
-      {.Name = "UTF-8 with a key limit", .Locale = "zh_CN", .CodePage = "UTF-8",
-       .Syllables = {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"}, .Limits = {6}},
+      {.Name = "UTF-8",
+       .Locale = "zh_CN",
+       .CodePage = "UTF-8",
+       .Syllables = {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"},
+       .Limits = {}},
+      {.Name = "GBK",
+       .Locale = "zh_CN",
+       .CodePage = "GBK",
+       .Syllables = {"a", "B", "\xc0\xee", "\xd5\xc5", "1", "", "zhong"},
+       .Limits = {}},
+      {.Name = "UTF-8 with a key limit",
+       .Locale = "zh_CN",
+       .CodePage = "UTF-8",
+       .Syllables = {"a", "B", "张", "李", "é", "1", "", "zhong", "Ørjan"},
+       .Limits = {6}},
   };
   for (const auto& c : cases) {
     const TCollator collator(c.Locale, TCodePage(c.CodePage), c.Limits);
@@ -235,16 +281,32 @@ TEST(Collator, TextsPastTheKeyLimitAreComparedAndPastTheTextLimitRefused) {
   } cases[] = {
       {.Name = "empty", .CodePage = "UTF-8", .Text = "", .Keyed = true, .Comparable = true},
       {.Name = "at the key limit", .CodePage = "UTF-8", .Text = "abcdef", .Keyed = true, .Comparable = true},
-      {.Name = "two characters at the key limit", .CodePage = "UTF-8", .Text = "张李", .Keyed = true, .Comparable = true},
-      {.Name = "one byte past the key limit", .CodePage = "UTF-8",
-       .Text = "abcdefg", .Keyed = false, .Comparable = true},
+      {.Name = "two characters at the key limit",
+       .CodePage = "UTF-8",
+       .Text = "张李",
+       .Keyed = true,
+       .Comparable = true},
+      {.Name = "one byte past the key limit",
+       .CodePage = "UTF-8",
+       .Text = "abcdefg",
+       .Keyed = false,
+       .Comparable = true},
       {.Name = "at the text limit", .CodePage = "UTF-8", .Text = "张李王", .Keyed = false, .Comparable = true},
-      {.Name = "one byte past the text limit", .CodePage = "UTF-8",
-       .Text = "abcdefghij", .Keyed = false, .Comparable = false},
-      {.Name = "GBK at the key limit", .CodePage = "GBK",
-       .Text = "\xc0\xee\xd5\xc5zz", .Keyed = true, .Comparable = true},
-      {.Name = "GBK one byte past the text limit", .CodePage = "GBK",
-       .Text = "\xc0\xee\xd5\xc5\xc0\xee\xd5\xc5zz", .Keyed = false, .Comparable = false},
+      {.Name = "one byte past the text limit",
+       .CodePage = "UTF-8",
+       .Text = "abcdefghij",
+       .Keyed = false,
+       .Comparable = false},
+      {.Name = "GBK at the key limit",
+       .CodePage = "GBK",
+       .Text = "\xc0\xee\xd5\xc5zz",
+       .Keyed = true,
+       .Comparable = true},
+      {.Name = "GBK one byte past the text limit",
+       .CodePage = "GBK",
+       .Text = "\xc0\xee\xd5\xc5\xc0\xee\xd5\xc5zz",
+       .Keyed = false,
+       .Comparable = false},
   };
   for (const auto& c : cases) {
     const TCollator collator("zh_CN", TCodePage(c.CodePage), TCollationLimits{6, 9});
@@ -291,7 +353,10 @@ TEST(Collator, WithDigitsByValueComparesRunsOfDigitsAsNumbers) {
     std::vector<std::uint8_t> left, right;
     natural.AppendSortKey(c.Left, left);
     natural.AppendSortKey(c.Right, right);
-    EXPECT_EQ(Sign(left < right ? -1 : left == right ? 0 : 1), c.Expected)
+    EXPECT_EQ(Sign(left < right    ? -1
+                   : left == right ? 0
+                                   : 1),
+              c.Expected)
         << c.Name << ": sort keys agree with Compare";
   }
   // The copy leaves the collator it came from as it was.

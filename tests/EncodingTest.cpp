@@ -12,9 +12,9 @@
 #include "document/TableDocument.h"
 #include "output/ResultWriter.h"
 #include "platform/TextCheck.h"
-#include "platform/Utf8Check.h"
 #include "platform/TextConversion.h"
 #include "platform/TextEncoding.h"
+#include "platform/Utf8Check.h"
 #include "sort/RowSort.h"
 
 namespace lorvane {
@@ -120,33 +120,32 @@ TEST_P(EncodedFiles, SortAndSaveAsTheirUtf8Original) {
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, EncodedFiles,
-    testing::Values(
-        TRoundTripCase{"GbkNames", "张三;北京\n李四;上海\n王五;广州\n赵六;天津\n", "GBK", "", ';', "zh_CN.UTF-8",
-                       "GB18030", TEncodingSource::Detected},
-        // 東 is 96 7C in GBK, and 7C is the separator.
-        TRoundTripCase{"GbkSeparatorAsSecondByte", "東|3\n表|1\n阿|2\n張|4\n東|0\n", "GBK", "", '|', "zh_CN.UTF-8",
-                       "GB18030", TEncodingSource::Detected},
-        TRoundTripCase{"Gb18030FourByte", "𠀀;4\nØrjan;1\n中文;3\n€;2\n𠀀;5\n", "GB18030", "", ';', "zh_CN.UTF-8",
-                       "GB18030", TEncodingSource::Detected},
-        TRoundTripCase{"Gb18030Locale", "张三;北京\n李四;上海\n王五;广州\n", "GB18030", "", ';', "zh_CN.GB18030",
-                       "GB18030", TEncodingSource::Locale},
-        TRoundTripCase{"Big5", "陳大文;台北\n林美玲;高雄\n張志明;台中\n", "BIG5", "", ';', "zh_TW.UTF-8", "Big5",
-                       TEncodingSource::Detected},
-        TRoundTripCase{"ShiftJis", "田中太郎\t東京\n鈴木花子\t大阪\n佐藤一郎\t名古屋\n", "SHIFT_JIS", "", '\t',
-                       "ja_JP.UTF-8", "Shift_JIS", TEncodingSource::Detected},
-        TRoundTripCase{"Windows1252", "Müller;München\nSchröder;Köln\nGroß;Düsseldorf\nÉmile;€5\n", "CP1252", "",
-                       ';', "de_DE.UTF-8", "windows-1252", TEncodingSource::Detected},
-        TRoundTripCase{"Utf8", "张三;北京\nalice;上海\n", "UTF-8", "", ';', "zh_CN.UTF-8", "UTF-8",
-                       TEncodingSource::Locale},
-        // The marked first row sorts last: the mark stays first, once.
-        TRoundTripCase{"Utf8Mark", "zz;1\r\naa;2\r\n", "UTF-8", Utf8Mark, ';', "C.UTF-8", "UTF-8",
-                       TEncodingSource::Mark},
-        TRoundTripCase{"Utf16LeCrLf", "name\tcity\r\n张三\t北京\r\nalice\t上海\r\n", "UTF-16LE", Utf16LeMark, '\t',
-                       "zh_CN.UTF-8", "UTF-16LE", TEncodingSource::Mark},
-        TRoundTripCase{"Utf16BeLf", "name;city\n张三;北京\nalice;上海\n𠀀;x\n", "UTF-16BE", Utf16BeMark, ';',
-                       "zh_CN.UTF-8", "UTF-16BE", TEncodingSource::Mark},
-        TRoundTripCase{"Ascii", "b;2\na;1\nB;3\n", "ASCII", "", ';', "en_US.UTF-8", "UTF-8",
-                       TEncodingSource::Locale}),
+    testing::Values(TRoundTripCase{"GbkNames", "张三;北京\n李四;上海\n王五;广州\n赵六;天津\n", "GBK", "", ';',
+                                   "zh_CN.UTF-8", "GB18030", TEncodingSource::Detected},
+                    // 東 is 96 7C in GBK, and 7C is the separator.
+                    TRoundTripCase{"GbkSeparatorAsSecondByte", "東|3\n表|1\n阿|2\n張|4\n東|0\n", "GBK", "", '|',
+                                   "zh_CN.UTF-8", "GB18030", TEncodingSource::Detected},
+                    TRoundTripCase{"Gb18030FourByte", "𠀀;4\nØrjan;1\n中文;3\n€;2\n𠀀;5\n", "GB18030", "", ';',
+                                   "zh_CN.UTF-8", "GB18030", TEncodingSource::Detected},
+                    TRoundTripCase{"Gb18030Locale", "张三;北京\n李四;上海\n王五;广州\n", "GB18030", "", ';',
+                                   "zh_CN.GB18030", "GB18030", TEncodingSource::Locale},
+                    TRoundTripCase{"Big5", "陳大文;台北\n林美玲;高雄\n張志明;台中\n", "BIG5", "", ';', "zh_TW.UTF-8",
+                                   "Big5", TEncodingSource::Detected},
+                    TRoundTripCase{"ShiftJis", "田中太郎\t東京\n鈴木花子\t大阪\n佐藤一郎\t名古屋\n", "SHIFT_JIS", "",
+                                   '\t', "ja_JP.UTF-8", "Shift_JIS", TEncodingSource::Detected},
+                    TRoundTripCase{"Windows1252", "Müller;München\nSchröder;Köln\nGroß;Düsseldorf\nÉmile;€5\n",
+                                   "CP1252", "", ';', "de_DE.UTF-8", "windows-1252", TEncodingSource::Detected},
+                    TRoundTripCase{"Utf8", "张三;北京\nalice;上海\n", "UTF-8", "", ';', "zh_CN.UTF-8", "UTF-8",
+                                   TEncodingSource::Locale},
+                    // The marked first row sorts last: the mark stays first, once.
+                    TRoundTripCase{"Utf8Mark", "zz;1\r\naa;2\r\n", "UTF-8", Utf8Mark, ';', "C.UTF-8", "UTF-8",
+                                   TEncodingSource::Mark},
+                    TRoundTripCase{"Utf16LeCrLf", "name\tcity\r\n张三\t北京\r\nalice\t上海\r\n", "UTF-16LE",
+                                   Utf16LeMark, '\t', "zh_CN.UTF-8", "UTF-16LE", TEncodingSource::Mark},
+                    TRoundTripCase{"Utf16BeLf", "name;city\n张三;北京\nalice;上海\n𠀀;x\n", "UTF-16BE", Utf16BeMark,
+                                   ';', "zh_CN.UTF-8", "UTF-16BE", TEncodingSource::Mark},
+                    TRoundTripCase{"Ascii", "b;2\na;1\nB;3\n", "ASCII", "", ';', "en_US.UTF-8", "UTF-8",
+                                   TEncodingSource::Locale}),
     [](const auto& test) { return test.param.Name; });
 
 TEST(EncodedFiles, TheMarkIsNoPartOfTheFirstField) {
@@ -225,19 +224,35 @@ const std::string GbkNames = "\xd5\xc5\xc8\xfd;\xb1\xb1\xbe\xa9\n\xc0\xee\xcb\xc
 INSTANTIATE_TEST_SUITE_P(
     Decisions, DecideEncodingCases,
     testing::Values(
-        TDecideCase{"NamedUtf16TakesItsMark", Utf16LeMark + "a\0"s, {"UTF-16", "UTF-8", "zh_CN"}, "UTF-16LE",
-                    TEncodingSource::Named, 2},
-        TDecideCase{"NamedUtf16WithoutMarkIsBigEndian", "\0a"s, {"UTF-16", "UTF-8", "zh_CN"}, "UTF-16BE",
-                    TEncodingSource::Named, 0},
-        TDecideCase{"NamedOutrightEvenForValidUtf8", "abc\n", {"windows-1252", "UTF-8", ""}, "windows-1252",
-                    TEncodingSource::Named, 0},
+        TDecideCase{"NamedUtf16TakesItsMark",
+                    Utf16LeMark + "a\0"s,
+                    {"UTF-16", "UTF-8", "zh_CN"},
+                    "UTF-16LE",
+                    TEncodingSource::Named,
+                    2},
+        TDecideCase{"NamedUtf16WithoutMarkIsBigEndian",
+                    "\0a"s,
+                    {"UTF-16", "UTF-8", "zh_CN"},
+                    "UTF-16BE",
+                    TEncodingSource::Named,
+                    0},
+        TDecideCase{"NamedOutrightEvenForValidUtf8",
+                    "abc\n",
+                    {"windows-1252", "UTF-8", ""},
+                    "windows-1252",
+                    TEncodingSource::Named,
+                    0},
         TDecideCase{"AutoIsTheDefault", "abc\n", {"auto", "UTF-8", ""}, "UTF-8", TEncodingSource::Locale, 0},
         TDecideCase{"AsciiIsValidInALegacyLocale", "abc\n", {"", "GBK", "zh_CN"}, "GBK", TEncodingSource::Locale, 0},
-        TDecideCase{"GbkUnderAChineseLocale", GbkNames, {"", "UTF-8", "zh_CN"}, "GB18030", TEncodingSource::Detected,
-                    0},
+        TDecideCase{
+            "GbkUnderAChineseLocale", GbkNames, {"", "UTF-8", "zh_CN"}, "GB18030", TEncodingSource::Detected, 0},
         // A western file that GB18030 cannot read stays western under zh_CN.
-        TDecideCase{"WesternUnderAChineseLocale", "Ren\xe9\x65;Z\xfcrich\ncaf\xe9;cr\xe8me\n", {"", "UTF-8", "zh_CN"},
-                    "windows-1252", TEncodingSource::Detected, 0}),
+        TDecideCase{"WesternUnderAChineseLocale",
+                    "Ren\xe9\x65;Z\xfcrich\ncaf\xe9;cr\xe8me\n",
+                    {"", "UTF-8", "zh_CN"},
+                    "windows-1252",
+                    TEncodingSource::Detected,
+                    0}),
     [](const auto& test) { return test.param.Name; });
 
 // Large files are checked in shares side by side; what they find must be
@@ -264,10 +279,25 @@ TEST(CheckText, ALargeFileGivesTheSameVerdictAsOnePass) {
 
 TEST(IsValidUtf8, AgreesWithIcu) {
   const std::vector<std::string> tricky = {
-      "",          "abc",          "\xc2\x80",         "\xc1\xbf",         "\xe0\x9f\xbf",     "\xe0\xa0\x80",
-      "\xed\x9f\xbf", "\xed\xa0\x80", "\xef\xbf\xbf",  "\xf0\x8f\xbf\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf",
-      "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\x80",   "\xe4\xb8",         "abcdefghijklmnop\xe4\xb8",
-      "abcdefghijklmno\xe4\xb8\xad", "\xff",
+      "",
+      "abc",
+      "\xc2\x80",
+      "\xc1\xbf",
+      "\xe0\x9f\xbf",
+      "\xe0\xa0\x80",
+      "\xed\x9f\xbf",
+      "\xed\xa0\x80",
+      "\xef\xbf\xbf",
+      "\xf0\x8f\xbf\xbf",
+      "\xf0\x90\x80\x80",
+      "\xf4\x8f\xbf\xbf",
+      "\xf4\x90\x80\x80",
+      "\xf5\x80\x80\x80",
+      "\x80",
+      "\xe4\xb8",
+      "abcdefghijklmnop\xe4\xb8",
+      "abcdefghijklmno\xe4\xb8\xad",
+      "\xff",
   };
   for (const std::string& bytes : tricky) {
     EXPECT_EQ(IsValidUtf8(bytes), CheckText(bytes, "UTF-8", ';').Valid) << testing::PrintToString(bytes);
@@ -275,8 +305,8 @@ TEST(IsValidUtf8, AgreesWithIcu) {
   // Random bytes from the ranges that matter, in runs long enough to cross
   // several sixteen-byte steps.
   std::mt19937 random(9);
-  const unsigned char pool[] = {'a', ';', 0x00, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xc2,
-                                0xdf, 0xe0, 0xe4, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff};
+  const unsigned char pool[] = {'a',  ';',  0x00, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0,
+                                0xc2, 0xdf, 0xe0, 0xe4, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff};
   for (int round = 0; round < 20000; ++round) {
     std::string bytes(random() % 100, 'x');
     for (char& byte : bytes) byte = static_cast<char>(random() % 3 == 0 ? pool[random() % sizeof pool] : 'a');
@@ -290,7 +320,9 @@ TEST(EncodingSink, WritesTheMarkOnceBeforeEverything) {
   TEncodingSink sink(memory, encoding);
   ASSERT_TRUE(sink.Write("a;", 2).Ok());
   ASSERT_TRUE(sink.Write("\xe4\xb8\xad\n", 4).Ok());
-  EXPECT_EQ(memory.Bytes, "\xFF\xFE" "a\0;\0\x2d\x4e\n\0"s);
+  EXPECT_EQ(memory.Bytes,
+            "\xFF\xFE"
+            "a\0;\0\x2d\x4e\n\0"s);
 }
 
 }  // namespace

@@ -88,8 +88,24 @@ TEST(FieldNumber, ComparesByExactValue) {
 // Ranks of many rows over repeated and distinct numbers agree with the
 // comparison: equal fields share a rank, and a lower rank orders first.
 TEST(NumberRanks, AgreeWithTheComparison) {
-  const char* const fields[] = {"", "x", "0", "-0", "00", "1", "1.0", "+1", "-1", "10", "9", ".5", "-.5",
-                                "1e3", "  2", "99999999999999999999", "-99999999999999999999", "0.0001"};
+  const char* const fields[] = {"",
+                                "x",
+                                "0",
+                                "-0",
+                                "00",
+                                "1",
+                                "1.0",
+                                "+1",
+                                "-1",
+                                "10",
+                                "9",
+                                ".5",
+                                "-.5",
+                                "1e3",
+                                "  2",
+                                "99999999999999999999",
+                                "-99999999999999999999",
+                                "0.0001"};
   std::mt19937 random(11);
   std::string file;
   std::vector<std::string> texts;

@@ -196,8 +196,7 @@ TEST_P(LoadCancel, LeavesTheDocumentEmpty) {
   ExpectStoppedAt(recorder, c.Stage);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, LoadCancel,
-                         testing::ValuesIn(CancelCases({{TPhase::Reading}, {TPhase::Splitting}})),
+INSTANTIATE_TEST_SUITE_P(Phases, LoadCancel, testing::ValuesIn(CancelCases({{TPhase::Reading}, {TPhase::Splitting}})),
                          CaseName);
 
 class SortCancel : public ProgressTest, public testing::WithParamInterface<TCancelCase> {};
@@ -215,10 +214,8 @@ TEST_P(SortCancel, LeavesTheOrderAsItWasBeforeEveryPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, SortCancel,
-                         testing::ValuesIn(CancelCases({{TPhase::Ranking, 1},
-                                                        {TPhase::Sorting, 1},
-                                                        {TPhase::Ranking, 0},
-                                                        {TPhase::Sorting, 0}})),
+                         testing::ValuesIn(CancelCases(
+                             {{TPhase::Ranking, 1}, {TPhase::Sorting, 1}, {TPhase::Ranking, 0}, {TPhase::Sorting, 0}})),
                          CaseName);
 
 class SaveCancel : public ProgressTest, public testing::WithParamInterface<TCancelCase> {};
@@ -238,8 +235,7 @@ TEST_P(SaveCancel, KeepsTheOldFileAndLeavesNoTemporaryFile) {
   ExpectStoppedAt(recorder, c.Stage);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, SaveCancel, testing::ValuesIn(CancelCases({{TPhase::Writing}})),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Phases, SaveCancel, testing::ValuesIn(CancelCases({{TPhase::Writing}})), CaseName);
 
 TEST(QuickSortCancel, AnswersWithinTheFirstRangesAndCallsNoSetItem) {
   // One range of all the items is partitioned first: a cancel must be seen

@@ -15,7 +15,7 @@ namespace {
 struct TProbe {
   explicit TProbe(std::vector<std::intptr_t> values) : Values(std::move(values)) {}
   std::vector<std::intptr_t> Values;
-  std::string Log;          // "g0 g1 ... c s0 s1 ..." with each comparison once as "c"
+  std::string Log;  // "g0 g1 ... c s0 s1 ..." with each comparison once as "c"
   std::size_t Comparisons = 0;
   bool LogCalls = false;
 };
@@ -98,9 +98,14 @@ TEST(StableQuickSort, SmallInputsInBothDirections) {
     std::vector<std::intptr_t> Input;
     std::int32_t Divisor;
   } cases[] = {
-      {{1, 2}, 1}, {{2, 1}, 1}, {{10, 11}, 10}, {{11, 10}, 10},  // two items, different and tied
-      {{2, 1, 3}, 1}, {{2, 3, 1}, 1}, {{3, 1, 2}, 1},             // three items, every pivot place
-      {{20, 21, 22, 23}, 10},                                       // all equal
+      {{1, 2}, 1},
+      {{2, 1}, 1},
+      {{10, 11}, 10},
+      {{11, 10}, 10},  // two items, different and tied
+      {{2, 1, 3}, 1},
+      {{2, 3, 1}, 1},
+      {{3, 1, 2}, 1},          // three items, every pivot place
+      {{20, 21, 22, 23}, 10},  // all equal
   };
   for (const auto& c : cases) {
     for (const bool ascending : {true, false}) {

@@ -32,7 +32,8 @@ TTableDocument Load(const TTempDir& dir, const std::string& text) {
 // The rows' first fields in display order, joined by spaces.
 std::string FirstFields(const TTableDocument& document) {
   std::string text;
-  for (std::int64_t row = 0; row < document.RowCount(); ++row) text += (row ? " " : "") + std::string(document.Field(row, 0));
+  for (std::int64_t row = 0; row < document.RowCount(); ++row)
+    text += (row ? " " : "") + std::string(document.Field(row, 0));
   return text;
 }
 
@@ -107,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         TSortCase{"NumberAscending", false, Numbers, {{AscNumber(1)}}, "n3 n7 n4 n6 n5 n2 n1"},
         TSortCase{"NumberDescending", false, Numbers, {{DescNumber(1)}}, "n1 n2 n5 n6 n4 n3 n7"},
         TSortCase{"EqualNumbersKeepTheirOrder", false, "b;1.0\na;1\nc;01\n", {{AscNumber(1)}}, "b a c"},
-        TSortCase{"EqualNumbersDecidedByTheNextKey", false, "b;1.0\na;1\nc;01\nd;0\n", {{AscNumber(1), Desc(0)}},
-                  "d c b a"},
+        TSortCase{
+            "EqualNumbersDecidedByTheNextKey", false, "b;1.0\na;1\nc;01\nd;0\n", {{AscNumber(1), Desc(0)}}, "d c b a"},
         TSortCase{"Natural", false, "c;file10\na;file9\nb;file9\n", {{AscNatural(1)}}, "a b c"},
         TSortCase{"HeaderRowStaysFirst", true, "name;x\nr2;b\nr1;a\n", {{Asc(1)}}, "name r1 r2"},
         TSortCase{"HeaderRowStaysFirstDescending", true, "zz;9\nr1;1\nr2;3\n", {{DescNumber(1)}}, "zz r2 r1"},
@@ -122,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RowSortModel, MatchesAStableSortByTheCollator) {
   const TCollator collator("zh_CN", TCodePage("UTF-8"));
   // Ill-formed UTF-8 too: a stray byte, a truncated character.
-  const char* const syllables[] = {"a", "A", "b", "张", "李", "王", "é", "e",
-                                   "Z", "z", "1", "10", "2", "", "\xff", "\xe6\x9d"};
+  const char* const syllables[] = {"a", "A", "b", "张", "李", "王", "é",    "e",
+                                   "Z", "z", "1", "10", "2",  "",   "\xff", "\xe6\x9d"};
   std::mt19937 random(7);
   const auto word = [&] {
     std::string text;

@@ -26,8 +26,8 @@ namespace {
 using namespace std::string_literals;
 using test::FileExists;
 using test::ListFolder;
-using test::TMemorySink;
 using test::ReadFile;
+using test::TMemorySink;
 using test::TScratchMount;
 using test::TTempDir;
 using test::WriteFile;
@@ -93,14 +93,13 @@ TEST_P(WriterCases, ABoundedBufferWritesTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, WriterCases,
-    testing::Values(TWriteCase{"BlankLinesGoShortRowsFill", ';', "\r\nx;y\r\n\r\nz\r\n\r\n", {9}, "x;y\r\nz;\r\n"},
-                    TWriteCase{"FlushesWhenTheBufferWouldPassTheFileSize", '\0', "cat\nbee\nant", {8, 4},
-                               "cat\nbee\nant\n"},
-                    TWriteCase{"Tab", '\t', "ab\t12\r\ncd\r\n", {10, 2}, "ab\t12\r\ncd\t\r\n"},
-                    TWriteCase{"CrEndsItsField", ';', "a\rb;c\nd;e\n", {10}, "a;c\r\nd;e\r\n"},
-                    TWriteCase{"LongRowKeepsSurplus", ';', "x;y;z\r\n1;2;3;4\r\n5\r\n", {19, 2},
-                               "x;y;z\r\n1;2;3;4\r\n5;;\r\n"},
-                    TWriteCase{"OversizeLoneRow", ';', "abc", {5}, "abc\r\n"}),
+    testing::Values(
+        TWriteCase{"BlankLinesGoShortRowsFill", ';', "\r\nx;y\r\n\r\nz\r\n\r\n", {9}, "x;y\r\nz;\r\n"},
+        TWriteCase{"FlushesWhenTheBufferWouldPassTheFileSize", '\0', "cat\nbee\nant", {8, 4}, "cat\nbee\nant\n"},
+        TWriteCase{"Tab", '\t', "ab\t12\r\ncd\r\n", {10, 2}, "ab\t12\r\ncd\t\r\n"},
+        TWriteCase{"CrEndsItsField", ';', "a\rb;c\nd;e\n", {10}, "a;c\r\nd;e\r\n"},
+        TWriteCase{"LongRowKeepsSurplus", ';', "x;y;z\r\n1;2;3;4\r\n5\r\n", {19, 2}, "x;y;z\r\n1;2;3;4\r\n5;;\r\n"},
+        TWriteCase{"OversizeLoneRow", ';', "abc", {5}, "abc\r\n"}),
     [](const auto& test) { return test.param.Name; });
 
 TEST(Writer, WritesInTheSortedOrder) {
@@ -181,8 +180,8 @@ TEST_F(SafeSave, KeepsTheOwnerAndGroupWhereTheUserMaySetThem) {
 
     const pid_t child = ::fork();
     if (child == 0) {
-      const bool switched = ::setgroups(c.SaverGroups.size(), c.SaverGroups.data()) == 0 &&
-                            ::setgid(c.SaverGid) == 0 && ::setuid(c.SaverUid) == 0;
+      const bool switched = ::setgroups(c.SaverGroups.size(), c.SaverGroups.data()) == 0 && ::setgid(c.SaverGid) == 0 &&
+                            ::setuid(c.SaverUid) == 0;
       ::_exit(switched && SaveDocument(Document, target).Ok() ? 0 : 1);
     }
     int status = 0;

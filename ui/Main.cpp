@@ -57,8 +57,7 @@ QString DroppedFile(const QMimeData* data) {
 
 }  // namespace
 
-TFormMain::TFormMain(QWidget* parent)
-    : QWidget(parent) {
+TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QString::fromUtf8(MainCaption));
   setGeometry(Layout.Form);
   setAcceptDrops(true);
@@ -139,8 +138,8 @@ void TFormMain::RunCommand(QObject* sender, const std::function<void()>& body) {
 }
 
 void TFormMain::ShowError(const char* format, const std::string& path, const std::string& reason) {
-  ShowErrorBox(this, QString::fromUtf8(format).arg(QFile::decodeName(path.c_str()),
-                                                   QString::fromLocal8Bit(reason.c_str())));
+  ShowErrorBox(this,
+               QString::fromUtf8(format).arg(QFile::decodeName(path.c_str()), QString::fromLocal8Bit(reason.c_str())));
 }
 
 void TFormMain::ClearDocument() {
@@ -163,9 +162,8 @@ void TFormMain::LoadDocument() {
   ClearDocument();
   // The list shows nothing while the document is being filled.
   TLoadResult result;
-  FWorker->Run(OpenCommandName, [this, &result](TProgress& progress) {
-    result = FDocument.LoadDocument(nullptr, &progress);
-  });
+  FWorker->Run(OpenCommandName,
+               [this, &result](TProgress& progress) { result = FDocument.LoadDocument(nullptr, &progress); });
   if (result.Status == TLoadStatus::Failed) return ShowError(OpenFailed, FDocument.FileName(), result.Reason);
   if (result.Status != TLoadStatus::Loaded) return;
   FModel->ShowDocument();
@@ -279,9 +277,8 @@ void TFormMain::BtnSaveClick(QObject* sender) {
     if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return;
     const std::string path = PathBytes(SaveDialog->selectedFiles().constFirst());
     TIoStatus status;
-    FWorker->Run(SaveCommandName, [this, &path, &status](TProgress& progress) {
-      status = SaveDocument(FDocument, path, &progress);
-    });
+    FWorker->Run(SaveCommandName,
+                 [this, &path, &status](TProgress& progress) { status = SaveDocument(FDocument, path, &progress); });
     if (status.WasCancelled()) return;
     if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason());
     FViewerStart(path);

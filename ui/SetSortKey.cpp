@@ -26,8 +26,7 @@ constexpr int VisibleKeyRows = 12;
 
 }  // namespace
 
-TFormSetSortKey::TFormSetSortKey(QWidget* owner)
-    : TModalDialog(owner) {
+TFormSetSortKey::TFormSetSortKey(QWidget* owner) : TModalDialog(owner) {
   setWindowTitle(QString::fromUtf8(SortKeyDialogCaption));
   setFixedSize(Layout.Form);
 

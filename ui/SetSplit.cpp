@@ -1,10 +1,10 @@
 #include "ui/SetSplit.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QValidator>
 
 #include "ui/ModalResult.h"
@@ -53,8 +53,7 @@ QRadioButton* MakeRadio(QWidget* parent, const char* name, const char* caption, 
 
 }  // namespace
 
-TFormSetSplit::TFormSetSplit(QWidget* owner, TCodePage codePage)
-    : TModalDialog(owner), FCodePage(std::move(codePage)) {
+TFormSetSplit::TFormSetSplit(QWidget* owner, TCodePage codePage) : TModalDialog(owner), FCodePage(std::move(codePage)) {
   setWindowTitle(QString::fromUtf8(SplitDialogCaption));
   setFixedSize(Layout.Form);
 
@@ -132,9 +131,7 @@ void TFormSetSplit::RBtnClick(QObject* sender) {
   }
 }
 
-void TFormSetSplit::RBtnDblClick(QObject* /*sender*/) {
-  BtnOKClick();
-}
+void TFormSetSplit::RBtnDblClick(QObject* /*sender*/) { BtnOKClick(); }
 
 void TFormSetSplit::BtnOKClick() {
   if (RBtnNULL->isChecked()) {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ui/ModalDialog.h"
-
 #include "document/Separator.h"
 #include "platform/CodePage.h"
+#include "ui/ModalDialog.h"
 
 class QLineEdit;
 class QPushButton;

@@ -11,6 +11,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <unicode/ucnv.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,13 +21,11 @@
 #include <string>
 #include <vector>
 
-#include <unicode/ucnv.h>
-
 #include "MemorySink.h"
 #include "document/TableDocument.h"
 #include "merge/ExternalSort.h"
-#include "platform/LocaleEnvironment.h"
 #include "output/ResultWriter.h"
+#include "platform/LocaleEnvironment.h"
 #include "platform/TextCheck.h"
 #include "platform/TextEncoding.h"
 #include "platform/Utf8Check.h"
@@ -130,7 +130,8 @@ const TCollator& CollatorFor(bool chinese, const std::string& codePage) {
   static std::map<std::pair<bool, std::string>, TCollator> collators;
   const auto key = std::make_pair(chinese, codePage);
   auto found = collators.find(key);
-  if (found == collators.end()) found = collators.emplace(key, TCollator(chinese ? "zh_CN" : "", TCodePage(codePage))).first;
+  if (found == collators.end())
+    found = collators.emplace(key, TCollator(chinese ? "zh_CN" : "", TCodePage(codePage))).first;
   return found->second;
 }
 
@@ -150,8 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool header = (data[1] & 0x20) != 0;
   const std::size_t keyCount = std::min<std::size_t>(data[1] % 4, size - 2);
   const std::uint8_t* keyBytes = data + 2;
-  const TFileForm form =
-      MakeFile(std::string(reinterpret_cast<const char*>(data + 2 + keyCount), size - 2 - keyCount), (data[1] >> 2) & 7);
+  const TFileForm form = MakeFile(std::string(reinterpret_cast<const char*>(data + 2 + keyCount), size - 2 - keyCount),
+                                  (data[1] >> 2) & 7);
   // The loader reads the locale's character set and language.
   ::setenv("LC_ALL", chinese ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
 
@@ -254,10 +255,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // and a first row with extra separators in its last field gives the
   // reloaded file more columns.
   const TOneRow* top = document.RowOrder().front();
-  const bool topHasSurplus = splitChar != '\0' &&
-                             std::string(top->Fields[columns - 1]).find(splitChar) != std::string::npos;
+  const bool topHasSurplus =
+      splitChar != '\0' && std::string(top->Fields[columns - 1]).find(splitChar) != std::string::npos;
   bool emptyLine = false;
-  for (const TOneRow* row : document.RowOrder()) emptyLine = emptyLine || RowText(document, row) == document.LineBreak();
+  for (const TOneRow* row : document.RowOrder())
+    emptyLine = emptyLine || RowText(document, row) == document.LineBreak();
   // Only a mark or a name decides the output's encoding the same way
   // whatever its rows' order.
   const bool sameEncoding = encoding.Source == TEncodingSource::Mark || encoding.Source == TEncodingSource::Named ||

@@ -12,15 +12,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeDatabase>
 #include <QMimeData>
+#include <QMimeDatabase>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
-#include <QProgressBar>
 #include <QThread>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <QtTest>
@@ -30,6 +30,9 @@
 
 #include "TestFiles.h"
 #include "output/SaveName.h"
+#include "support/FileDialogInput.h"
+#include "support/KeyRowControls.h"
+#include "support/WhenModal.h"
 #include "ui/Application.h"
 #include "ui/DocumentModel.h"
 #include "ui/FileDialog.h"
@@ -38,9 +41,6 @@
 #include "ui/ProgressWindow.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
-#include "support/FileDialogInput.h"
-#include "support/KeyRowControls.h"
-#include "support/WhenModal.h"
 
 namespace lorvane::ui {
 namespace {
@@ -310,10 +310,18 @@ class GuiTest : public QObject {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("start, missing") << "start" << "missing.txt" << "No such file or directory";
-    QTest::newRow("drop, missing") << "drop" << "missing.txt" << "No such file or directory";
-    QTest::newRow("start, folder") << "start" << "folder" << "Is a directory";
-    QTest::newRow("drop, folder") << "drop" << "folder" << "Is a directory";
+    QTest::newRow("start, missing") << "start"
+                                    << "missing.txt"
+                                    << "No such file or directory";
+    QTest::newRow("drop, missing") << "drop"
+                                   << "missing.txt"
+                                   << "No such file or directory";
+    QTest::newRow("start, folder") << "start"
+                                   << "folder"
+                                   << "Is a directory";
+    QTest::newRow("drop, folder") << "drop"
+                                  << "folder"
+                                  << "Is a directory";
   }
 
   void aFileThatCannotBeOpenedAtStartOrByDropShowsTheOpenMessage() {
@@ -434,11 +442,16 @@ class GuiTest : public QObject {
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<bool>("editEnabled");
-    QTest::newRow("semicolon") << int(';') << "其它" << ";" << true;
-    QTest::newRow("comma") << int(',') << "其它" << "," << true;
-    QTest::newRow("tab") << int('\t') << "Tab 键" << "" << false;
-    QTest::newRow("space") << int(' ') << "空格" << "" << false;
-    QTest::newRow("none") << 0 << "无" << "" << false;
+    QTest::newRow("semicolon") << int(';') << "其它"
+                               << ";" << true;
+    QTest::newRow("comma") << int(',') << "其它"
+                           << "," << true;
+    QTest::newRow("tab") << int('\t') << "Tab 键"
+                         << "" << false;
+    QTest::newRow("space") << int(' ') << "空格"
+                           << "" << false;
+    QTest::newRow("none") << 0 << "无"
+                          << "" << false;
   }
 
   void separatorDialogStartsFromTheCurrentSeparator() {
@@ -499,9 +512,7 @@ class GuiTest : public QObject {
     QCOMPARE(FWindow->ListView->model()->columnCount(), 1);
     QCOMPARE(Cell(*FWindow, 0, 0), QString("张伟;北京;41"));
 
-    WhenModal<TFormSetSplit>([](TFormSetSplit* dialog) {
-      QTest::mouseDClick(dialog->RBtnBlank, Qt::LeftButton);
-    });
+    WhenModal<TFormSetSplit>([](TFormSetSplit* dialog) { QTest::mouseDClick(dialog->RBtnBlank, Qt::LeftButton); });
     FWindow->BtnSpit->click();
     QCOMPARE(FWindow->Document().SplitChar(), ' ');
     QVERIFY(ButtonsEnabled(*FWindow));
@@ -723,7 +734,8 @@ class GuiTest : public QObject {
     FWindow->BtnSave->click();
 
     QCOMPARE(proposed, QString::fromStdString(File("people_sort.txt")));
-    QCOMPARE(ReadFile(File("out.txt")), std::string("bob;上海;24\nAlice;上海;35\nalice;广州;37\n张伟;北京;41\n李娜;北京;47\n"));
+    QCOMPARE(ReadFile(File("out.txt")),
+             std::string("bob;上海;24\nAlice;上海;35\nalice;广州;37\n张伟;北京;41\n李娜;北京;47\n"));
     QCOMPARE(FViewed, std::vector<std::string>{File("out.txt")});
     QVERIFY(ButtonsEnabled(*FWindow));
   }
@@ -878,8 +890,10 @@ class GuiTest : public QObject {
     QStringList chosen = {"?"};
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
       shown = NameBox(dialog)->text();
-      chosen = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))->selectionModel()->selectedRows()
-                   .isEmpty() ? QStringList() : QStringList{"a selection"};
+      chosen =
+          dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))->selectionModel()->selectedRows().isEmpty()
+              ? QStringList()
+              : QStringList{"a selection"};
       static_cast<QDialog*>(dialog)->reject();
     });
     FWindow->BtnOpen->click();
@@ -892,10 +906,14 @@ class GuiTest : public QObject {
   void typedNamesOpenAsTypedOrWithTheSuffix_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("no extension, exists") << "list" << "list";
-    QTest::newRow("no extension, only with suffix") << "notes" << "notes.txt";
-    QTest::newRow("other extension") << "table.csv" << "table.csv";
-    QTest::newRow("with suffix") << "people.txt" << "people.txt";
+    QTest::newRow("no extension, exists") << "list"
+                                          << "list";
+    QTest::newRow("no extension, only with suffix") << "notes"
+                                                    << "notes.txt";
+    QTest::newRow("other extension") << "table.csv"
+                                     << "table.csv";
+    QTest::newRow("with suffix") << "people.txt"
+                                 << "people.txt";
   }
 
   void typedNamesOpenAsTypedOrWithTheSuffix() {
@@ -908,7 +926,8 @@ class GuiTest : public QObject {
       static_cast<QDialog*>(dialog)->accept();
     });
     FWindow->BtnOpen->click();
-    QCOMPARE(QString::fromStdString(FWindow->Document().FileName()), QString::fromStdString(File(opened.toStdString())));
+    QCOMPARE(QString::fromStdString(FWindow->Document().FileName()),
+             QString::fromStdString(File(opened.toStdString())));
     QVERIFY(FWindow->Document().RowCount() > 0);
   }
 
