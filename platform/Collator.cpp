@@ -1,6 +1,5 @@
 #include "platform/Collator.h"
 
-#include <unicode/coll.h>
 #include <unicode/ucol.h>
 
 #include <algorithm>
