@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "platform/LocaleEnvironment.h"
@@ -159,11 +160,17 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vec
   };
   {
     std::vector<std::jthread> workers;
+    std::vector<std::size_t> leftOver;  // parts no thread could be started for
     for (std::size_t p = 1; p < threads; ++p) {
-      workers.emplace_back(
-          [&makePart, &part = parts[p], collator = CloneCollator(*FCollator)] { makePart(*collator, part); });
+      try {
+        workers.emplace_back(
+            [&makePart, &part = parts[p], collator = CloneCollator(*FCollator)] { makePart(*collator, part); });
+      } catch (const std::system_error&) {
+        leftOver.push_back(p);
+      }
     }
     makePart(*FCollator, parts[0]);
+    for (const std::size_t p : leftOver) makePart(*FCollator, parts[p]);
   }
   for (const TKeyPart& part : parts) {
     if (part.Failure) std::rethrow_exception(part.Failure);

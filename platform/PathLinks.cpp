@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 namespace lorvane {
@@ -11,6 +12,8 @@ namespace lorvane {
 namespace {
 
 constexpr int MaxLinkDepth = 40;
+// No link target is longer than a path may be.
+constexpr std::size_t MaxLinkBytes = PATH_MAX;
 
 }  // namespace
 
@@ -30,10 +33,16 @@ TIoStatus FollowLinks(const std::string& path, std::string& resolved,
       resolved = current;
       return TIoStatus::Success();
     }
+    // A link's reported size can be short of its target (those in /proc
+    // report 64): read until the target fits with room to spare.
     std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
-    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    ssize_t length = 0;
+    while ((length = ::readlink(current.c_str(), target.data(), target.size())) >= 0 &&
+           static_cast<std::size_t>(length) >= target.size()) {
+      if (target.size() > MaxLinkBytes) return TIoStatus::FromErrno(ENAMETOOLONG);
+      target.resize(target.size() * 2);
+    }
     if (length < 0) return TIoStatus::FromErrno(errno);
-    if (static_cast<std::size_t>(length) >= target.size()) return TIoStatus::FromErrno(ENAMETOOLONG);
     std::string next(target.data(), static_cast<std::size_t>(length));
     current = next.starts_with('/') ? next : DirectoryOf(current) + "/" + next;
   }

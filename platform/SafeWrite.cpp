@@ -26,13 +26,13 @@ mode_t CurrentUmask() {
 
 // Gives the new file the old one's owner and group where this process may:
 // root may give it both, an owner may give it a group of their own. Where it
-// may not, the new file stays the user's own, as a copy they made would be;
-// that is not an error.
-TIoStatus KeepOwner(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return TIoStatus::Success();
-  if (errno != EPERM) return TIoStatus::FromErrno(errno);
-  if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0 || errno == EPERM) return TIoStatus::Success();
-  return TIoStatus::FromErrno(errno);
+// may not (not permitted, or an owner the file system cannot take, as in a
+// user namespace or on a network file system), the new file stays the
+// user's own, as a copy they made would be; that is no reason to refuse the
+// save.
+void KeepOwner(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid));
 }
 
 }  // namespace
@@ -66,10 +66,13 @@ TIoStatus TSafeFileWriter::Open() {
   FTempCleanup = TSignalCleanup(FTempPath.c_str());
   // The owner first: a change of owner clears the set-user-ID and
   // set-group-ID bits that the mode then restores.
-  TIoStatus status = replacing ? KeepOwner(FFd.Get(), info) : TIoStatus::Success();
-  if (status.Ok() && ::fchmod(FFd.Get(), mode) != 0) status = TIoStatus::FromErrno(errno);
-  if (!status.Ok()) Discard();
-  return status;
+  if (replacing) KeepOwner(FFd.Get(), info);
+  if (::fchmod(FFd.Get(), mode) != 0) {
+    const int error = errno;
+    Discard();
+    return TIoStatus::FromErrno(error);
+  }
+  return TIoStatus::Success();
 }
 
 TIoStatus TSafeFileWriter::Write(const char* bytes, std::size_t size) {

@@ -196,6 +196,9 @@ TEST(Cli, ANameForAnOpenDescriptorWritesIntoIt) {
       {.Name = "descriptor 1 in /dev/fd", .Output = "/dev/fd/1", .ToStandardError = false},
       {.Name = "descriptor 1 in /proc", .Output = "/proc/self/fd/1", .ToStandardError = false},
       {.Name = "a link to standard output", .Output = "stdout-link", .ToStandardError = false},
+      {.Name = "a dot in the folder", .Output = "/proc/self/./fd/1", .ToStandardError = false},
+      {.Name = "a doubled slash", .Output = "/proc/self/fd//1", .ToStandardError = false},
+      {.Name = "through a link to the folder", .Output = "fd-link/1", .ToStandardError = false},
       {.Name = "standard error's device", .Output = "/dev/stderr", .ToStandardError = true},
       {.Name = "descriptor 2 in /dev/fd", .Output = "/dev/fd/2", .ToStandardError = true},
   };
@@ -205,6 +208,7 @@ TEST(Cli, ANameForAnOpenDescriptorWritesIntoIt) {
       WriteFile(dir.File("in.txt"), "b\na\n");
       WriteFile(dir.File("log.txt"), "before\n");
       ASSERT_EQ(::symlink("/dev/stdout", dir.File("stdout-link").c_str()), 0);
+      ASSERT_EQ(::symlink("/proc/self/fd", dir.File("fd-link").c_str()), 0);
       std::vector<std::string> arguments = budget;
       arguments.insert(arguments.end(), {"-o", c.Output, "in.txt"});
 
@@ -216,7 +220,7 @@ TEST(Cli, ANameForAnOpenDescriptorWritesIntoIt) {
       if (c.ToStandardError) {
         EXPECT_EQ(run.Err, "a\nb\n") << label;
       }
-      EXPECT_EQ(ListFolder(dir.Path()), "in.txt log.txt stdout-link") << label;
+      EXPECT_EQ(ListFolder(dir.Path()), "fd-link in.txt log.txt stdout-link") << label;
     }
   }
 }

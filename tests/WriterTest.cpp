@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,6 +132,14 @@ TEST(SaveName, PutsSortBeforeTheFileNamesLastDot) {
   for (const auto& c : cases) EXPECT_EQ(MakeSaveName(c.Loaded), c.Expected);
 }
 
+// Writes `text` to an existing file such as /proc/self/uid_map in one write.
+bool WriteFileChecked(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return ::close(fd) == 0 && written;
+}
+
 class SafeSave : public testing::Test {
  protected:
   void SetUp() override {
@@ -195,6 +204,39 @@ TEST_F(SafeSave, KeepsTheOwnerAndGroupWhereTheUserMaySetThem) {
     EXPECT_EQ(info.st_gid, c.ExpectedGid) << c.Name;
     EXPECT_EQ(info.st_mode & 07777, 0666u) << c.Name;
   }
+}
+
+// In a user namespace that maps only root, the old file's owner has no
+// name there and cannot be given to the new file (EINVAL, not EPERM): the
+// save goes on, and the file becomes the saver's own.
+TEST_F(SafeSave, AnOwnerThatCannotBeGivenLeavesTheCopyTheSaversOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to other users";
+  ASSERT_EQ(::chmod(Dir.Path().c_str(), 0777), 0);
+  const std::string target = Dir.File("shared.txt");
+  WriteFile(target, "old\n");
+  ASSERT_EQ(::chown(target.c_str(), 4321, 8765), 0);
+  ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+
+  constexpr int NoNamespace = 2;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool entered = ::unshare(CLONE_NEWUSER) == 0 && WriteFileChecked("/proc/self/setgroups", "deny") &&
+                         WriteFileChecked("/proc/self/uid_map", "0 0 1") &&
+                         WriteFileChecked("/proc/self/gid_map", "0 0 1");
+    if (!entered) ::_exit(NoNamespace);
+    ::_exit(SaveDocument(Document, target).Ok() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == NoNamespace) GTEST_SKIP() << "no user namespaces here";
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(target), "b;2\na;1\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_EQ(info.st_gid, 0u);
+  EXPECT_EQ(info.st_mode & 07777, 0666u);
 }
 
 TEST_F(SafeSave, OtherHardLinksKeepTheOldContents) {
