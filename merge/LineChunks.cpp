@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "document/TextLoader.h"
 #include "platform/FileRead.h"
@@ -9,6 +10,27 @@
 namespace lorvane {
 
 namespace {
+
+// Why loading would not read the file as the bytes it holds, judged from
+// `piece`, or nothing when it would. Loading reads the whole file as it
+// stands exactly when all of it is valid in the locale's character set,
+// with no byte-order mark and no separator byte inside a character; pieces
+// cut at line breaks are all valid exactly when the file is. Only the
+// file's start (`atStart`) can hold a mark: the same bytes at the start of
+// a later piece are a character of a line.
+std::optional<std::string> NotAsItStands(std::string_view piece, bool atStart, const TEncodingRequest& request,
+                                         char splitChar) {
+  if (!atStart && ReadsAsItStands(piece, request, splitChar)) return std::nullopt;
+  const TEncodingDecision encoding = DecideEncoding(piece, request, splitChar);
+  if (atStart && encoding.Error.empty() && encoding.Source == TEncodingSource::Locale && encoding.MarkLength == 0 &&
+      encoding.SplitsBytewise) {
+    return std::nullopt;
+  }
+  const std::string what = atStart && encoding.MarkLength != 0 ? "with a byte-order mark"
+                           : encoding.Name.empty()             ? "in this encoding"
+                                                               : "in " + encoding.Name;
+  return "a file " + what + " is sorted in memory only: give lorvane-sort more with -S";
+}
 
 constexpr std::size_t PrefixBlock = std::size_t{64} << 10;
 constexpr std::size_t SmallestRead = std::size_t{64} << 10;
@@ -110,18 +132,9 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
       continue;
     }
     const auto end = static_cast<std::size_t>(cut.End);
-    // Loading reads the whole file as it stands exactly when all of it is
-    // valid in the locale's character set, with no byte-order mark and no
-    // separator byte inside a character; pieces cut at line breaks are all
-    // valid exactly when the file is.
-    const TEncodingDecision encoding =
-        DecideEncoding(std::string_view(bytes.data(), std::min(end + 1, used)), FEncoding, FSplitChar);
-    if (!encoding.Error.empty() || encoding.Source != TEncodingSource::Locale || encoding.MarkLength != 0 ||
-        !encoding.SplitsBytewise) {
-      const std::string what = encoding.MarkLength != 0 ? "with a byte-order mark"
-                               : encoding.Name.empty()  ? "in this encoding"
-                                                        : "in " + encoding.Name;
-      return TIoStatus::Failure("a file " + what + " is sorted in memory only: give lorvane-sort more with -S");
+    const std::string_view piece(bytes.data(), std::min(end + 1, used));
+    if (const std::optional<std::string> why = NotAsItStands(piece, !FTextStarted, FEncoding, FSplitChar)) {
+      return TIoStatus::Failure(*why);
     }
     FCarry.assign(bytes.data() + std::min(end + 1, used), bytes.data() + used);
     FDone = atEnd && FCarry.empty();

@@ -237,4 +237,12 @@ TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest&
   return decision;
 }
 
+bool ReadsAsItStands(std::string_view bytes, const TEncodingRequest& request, char splitChar) {
+  const TConverter locale = OpenConverter(request.LocaleCodePage);
+  if (!locale || ucnv_getType(locale.get()) == UCNV_UTF8) return IsValidUtf8(bytes);
+  TEncodingDecision decision;
+  return Decides(bytes, request.LocaleCodePage, TEncodingSource::Locale, 0, splitChar, decision) &&
+         decision.SplitsBytewise;
+}
+
 }  // namespace lorvane

@@ -43,6 +43,13 @@ struct TEncodingDecision {
 // will be cut at (0: none).
 TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest& request, char splitChar);
 
+// Whether `bytes`, a part of a file after its start (so no byte-order mark
+// is looked for), are valid in the locale's character set and can be cut at
+// `splitChar` as they stand. A file whose start DecideEncoding reads as the
+// locale's, as it stands, is read so whole exactly when each of its parts,
+// cut at line breaks, passes this.
+bool ReadsAsItStands(std::string_view bytes, const TEncodingRequest& request, char splitChar);
+
 // Whether ICU has a converter of this name.
 bool IsKnownEncoding(const std::string& name);
 

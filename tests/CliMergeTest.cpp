@@ -112,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{"HeaderThatSortsLastStaysFirst", "~~~;n\n" + RepeatingRows(900, "\n"), {"--header", "-k", "1"}},
         TMergeCase{
             "HeaderAfterBlankLines", "\n\r\nzz;head\n" + RepeatingRows(900, "\r\n"), {"--header", "-k", "1:desc"}},
-        TMergeCase{"HeaderAlone", "only;row\n", {"--header", "-k", "1"}}),
+        TMergeCase{"HeaderAlone", "only;row\n", {"--header", "-k", "1"}},
+        TMergeCase{"MarkBytesStartingLaterLines",
+                   RepeatingRows(300, "\n") + "\xEF\xBB\xBFmid;3;x\n" + RepeatingRows(300, "\n") + "\xEF\xBB\xBF;1;y\n",
+                   {"-k", "1"}}),
     [](const auto& test) { return test.param.Name; });
 
 // Off a terminal, a line as each phase begins: the pieces read and sorted
