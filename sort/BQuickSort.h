@@ -4,20 +4,18 @@
 #include <cstdint>
 
 #include "platform/Progress.h"
+#include "sort/StableQuickSortWork.h"
 
 namespace lorvane {
 
-// An item is an opaque pointer-sized value that the sort only copies.
-using TItem = void*;
-
-// Writes the caller's item at `Index` into `Item`. The result is ignored.
-using TGetItemFunc = bool (*)(TItem& Item, void* Data, std::size_t Index);
-// Stores `Item` at `Index` of the caller's array. `Data` is a reference to the
-// sort's own copy of the handle. The result is ignored.
-using TSetItemFunc = bool (*)(void*& Data, std::size_t Index, TItem Item);
-// Compares the caller's item at `Index` with `Item`: negative, zero or
-// positive as it orders before, with or after it. Only the sign counts.
-using TCompareItemFunc = std::int32_t (*)(void* Data, std::size_t Index, TItem Item, std::int32_t Param);
+// An item (TItem) is an opaque pointer-sized value that the sort only copies.
+//
+// TGetItemFunc writes the caller's item at `Index` into `Item`; TSetItemFunc
+// stores `Item` at `Index` of the caller's array, `Data` being a reference to
+// the sort's own copy of the handle. Their results are ignored.
+// TCompareItemFunc compares the caller's item at `Index` with `Item`:
+// negative, zero or positive as it orders before, with or after it. Only the
+// sign counts.
 
 // Sorts the `Count` items of the array behind `Data` stably, ascending or
 // descending, through the three callbacks.
@@ -39,6 +37,14 @@ using TCompareItemFunc = std::int32_t (*)(void* Data, std::size_t Index, TItem I
 //   SetItem, so the caller's array is as it was.
 bool StableQuickSort(void* Data, std::size_t Count, bool Ascending, TGetItemFunc GetItem, TSetItemFunc SetItem,
                      TCompareItemFunc CompareItem, std::int32_t Param, TProgress* Progress = nullptr);
+
+// The same sort with the callbacks fixed when it is compiled, so that they
+// are inlined into its loops: for a caller that sorts millions of items.
+template <TGetItemFunc GetItem, TSetItemFunc SetItem, TCompareItemFunc CompareItem>
+bool StableQuickSort(void* Data, std::size_t Count, bool Ascending, std::int32_t Param, TProgress* Progress = nullptr) {
+  return quicksort::RunStableQuickSort(
+      Data, Count, Ascending, quicksort::TCallbacksAtCompileTime<GetItem, SetItem, CompareItem>{}, Param, Progress);
+}
 
 // The state of the generator behind the shuffle: 0 at program start, and
 // advanced by one step (x × 134775813 + 1 mod 2^32) per draw.

@@ -46,8 +46,8 @@ bool SortPasses(const TRowTable& rows, TRowOrder& order, std::size_t first, cons
     MarkPhase(phases, pass + ": rank texts");
     if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), key.Column)) return false;
     TRowSortContext context{&order, first, firstRow, rowRanks.Ranks.data(), &positionRanks};
-    if (!StableQuickSort(&context, count, key.Ascending, GetRowItem, SetRowItem, CompareRowField, key.Column,
-                         progress)) {
+    if (!StableQuickSort<GetRowItem, SetRowItem, CompareRowField>(&context, count, key.Ascending, key.Column,
+                                                                  progress)) {
       return false;
     }
     MarkPhase(phases, pass + ": order rows");

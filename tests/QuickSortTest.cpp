@@ -166,5 +166,30 @@ TEST(StableQuickSort, PresortedReversedAndEqualInputsStayNearNLogN) {
   }
 }
 
+TEST(StableQuickSort, CallbacksFixedWhenCompiledSortTheSameWay) {
+  std::mt19937 random(777);
+  for (const std::size_t count : {2u, 5u, 300u}) {
+    std::vector<std::intptr_t> input(count);
+    for (std::intptr_t& value : input) value = static_cast<std::intptr_t>(random() % 17);
+    for (const bool ascending : {true, false}) {
+      TProbe atRunTime{input};
+      TProbe atCompileTime{input};
+      atRunTime.LogCalls = atCompileTime.LogCalls = true;
+      ASSERT_TRUE(Sort(atRunTime, ascending, 3));
+      std::uint32_t expectedState = QuickSortRandomState();
+      for (std::size_t draw = 0; draw < count; ++draw) expectedState = expectedState * 134775813u + 1u;
+
+      ASSERT_TRUE((StableQuickSort<GetProbe, SetProbe, CompareProbe>(&atCompileTime, count, ascending, 3)));
+
+      EXPECT_EQ(atCompileTime.Values, atRunTime.Values) << "count=" << count << " ascending=" << ascending;
+      EXPECT_EQ(atCompileTime.Log, atRunTime.Log);
+      EXPECT_EQ(QuickSortRandomState(), expectedState) << "one draw per item from the shared generator";
+    }
+  }
+  TProbe lone{{1}};
+  EXPECT_FALSE((StableQuickSort<GetProbe, SetProbe, CompareProbe>(&lone, 1, true, 1)));
+  EXPECT_FALSE((StableQuickSort<GetProbe, SetProbe, CompareProbe>(nullptr, 3, true, 1)));
+}
+
 }  // namespace
 }  // namespace lorvane
