@@ -39,6 +39,24 @@ TCodePage& TCodePage::operator=(const TCodePage& other) {
   return *this;
 }
 
+bool TCodePage::KeepsAscii() const {
+  if (FIsUtf8) return true;
+  switch (ucnv_getType(FConverter.get())) {
+    case UCNV_SBCS:
+    case UCNV_MBCS:
+    case UCNV_LATIN_1:
+    case UCNV_US_ASCII: break;
+    default: return false;
+  }
+  std::u16string decoded;
+  for (int byte = 0; byte < 0x80; ++byte) {
+    const char single = static_cast<char>(byte);
+    Decode(std::string_view(&single, 1), decoded);
+    if (decoded.size() != 1 || decoded[0] != static_cast<char16_t>(byte)) return false;
+  }
+  return true;
+}
+
 void TCodePage::Decode(std::string_view text, std::u16string& out) const {
   // Neither UTF-8 nor the legacy multi-byte sets give more UTF-16 units than
   // bytes, so one pass into a buffer of the input's size is the usual case.

@@ -32,6 +32,12 @@ class TCodePage {
   // Whether texts are UTF-8, which ICU can take without decoding them.
   bool IsUtf8() const { return FIsUtf8; }
 
+  // Whether a text of bytes below 0x80 is always those ASCII characters:
+  // true of UTF-8 and of the sets that keep ASCII as single bytes, false of
+  // those that shift between states or give some of these bytes other
+  // characters.
+  bool KeepsAscii() const;
+
   // Decodes `text` into UTF-16 in `out`; ill-formed bytes become U+FFFD.
   void Decode(std::string_view text, std::u16string& out) const;
 

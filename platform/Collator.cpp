@@ -101,7 +101,15 @@ TCollator TCollator::WithDigitsByValue() const {
   if (U_FAILURE(error)) throw std::bad_alloc();
   TCollator copy(*this);
   copy.FCollator = std::move(numeric);
+  copy.FAscii = std::make_shared<TAsciiTable>();
   return copy;
+}
+
+const TAsciiPrimaries* TCollator::AsciiPrimaries() const {
+  std::call_once(FAscii->Made, [this] {
+    if (FCodePage.KeepsAscii()) FAscii->Table = TAsciiPrimaries::Of(*FCollator);
+  });
+  return FAscii->Table ? &*FAscii->Table : nullptr;
 }
 
 int TCollator::Compare(std::string_view a, std::string_view b) const {

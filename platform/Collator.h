@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/AsciiPrimaries.h"
 #include "platform/CodePage.h"
 
 struct UCollator;
@@ -73,12 +76,24 @@ class TCollator {
   void AppendSortKeys(std::span<const std::string_view> texts, std::vector<std::uint8_t>& keys,
                       std::vector<std::size_t>& ends) const;
 
+  // The cheap first-level key for ASCII texts that this collation and code
+  // page allow (see TAsciiPrimaries), or null. Made on first use, which
+  // takes some milliseconds; copies made after that share it.
+  const TAsciiPrimaries* AsciiPrimaries() const;
+
  private:
+  // Made once, by whichever thread asks first.
+  struct TAsciiTable {
+    std::once_flag Made;
+    std::optional<TAsciiPrimaries> Table;
+  };
+
   void CheckLength(std::size_t length) const;
 
   std::shared_ptr<UCollator> FCollator;
   TCodePage FCodePage;
   TCollationLimits FLimits;
+  std::shared_ptr<TAsciiTable> FAscii = std::make_shared<TAsciiTable>();
   mutable std::u16string FScratchA;
   mutable std::u16string FScratchB;
 };

@@ -68,35 +68,32 @@ struct TColumnKeys {
   std::vector<std::uint8_t> Bytes;        // the keys of the texts, by id, back to back
   std::vector<std::size_t> Offsets;       // where each id's key starts, plus the end
   // Whether every text got a key. A text too long for one has an empty key
-  // (see TCollator::AppendSortKey), and then the texts are kept, by id, to
-  // be ordered by the collator.
+  // (see TCollator::AppendSortKey).
   bool AllKeyed = true;
-  std::vector<std::string_view> Texts;
 
   std::size_t KeyLength(std::uint32_t id) const { return Offsets[id + 1] - Offsets[id]; }
   bool Keyed(std::uint32_t id) const { return KeyLength(id) != 0; }
   const std::uint8_t* Key(std::uint32_t id) const { return Bytes.data() + Offsets[id]; }
-  // Bytewise order of two texts' keys, the shorter first on a common prefix:
-  // the collator's order of the texts.
-  int Compare(std::uint32_t a, std::uint32_t b) const;
 };
 
 // Real files repeat their values, so each distinct text of the column is
-// collated once (through its collation key) and every row just refers to it.
+// collated once and every row just refers to it.
 //
-// Reports the Ranking phase of `column`, in rows looked at and then in
-// distinct texts keyed (scaled to rows), out of twice the rows. Once
-// `progress` is cancelled it stops and returns what it has.
+// Both report the Ranking phase of `column`, in rows looked at and then in
+// distinct texts keyed (scaled to rows), out of twice the rows.
+
+// The ICU collation key of each distinct text: keys compared bytewise order
+// the texts as the collator does. Once `progress` is cancelled it stops and
+// returns what it has.
 TColumnKeys KeyColumn(const TRowTable& rows, std::int64_t column, const TCollator& collator,
                       TProgress* progress = nullptr);
 
 // Ranks the texts of one column: entry r is the rank of rows[r]'s field
 // `column`, from 0 up. Two rows get the same rank exactly when the collator
 // finds their texts equal, and a lower rank exactly when it orders that text
-// first. Once `progress` is cancelled it stops and returns no ranks. Throws
-// TTextTooLong when a text to be ordered is longer than the collator can
-// take, std::bad_alloc when memory runs out.
-TColumnRanks RankColumn(TColumnKeys keys, const TCollator& collator);
+// first (see RankTexts). Once `progress` is cancelled it stops and returns no
+// ranks. Throws TTextTooLong when a text to be ordered is longer than the
+// collator can take, std::bad_alloc when memory runs out.
 TColumnRanks RankColumn(const TRowTable& rows, std::int64_t column, const TCollator& collator,
                         TProgress* progress = nullptr);
 

@@ -32,15 +32,21 @@ std::uint32_t TDistinctTexts::IdOf(std::string_view text) {
       FHashes.push_back(hash);
       FTexts.push_back(text);
       // Kept at most half full, so that probe runs stay short.
-      if (FTexts.size() * 2 > FSlots.size()) Grow();
+      if (FTexts.size() * 2 > FSlots.size()) Rehash(FSlots.size() * 2);
       return id;
     }
     if (entry.Tag == tag && FTexts[entry.Id - 1] == text) return entry.Id - 1;
   }
 }
 
-void TDistinctTexts::Grow() {
-  FSlots.assign(FSlots.size() * 2, TSlot{});
+void TDistinctTexts::Expect(std::size_t texts) {
+  FHashes.reserve(texts);
+  FTexts.reserve(texts);
+  if (texts * 2 > FSlots.size()) Rehash(std::bit_ceil(texts * 2));
+}
+
+void TDistinctTexts::Rehash(std::size_t slots) {
+  FSlots.assign(slots, TSlot{});
   FMask = FSlots.size() - 1;
   for (std::uint32_t id = 0; id < FHashes.size(); ++id) {
     std::size_t slot = FHashes[id] & FMask;

@@ -19,6 +19,13 @@ class TDistinctTexts {
   // The id of `text`, which must outlive this table; new texts get the next.
   std::uint32_t IdOf(std::string_view text);
 
+  // How many distinct texts have been seen.
+  std::size_t Count() const { return FTexts.size(); }
+
+  // Makes room for `texts` distinct texts in all, at once rather than by
+  // doubling, when a column proves to be mostly distinct.
+  void Expect(std::size_t texts);
+
   // Hands over the distinct texts, by id; the table is spent after this.
   std::vector<std::string_view> TakeTexts() { return std::move(FTexts); }
 
@@ -28,7 +35,7 @@ class TDistinctTexts {
     std::uint32_t Tag = 0;  // the high half of its hash
   };
 
-  void Grow();
+  void Rehash(std::size_t slots);
 
   std::vector<TSlot> FSlots;
   std::vector<std::size_t> FHashes;  // by id, to place the texts again when the table grows

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+struct UCollator;
+
+namespace lorvane {
+
+// A cheap key for texts of ASCII characters alone, where a collator weighs
+// each such character on its own: one collation element per character, no
+// contraction made of ASCII characters, digits not read as numbers. Under
+// such a collator the first level of comparison is the order of the
+// characters' primary weights, ignorable characters left out; the key holds
+// each character's place among those weights, one byte each.
+//
+// Two texts whose keys differ bytewise (shorter first on a common prefix)
+// order exactly as the collator orders them; two texts with equal keys are
+// equal at the first level only, and the collator decides between them.
+class TAsciiPrimaries {
+ public:
+  // The table for `collator`, or nothing where it weighs ASCII text in a
+  // way the key cannot follow. Takes some milliseconds.
+  static std::optional<TAsciiPrimaries> Of(const UCollator& collator);
+
+  // Appends the key of `text` and returns true; returns false, appending
+  // nothing, when the text has a byte that is not ASCII.
+  bool AppendKey(std::string_view text, std::vector<std::uint8_t>& keys) const;
+
+ private:
+  // By character: its primary weight's place among the ASCII characters'
+  // weights, from 1 up; 0 for a character that is ignorable at that level.
+  std::array<std::uint8_t, 128> FPlace{};
+};
+
+}  // namespace lorvane

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <unicode/ucol.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AsciiPrimaries.h"
+#include "platform/CodePage.h"
+#include "platform/Collator.h"
+#include "sort/TextRanks.h"
+
+namespace lorvane {
+namespace {
+
+// More texts than it takes for the ASCII keys to be used.
+constexpr std::size_t ManyTexts = 6000;
+
+TEST(AsciiPrimaries, OfferedWhereTheCollatorWeighsAsciiAlone) {
+  const struct {
+    const char* Locale;
+    bool Numeric;
+    bool Offered;
+  } cases[] = {
+      {"", false, true},      {"en_US", false, true}, {"zh_CN", false, true},
+      {"ja", false, true},    {"fr_CA", false, true}, {"de@collation=phonebook", false, true},
+      {"cs", false, false},    // "ch" is one letter
+      {"hu", false, false},    // "cs", "dzs", … are letters
+      {"da", false, false},    // "aa" sorts as "å"
+      {"en_US", true, false},  // digits read as numbers
+  };
+  for (const auto& c : cases) {
+    UErrorCode error = U_ZERO_ERROR;
+    std::unique_ptr<UCollator, decltype(&ucol_close)> collator(ucol_open(c.Locale, &error), ucol_close);
+    ASSERT_TRUE(U_SUCCESS(error)) << c.Locale;
+    if (c.Numeric) ucol_setAttribute(collator.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &error);
+    EXPECT_EQ(TAsciiPrimaries::Of(*collator).has_value(), c.Offered) << c.Locale << " numeric=" << c.Numeric;
+  }
+}
+
+TEST(AsciiPrimaries, OnlyForCodePagesThatKeepAscii) {
+  const struct {
+    const char* CodePage;
+    bool Offered;
+  } cases[] = {
+      {"UTF-8", true},        {"GBK", true},        {"GB18030", true},
+      {"Big5", true},         {"Shift_JIS", false},  // 0x5C is the yen sign
+      {"ISO-2022-JP", false}, {"UTF-16LE", false},
+  };
+  for (const auto& c : cases) {
+    const TCollator collator("zh_CN", TCodePage(c.CodePage));
+    EXPECT_EQ(collator.AsciiPrimaries() != nullptr, c.Offered) << c.CodePage;
+  }
+  EXPECT_EQ(TCollator("en_US", TCodePage("UTF-8")).WithDigitsByValue().AsciiPrimaries(), nullptr);
+}
+
+TEST(AsciiPrimaries, KeysOnlyAsciiTexts) {
+  UErrorCode error = U_ZERO_ERROR;
+  std::unique_ptr<UCollator, decltype(&ucol_close)> collator(ucol_open("en_US", &error), ucol_close);
+  const std::optional<TAsciiPrimaries> table = TAsciiPrimaries::Of(*collator);
+  ASSERT_TRUE(table.has_value());
+  std::vector<std::uint8_t> keys{7};
+  EXPECT_FALSE(table->AppendKey("ab\xC3\xA9", keys));
+  EXPECT_EQ(keys, std::vector<std::uint8_t>{7}) << "nothing appended for a text that is not ASCII";
+  ASSERT_TRUE(table->AppendKey("aA\x01", keys));
+  ASSERT_EQ(keys.size(), 3u) << "the control character is ignorable";
+  EXPECT_EQ(keys[1], keys[2]) << "a and A differ only past the first level";
+}
+
+// The ranks the collator itself gives, by comparing texts pairwise.
+std::vector<std::uint32_t> RanksByComparing(const std::vector<std::string_view>& texts, const TCollator& collator) {
+  std::vector<std::uint32_t> ids(texts.size());
+  std::iota(ids.begin(), ids.end(), 0u);
+  std::stable_sort(ids.begin(), ids.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return collator.Compare(texts[a], texts[b]) < 0; });
+  std::vector<std::uint32_t> ranks(texts.size());
+  std::uint32_t rank = 0;
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (k > 0 && collator.Compare(texts[ids[k - 1]], texts[ids[k]]) != 0) ++rank;
+    ranks[ids[k]] = rank;
+  }
+  return ranks;
+}
+
+// Distinct texts that tie at the first level in many ways (case,
+// ignorable controls, punctuation, digits), some of them not ASCII.
+std::vector<std::string> MixedTexts(const std::vector<std::string>& notAscii, std::size_t count) {
+  const std::string pieces[] = {"a", "A", "b", "B", "ch", "CH", "aa",   "z",    "0", "1", "10",
+                                "9", " ", "-", ".", "_",  "\t", "\x01", "\x7f", "e", "E", "h"};
+  std::mt19937 random(2026);
+  std::set<std::string> texts{"", "\x01", " "};
+  while (texts.size() < count) {
+    std::string text;
+    const std::size_t length = random() % 6;
+    for (std::size_t p = 0; p < length; ++p) text += pieces[random() % std::size(pieces)];
+    if (random() % 10 == 0) text.insert(random() % (text.size() + 1), notAscii[random() % notAscii.size()]);
+    texts.insert(text);
+  }
+  return {texts.begin(), texts.end()};
+}
+
+TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
+  const struct {
+    const char* Locale;
+    const char* CodePage;
+    std::vector<std::string> NotAscii;
+  } cases[] = {
+      {"en_US", "UTF-8", {"\xC3\xA9", "\xC3\x89", "\xE4\xB8\xAD", "a\xCC\x81"}},     // é É 中 a+combining acute
+      {"zh_CN", "UTF-8", {"\xE4\xB8\xAD", "\xE6\x96\x87", "\xC4\x81", "\xC3\xA0"}},  // 中 文 ā à
+      {"", "UTF-8", {"\xC3\xA9", "\xEF\xBC\xA1"}},                                   // é, fullwidth A
+      {"fr_CA", "UTF-8", {"\xC3\xA9", "\xC3\xA8"}},                                  // é è: accents backwards
+      {"cs", "UTF-8", {"\xC4\x8D", "\xC5\x99"}},                                     // č ř, no ASCII keys
+      {"da", "UTF-8", {"\xC3\xA5", "\xC3\xA6"}},                                     // å æ, no ASCII keys
+      {"zh_CN", "GBK", {"\xD6\xD0", "\xCE\xC4", "\xA8\xA6"}},                        // 中 文 é
+  };
+  for (const auto& c : cases) {
+    const TCollator collator(c.Locale, TCodePage(c.CodePage));
+    const std::vector<std::string> owned = MixedTexts(c.NotAscii, ManyTexts);
+    const std::vector<std::string_view> texts(owned.begin(), owned.end());
+    const std::vector<std::uint32_t> expected = RanksByComparing(texts, collator);
+
+    const std::optional<TTextRanks> ranks = RankTexts(texts, collator, [](double) { return true; });
+
+    ASSERT_TRUE(ranks.has_value()) << c.Locale;
+    EXPECT_EQ(ranks->OfText, expected) << c.Locale << " " << c.CodePage;
+    EXPECT_EQ(ranks->Largest, *std::max_element(expected.begin(), expected.end())) << c.Locale;
+    EXPECT_LT(ranks->Largest + 1, texts.size()) << c.Locale << ": the table ties some texts";
+  }
+}
+
+TEST(RankTexts, StopsWhenTheReportSaysSo) {
+  const TCollator collator("en_US", TCodePage("UTF-8"));
+  const std::vector<std::string> owned = MixedTexts({"\xC3\xA9"}, ManyTexts);
+  const std::vector<std::string_view> texts(owned.begin(), owned.end());
+  double lastShare = 0;
+  EXPECT_FALSE(RankTexts(texts, collator, [&](double share) {
+                 lastShare = share;
+                 return false;
+               }).has_value());
+  EXPECT_GT(lastShare, 0.0);
+}
+
+}  // namespace
+}  // namespace lorvane
