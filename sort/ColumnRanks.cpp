@@ -17,9 +17,19 @@ namespace {
 // A first guess at how often a column's values repeat, to size the table.
 constexpr std::size_t ExpectedRepeats = 16;
 constexpr std::int64_t RowsPerReport = 1 << 16;
-// The rows looked at before the table is sized for the whole column by
-// the share of distinct texts among them.
+// The rows looked at before the table is sized for the whole column.
 constexpr std::size_t SampleRows = 4096;
+
+// Real columns favour some values, which makes the estimate below low.
+constexpr std::size_t EstimateMargin = 8;
+
+// How many distinct texts a column of `rows` rows may hold, from a sample
+// of its first rows in which `repeats` rows repeated an earlier text: among
+// n equally likely values, s rows repeat about s²/2n times.
+std::size_t EstimateDistinct(std::size_t rows, std::size_t repeats) {
+  if (repeats == 0) return rows;
+  return std::min(rows, EstimateMargin * SampleRows * SampleRows / (2 * repeats));
+}
 
 // A column's distinct texts by id, and the id of each row's text.
 struct TColumnTexts {
@@ -42,8 +52,8 @@ std::optional<TColumnTexts> CollectTexts(const TRowTable& rows, std::int64_t col
   TProgressTicker ticker(progress, RowsPerReport);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     collected.TextOfRow[r] = distinct.IdOf(rows[r].Fields[column]);
-    if (r + 1 == SampleRows && rows.size() > 2 * SampleRows) {
-      distinct.Expect(distinct.Count() * (rows.size() / SampleRows));
+    if (r + 1 == SampleRows && rows.size() > 4 * SampleRows) {
+      distinct.Expect(EstimateDistinct(rows.size(), SampleRows - distinct.Count()));
     }
     if (!ticker.Tick(static_cast<std::int64_t>(r))) return std::nullopt;
   }
