@@ -54,6 +54,22 @@ std::string NumberRows(int count) {
   return rows;
 }
 
+// `count` rows whose first field is one of thousands of texts, most of them
+// ASCII alone (case, punctuation, a control character and digits make
+// first-level ties), some not, so that the in-memory sort ranks them by
+// two kinds of keys where the runs carry the collator's own.
+std::string ManyDistinctRows(int count) {
+  const char* const pieces[] = {"a", "A", "b", "-", " ", "\x01", "ch", "Z", "0", "10", "\xC3\xA9", "\xE5\xBC\xA0"};
+  constexpr int pieceCount = static_cast<int>(std::size(pieces));
+  std::string rows;
+  for (int row = 0; row < count; ++row) {
+    std::string key;
+    for (int rest = row * 7919 % count + 1; rest > 0; rest /= pieceCount) key += pieces[rest % pieceCount];
+    rows += key + "\t" + std::to_string(row % 3) + "\n";
+  }
+  return rows;
+}
+
 struct TMergeCase {
   std::string Name;
   std::string File;
@@ -113,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{
             "HeaderAfterBlankLines", "\n\r\nzz;head\n" + RepeatingRows(900, "\r\n"), {"--header", "-k", "1:desc"}},
         TMergeCase{"HeaderAlone", "only;row\n", {"--header", "-k", "1"}},
+        TMergeCase{"ManyDistinctTexts", ManyDistinctRows(6000), {"-t", "tab", "-k", "1", "-k", "2:desc"}},
+        TMergeCase{
+            "ManyDistinctTextsInPinyinOrder", ManyDistinctRows(6000), {"-t", "tab", "-k", "1:desc"}, "zh_CN.UTF-8"},
         TMergeCase{"MarkBytesStartingLaterLines",
                    RepeatingRows(300, "\n") + "\xEF\xBB\xBFmid;3;x\n" + RepeatingRows(300, "\n") + "\xEF\xBB\xBF;1;y\n",
                    {"-k", "1"}}),
