@@ -3,6 +3,8 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include "platform/TextCheck.h"
+
 namespace lorvane {
 
 namespace {
@@ -40,14 +42,7 @@ TCodePage& TCodePage::operator=(const TCodePage& other) {
 }
 
 bool TCodePage::KeepsAscii() const {
-  if (FIsUtf8) return true;
-  switch (ucnv_getType(FConverter.get())) {
-    case UCNV_SBCS:
-    case UCNV_MBCS:
-    case UCNV_LATIN_1:
-    case UCNV_US_ASCII: break;
-    default: return false;
-  }
+  if (!HasStatelessBytes(FConverter.get())) return false;
   std::u16string decoded;
   for (int byte = 0; byte < 0x80; ++byte) {
     const char single = static_cast<char>(byte);

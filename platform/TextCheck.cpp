@@ -57,21 +57,6 @@ class TCutCounts {
   std::array<std::int64_t, NoKind + 1> FCounts{};
 };
 
-// Converters whose bytes below 0x80 mean the same in every state; in any
-// other (UTF-16, ISO-2022, HZ…) a field cut out of the bytes may not decode
-// on its own.
-bool HasStatelessBytes(const UConverter* converter) {
-  switch (ucnv_getType(converter)) {
-    case UCNV_SBCS:
-    case UCNV_DBCS:
-    case UCNV_MBCS:
-    case UCNV_LATIN_1:
-    case UCNV_US_ASCII:
-    case UCNV_UTF8: return true;
-    default: return false;
-  }
-}
-
 using TConverter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
 
 TConverter OpenStrict(const std::string& encoding) {
@@ -119,6 +104,18 @@ void CheckPiece(std::string_view bytes, const std::string& encoding, bool countR
 }
 
 }  // namespace
+
+bool HasStatelessBytes(const UConverter* converter) {
+  switch (ucnv_getType(converter)) {
+    case UCNV_SBCS:
+    case UCNV_DBCS:
+    case UCNV_MBCS:
+    case UCNV_LATIN_1:
+    case UCNV_US_ASCII:
+    case UCNV_UTF8: return true;
+    default: return false;
+  }
+}
 
 TTextCheck CheckText(std::string_view bytes, const std::string& encoding, char splitChar) {
   TTextCheck check;

@@ -4,7 +4,14 @@
 #include <string>
 #include <string_view>
 
+struct UConverter;
+
 namespace lorvane {
+
+// Whether the converter's bytes below 0x80 mean the same in every state; in
+// any other (UTF-16, ISO-2022, HZ…) a field cut out of the bytes may not
+// decode on its own.
+bool HasStatelessBytes(const UConverter* converter);
 
 // What decoding a file's bytes in one encoding found.
 struct TTextCheck {
