@@ -13,13 +13,16 @@ namespace lorvane {
 
 const char* const UsageText =
     "Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc][:text|:num|:natural]]...\n"
-    "                    [--header] [-e NAME] [-o OUT] [-S SIZE] [-T DIR] FILE\n"
+    "                    [--header] [--quotes=auto|on|off] [-e NAME] [-o OUT]\n"
+    "                    [-S SIZE] [-T DIR] FILE\n"
     "Sort the lines of a delimited text file stably by one or more columns,\n"
     "in the collation order of the locale (LC_ALL, LC_COLLATE, LANG), and\n"
     "write them in the file's own format.\n"
     "\n"
     "  -t SEP        field separator: none, tab, space, or one single-byte\n"
-    "                character (default ;)\n"
+    "                character (default ;); auto: ; unless the file is then\n"
+    "                one column and comma, tab, ; or | cuts each of its\n"
+    "                first rows into the same number (two or more) of fields\n"
     "  -k COL[:DIR][:KIND]\n"
     "                sort key: column COL counted from 1, DIR asc (default)\n"
     "                or desc, KIND what the fields are compared as: text\n"
@@ -30,6 +33,15 @@ const char* const UsageText =
     "                the first most significant (default 1:asc:text)\n"
     "      --header  keep the first row (the first non-blank line) first and\n"
     "                sort the rows after it\n"
+    "      --quotes=MODE\n"
+    "                whether a field that starts with a double quote runs to\n"
+    "                its closing quote, as in CSV (\"\" inside is one quote;\n"
+    "                separators and line breaks inside are text): auto\n"
+    "                (default) when the file has quoted fields and all are\n"
+    "                well formed, else line by line with a warning; on, a\n"
+    "                malformed one is an error; off, quotes are ordinary.\n"
+    "                Keys compare the text inside the quotes; rows are\n"
+    "                written with their fields' bytes as they stood\n"
     "  -e, --encoding NAME\n"
     "                the file's encoding (GB18030, UTF-16LE, Shift_JIS...);\n"
     "                auto (default): a byte-order mark, else the locale's\n"
@@ -223,6 +235,18 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.ShowTimings = true;
     } else if (argument == "--progress") {
       options.ShowProgress = true;
+    } else if (argument.starts_with("--quotes=") || argument == "--quotes") {
+      std::string value;
+      if (argument.size() > std::string_view("--quotes").size()) {
+        value = argument.substr(std::string_view("--quotes=").size());
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        return Failure("option --quotes needs a value");
+      }
+      const std::optional<TQuoteMode> quotes = ParseQuoteMode(value);
+      if (!quotes) return Failure("bad quote mode '" + value + "': use auto, on or off");
+      options.Quotes = *quotes;
     } else if (argument.starts_with("--encoding=")) {
       options.Encoding = argument.substr(std::string_view("--encoding=").size());
     } else if (argument == "--encoding") {
@@ -249,7 +273,11 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       } else {
         return Failure(std::string("option -") + option + " needs a value");
       }
-      if (option == 't') {
+      if (option == 't' && value == "auto") {
+        options.GuessSeparator = true;
+        options.SplitChar = DefaultSeparator;
+      } else if (option == 't') {
+        options.GuessSeparator = false;
         const auto separator = ParseSeparator(value);
         if (!separator)
           return Failure("bad separator '" + value + "': use none, tab, space or one single-byte character");
@@ -282,6 +310,9 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (operands.empty() || operands.front().empty()) return Failure("no input file given");
   if (operands.size() > 1) return Failure("more than one input file given");
   options.InputPath = operands.front();
+  if (options.Quotes == TQuoteMode::On && options.SplitChar == QuoteChar) {
+    return Failure("quotes cannot be read when the separator is the quote character");
+  }
   // A pipeline's input goes back out along the pipeline.
   if (options.InputPath == "-" && options.OutputPath.empty()) options.OutputPath = "-";
   if (options.Keys.empty()) options.Keys.push_back(TSortKey{0, true});

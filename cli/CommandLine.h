@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/QuoteMode.h"
 #include "document/Separator.h"
 #include "sort/RowSort.h"
 
@@ -19,6 +20,8 @@ struct TCommandLine {
   bool ShowProgress = false;
   bool HasHeader = false;  // the first row stays first
   char SplitChar = DefaultSeparator;
+  bool GuessSeparator = false;  // -t auto: SplitChar, unless another separator cuts the file into columns
+  TQuoteMode Quotes = TQuoteMode::Auto;
   std::vector<TSortKey> Keys;     // most significant first; 1:asc when none is given
   std::string OutputPath;         // empty: the default save name; "-": standard output
   std::string Encoding;           // the input's encoding as ICU names it; empty or "auto": decided per file

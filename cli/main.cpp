@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <new>
@@ -12,6 +13,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ProgressPrinter.h"
 #include "cli/QuotedName.h"
+#include "document/SeparatorGuess.h"
 #include "document/TableDocument.h"
 #include "merge/ExternalSort.h"
 #include "output/ResultWriter.h"
@@ -19,6 +21,7 @@
 #include "platform/Collator.h"
 #include "platform/DescriptorPath.h"
 #include "platform/FdSink.h"
+#include "platform/FileRead.h"
 #include "platform/LocaleEnvironment.h"
 #include "platform/PhaseLog.h"
 #include "platform/SafeWrite.h"
@@ -101,6 +104,40 @@ void PrintTimings(const lorvane::TPhaseLog& phases) {
   std::fprintf(stderr, "%-28s %8.3f s\n", "total", total);
 }
 
+// Auto found a malformed quoted field and read the file line by line.
+void WarnQuotesNotRead(const std::string& name, const lorvane::TQuoteFault& fault) {
+  if (!fault.Found()) return;
+  EndProgressLine();
+  std::cerr << ProgramName << ": " << name
+            << ": warning: quotes not read, the file is read line by line: " << lorvane::DescribeQuoteFault(fault)
+            << "\n";
+}
+
+// What --timings says of the separator and the quotes.
+void PrintReading(char splitChar, bool guessed, bool quotesRead) {
+  const std::string separator = splitChar == '\0'   ? "none"
+                                : splitChar == '\t' ? "tab"
+                                : splitChar == ' '  ? "space"
+                                                    : std::string(1, splitChar);
+  std::fprintf(stderr, "%-28s %s (%s)\n", "separator", separator.c_str(), guessed ? "detected" : "given");
+  std::fprintf(stderr, "%-28s %s\n", "quotes", quotesRead ? "read" : "not read");
+}
+
+// -t auto for a file sorted through runs, whose bytes are its text.
+char SeparatorForRuns(const lorvane::TCommandLine& options) {
+  if (!options.GuessSeparator) return options.SplitChar;
+  lorvane::TUniqueFd fd;
+  std::int64_t size = 0;
+  if (!lorvane::OpenRegularFile(options.InputPath, fd, size).Ok()) return options.SplitChar;
+  std::string sample(std::min<std::size_t>(lorvane::GuessSampleBytes, static_cast<std::size_t>(size)), '\0');
+  std::size_t got = 0;
+  if (!lorvane::ReadAt(fd.Get(), 0, sample.data(), sample.size(), got).Ok()) return options.SplitChar;
+  sample.resize(got);
+  return lorvane::GuessSeparator(sample, static_cast<std::int64_t>(got) == size, options.SplitChar, options.Quotes,
+                                 lorvane::CodePageName() == "UTF-8")
+      .value_or(options.SplitChar);
+}
+
 int KeyBeyondColumns(const lorvane::TSortKey& key, std::int64_t colCount) {
   return UsageError("key column " + std::to_string(key.Column + 1) + " is beyond the file's " +
                     std::to_string(colCount) + " column(s)");
@@ -133,26 +170,31 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
               lorvane::TProgress* progress) {
   const lorvane::TExternalSortJob job{
       options.InputPath,
-      options.SplitChar,
+      SeparatorForRuns(options),
       options.Keys,
       options.HasHeader,
       memory,
       options.TemporaryFolder.empty() ? lorvane::DefaultTemporaryFolder() : options.TemporaryFolder,
-      {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()}};
+      {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()},
+      options.Quotes};
   const lorvane::TCollator collator =
       lorvane::TCollator::FromEnvironment(lorvane::TCodePage(job.Encoding.LocaleCodePage));
+  const auto report = [&](const lorvane::TExternalResult& result, const std::string& outputName) {
+    WarnQuotesNotRead(InputName(options), result.QuoteFault);
+    if (phases != nullptr)
+      PrintReading(job.SplitChar, options.GuessSeparator && job.SplitChar != options.SplitChar, result.QuotesRead);
+    return ReportExternal(result, job, outputName);
+  };
   if (const std::optional<int> fd = OutputDescriptor(options)) {
     lorvane::TFdSink output(*fd);
-    return ReportExternal(lorvane::SortExternally(job, collator, output, phases, progress), job,
-                          OutputDescriptorName(options));
+    return report(lorvane::SortExternally(job, collator, output, phases, progress), OutputDescriptorName(options));
   }
   const std::string outputPath =
       options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
   lorvane::TSafeFileWriter file(outputPath);
   if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return PathError(outputPath, status.Reason());
   const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, phases, progress);
-  if (result.Failure != lorvane::TExternalFailure::None)
-    return ReportExternal(result, job, lorvane::QuotedName(outputPath));
+  if (const int code = report(result, lorvane::QuotedName(outputPath)); code != ExitWritten) return code;
   const lorvane::TIoStatus status = file.Commit();
   lorvane::MarkPhase(phases, "write");
   return status.Ok() ? ExitWritten : PathError(outputPath, status.Reason());
@@ -168,12 +210,17 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   document.SetHeaderRow(options.HasHeader);
   document.SetFileName(options.InputPath);
   document.SetEncodingName(options.Encoding);
+  document.SetQuoteMode(options.Quotes);
+  document.SetGuessSeparator(options.GuessSeparator);
   if (options.InputPath == StandardInputName) document.SetInputDescriptor(STDIN_FILENO);
   const lorvane::TLoadResult load = document.LoadDocument(phases, progress);
   if (load.Status == lorvane::TLoadStatus::Failed) return FileError(InputName(options), load.Reason);
+  WarnQuotesNotRead(InputName(options), load.QuoteFault);
   if (phases != nullptr) {
     std::fprintf(stderr, "%-28s %s (%s)\n", "encoding", document.Encoding().Name.c_str(),
                  lorvane::EncodingSourceName(document.Encoding().Source));
+    PrintReading(document.SplitChar(), options.GuessSeparator && document.SplitChar() != options.SplitChar,
+                 document.QuotesRead());
   }
 
   if (load.Status == lorvane::TLoadStatus::Loaded) {

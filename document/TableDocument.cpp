@@ -1,8 +1,11 @@
 #include "document/TableDocument.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
+#include "document/SeparatorGuess.h"
 #include "document/TextLoader.h"
 #include "platform/FileRead.h"
 #include "platform/IoStatus.h"
@@ -13,6 +16,13 @@ namespace lorvane {
 namespace {
 
 constexpr const char* DefaultLineBreak = "\r\n";
+
+TLoadResult Outcome(TLoadStatus status, std::string reason = {}) {
+  TLoadResult result;
+  result.Status = status;
+  result.Reason = std::move(reason);
+  return result;
+}
 
 }  // namespace
 
@@ -26,6 +36,8 @@ void TTableDocument::ClearDocument() {
   FRows = {};
   FFieldStore = {};
   FRowOrder = {};
+  FQuotesRead = false;
+  FQuotedFields = {};
   FColCount = 0;
   FEncoding = TDocumentEncoding();
   FEncoding.Name = FEncoding.TextCodePage = CodePageName();
@@ -42,31 +54,52 @@ TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases, TProgress* progress)
     // to address, which is memory running out as surely.
   }
   ClearDocument();
-  return {TLoadStatus::Failed, NotEnoughMemoryReason, {}};
+  return Outcome(TLoadStatus::Failed, NotEnoughMemoryReason);
 }
 
 TLoadResult TTableDocument::Parse(TPhaseLog* phases, TProgress* progress) {
   TFileContents contents;
   const TIoStatus read = FInputDescriptor >= 0 ? ReadWholeDescriptor(FInputDescriptor, contents, progress)
                                                : ReadWholeFile(FFileName, contents, progress);
-  if (!read.Ok()) return {read.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, read.Reason(), {}};
+  if (!read.Ok()) return Outcome(read.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, read.Reason());
   MarkPhase(phases, "read");
   TFileText fileText;
   const TEncodingRequest request{FEncodingName, CodePageName(), CharacterLocaleName()};
   if (const TIoStatus status = MakeFileText(contents, request, FSplitChar, fileText); !status.Ok()) {
-    return {TLoadStatus::Failed, status.Reason(), {}};
+    return Outcome(TLoadStatus::Failed, status.Reason());
   }
   MarkPhase(phases, "decode");
+  const std::optional<char> guess =
+      GuessSeparator(std::string_view(fileText.Text, std::min<std::size_t>(fileText.Size, GuessSampleBytes)),
+                     static_cast<std::size_t>(fileText.Size) <= GuessSampleBytes, FSplitChar, FQuoteMode,
+                     fileText.Encoding.TextCodePage == "UTF-8");
+  if (FGuessSeparator && guess) FSplitChar = *guess;
   TSplitText text;
-  if (fileText.Size == 0 || !SplitText(fileText.Text, fileText.Size, FSplitChar, text, progress)) {
-    return {Cancelled(progress) ? TLoadStatus::Cancelled : TLoadStatus::NoRows, {}, {}};
+  const bool split =
+      fileText.Size != 0 && SplitText(fileText.Text, fileText.Size, FSplitChar, FQuoteMode, text, progress);
+  TQuoteFault fault = text.QuoteFault;
+  // Offsets count bytes of the file where its text is its own bytes.
+  if (fault.Found() && fileText.Encoding.Save.ConvertTo.empty()) {
+    fault.Offset += static_cast<std::int64_t>(fileText.Encoding.Save.Mark.size());
+  }
+  if (!split) {
+    TLoadResult result = Outcome(fault.Found()         ? TLoadStatus::Failed
+                                 : Cancelled(progress) ? TLoadStatus::Cancelled
+                                                       : TLoadStatus::NoRows,
+                                 fault.Found() ? DescribeQuoteFault(fault) : std::string());
+    result.QuoteFault = fault;
+    return result;
   }
 
   std::vector<std::int64_t> colWidths = std::move(text.ColWidths);
   AdoptRows(std::move(fileText.Buffer), fileText.Size, std::move(text));
   FEncoding = std::move(fileText.Encoding);
   MarkPhase(phases, "split");
-  return {TLoadStatus::Loaded, {}, std::move(colWidths)};
+  TLoadResult result = Outcome(TLoadStatus::Loaded);
+  result.ColWidths = std::move(colWidths);
+  result.QuoteFault = fault;
+  if (!FGuessSeparator && FColCount == 1) result.SuggestedSeparator = guess;
+  return result;
 }
 
 void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text) {
@@ -81,6 +114,8 @@ void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSpl
   FRowOrder = std::move(order);
   FRowCount = static_cast<std::int64_t>(FRows.size());
   FColCount = text.ColCount;
+  FQuotesRead = text.QuotesRead;
+  FQuotedFields = std::move(text.QuotedFields);
 }
 
 }  // namespace lorvane

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/Common.h"
 #include "document/FileText.h"
+#include "document/QuoteMode.h"
+#include "document/QuotedFields.h"
 #include "document/Separator.h"
 #include "document/TextLoader.h"
 #include "platform/PhaseLog.h"
@@ -26,6 +29,13 @@ struct [[nodiscard]] TLoadResult {
   TLoadStatus Status = TLoadStatus::NoFileName;
   std::string Reason;                   // why, when Failed
   std::vector<std::int64_t> ColWidths;  // per column the longest field in bytes, when Loaded
+  // A malformed quoted field: why quotes were not read (Loaded, with Auto),
+  // or why the file was refused (Failed, with On). Its offset counts bytes
+  // of the file where the file's bytes are its text.
+  TQuoteFault QuoteFault;
+  // When Loaded as one column: a separator that would cut the file's first
+  // rows into two or more columns each (see GuessSeparator).
+  std::optional<char> SuggestedSeparator;
 };
 
 // The one text file that is open: its bytes, cut in place into rows and
@@ -74,6 +84,21 @@ class TTableDocument {
   // set across loads, like the separator.
   bool HasHeaderRow() const { return FHasHeaderRow; }
   void SetHeaderRow(bool hasHeaderRow) { FHasHeaderRow = hasHeaderRow; }
+  // Whether each load first tries the separators of GuessSeparator, and
+  // takes the one it finds in place of SplitChar().
+  void SetGuessSeparator(bool guessSeparator) { FGuessSeparator = guessSeparator; }
+  // Whether quoted fields are read (see TQuoteMode); it stays set across
+  // loads, like the separator.
+  TQuoteMode QuoteMode() const { return FQuoteMode; }
+  void SetQuoteMode(TQuoteMode quoteMode) { FQuoteMode = quoteMode; }
+  // Whether the loaded file's quoted fields were read as such.
+  bool QuotesRead() const { return FQuotesRead; }
+  // Whether the field at `column` of `row` was quoted in the file: its text
+  // is then written quoted again.
+  bool IsQuoted(const TOneRow* row, std::int64_t column) const {
+    return !FQuotedFields.empty() && QuotedBit(FQuotedFields.data(), (row->Fields - FFieldStore.data()) + column);
+  }
+  bool HasQuotedFields() const { return !FQuotedFields.empty(); }
 
   const std::string& LineBreak() const { return FLineBreak; }
   // Bytes of loaded text: the file less any byte-order mark, or its UTF-8
@@ -111,6 +136,10 @@ class TTableDocument {
   TDocumentEncoding FEncoding;
   int FInputDescriptor = -1;
   bool FHasHeaderRow = false;
+  TQuoteMode FQuoteMode = TQuoteMode::Auto;
+  bool FGuessSeparator = false;
+  bool FQuotesRead = false;
+  TLargeVector<std::uint64_t> FQuotedFields;
 };
 
 }  // namespace lorvane

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "document/QuotedFields.h"
+#include "document/RecordScanner.h"
+
 namespace lorvane {
 
 namespace {
@@ -48,38 +51,8 @@ void SplitRow(char* start, char* end, char splitChar, std::int64_t colCount, con
   std::fill(fields + started, fields + colCount, EmptyField);
 }
 
-}  // namespace
-
-char* SkipLineBreaks(char* begin, char* end) { return std::find_if_not(begin, end, IsLineBreakByte); }
-
-std::string DetectLineBreak(const char* bytes) {
-  // strchr stops at the first NUL, so an LF behind a NUL is never seen.
-  const char* firstLf = std::strchr(bytes, LF);
-  if (firstLf != nullptr && std::memchr(bytes, CR, firstLf - bytes) == nullptr) return "\n";
-  return "\r\n";
-}
-
-bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& result, TProgress* progress) {
-  result = TSplitText();
-  const std::string lineBreak = DetectLineBreak(buffer);
-
-  char* const bufferEnd = buffer + size;
-  char* const first = SkipLineBreaks(buffer, bufferEnd);
-  if (first == bufferEnd) return false;
-  const auto lastContent =
-      std::find_if_not(std::make_reverse_iterator(bufferEnd), std::make_reverse_iterator(first), IsLineBreakByte);
-  char* const terminator = lastContent.base();
-  const std::int64_t span = terminator - first + 1;
-  if (!BeginPhase(progress, TPhase::Splitting, 2 * span)) return false;
-  *terminator = LF;
-  if (!SplitLines(first, terminator, splitChar, true, 0, result, progress)) return false;
-  result.LineBreak = lineBreak;
-  Advance(progress, 2 * span);
-  return true;
-}
-
-bool SplitLines(char* first, char* terminator, char splitChar, bool startsText, std::int64_t colCount,
-                TSplitText& result, TProgress* progress) {
+bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsText, std::int64_t colCount,
+                     TSplitText& result, TProgress* progress) {
   const std::int64_t span = terminator - first + 1;
   ZeroCarriageReturns(first, terminator);
 
@@ -126,6 +99,134 @@ bool SplitLines(char* first, char* terminator, char splitChar, bool startsText, 
 
   result.ColCount = colCount;
   return true;
+}
+
+bool SplitQuoted(char* first, char* terminator, char splitChar, TQuoteMode quotes, bool startsText,
+                 std::int64_t colCount, TSplitText& result, TProgress* progress) {
+  const std::int64_t span = terminator - first + 1;
+  const char* const end = terminator + 1;
+
+  // First pass: find the records and count the rows, and check every quoted
+  // field before a byte is changed.
+  TProgressTicker counting(progress, RowsPerReport);
+  TRecordScanner counter(splitChar, startsText);
+  std::int64_t rowCount = 0;
+  std::int64_t firstFields = 1;
+  const char* stop = counter.Scan(first, end, 0, [&](const char* lf, bool blank, std::int64_t fields) {
+    if (!blank) {
+      if (rowCount == 0) firstFields = fields;
+      ++rowCount;
+    }
+    return counting.Tick(lf + 1 - first);
+  });
+  counter.Finish();
+  if (counter.Fault.Found()) {
+    result.QuoteFault = counter.Fault;
+    return false;
+  }
+  if (stop != end) return false;
+
+  if (startsText) colCount = splitChar == '\0' ? 1 : firstFields;
+  std::int64_t fieldCount = 0;
+  if (__builtin_mul_overflow(rowCount, colCount, &fieldCount)) throw std::bad_alloc();
+  result.FieldStore.resize(static_cast<std::size_t>(fieldCount));
+  result.Rows.resize(static_cast<std::size_t>(rowCount));
+  result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
+  result.QuotedFields.assign(static_cast<std::size_t>((fieldCount + 63) / 64), 0);
+
+  // Second pass: cut each record as the scan reaches its end.
+  TProgressTicker cutting(progress, RowsPerReport);
+  TRecordScanner cutter(splitChar, startsText);
+  const char** const fieldBase = result.FieldStore.data();
+  const char** fields = fieldBase;
+  TOneRow* row = result.Rows.data();
+  char* recordStart = first;
+  bool firstRecord = startsText;
+  stop = cutter.Scan(first, end, 0, [&](const char* recordEnd, bool blank, std::int64_t) {
+    char* lf = const_cast<char*>(recordEnd);
+    char* start =
+        firstRecord ? recordStart : std::find_if(recordStart, lf, [](char c) { return c != '\0' && c != CR; });
+    firstRecord = false;
+    recordStart = lf + 1;
+    if (!blank) {
+      CutQuotedRecord(start, lf, splitChar, colCount, fields, result.QuotedFields.data(), fields - fieldBase,
+                      result.ColWidths);
+      row->Fields = fields;
+      ++row;
+      fields += colCount;
+    }
+    return cutting.Tick(span + (recordStart - first));
+  });
+  if (stop != end) {
+    result = TSplitText();
+    return false;
+  }
+  result.ColCount = colCount;
+  result.QuotesRead = quotes == TQuoteMode::On || counter.SawQuoted;
+  if (!result.QuotesRead) result.QuotedFields = {};
+  return true;
+}
+
+}  // namespace
+
+char* SkipLineBreaks(char* begin, char* end) { return std::find_if_not(begin, end, IsLineBreakByte); }
+
+std::string DetectLineBreak(const char* bytes) {
+  // strchr stops at the first NUL, so an LF behind a NUL is never seen.
+  const char* firstLf = std::strchr(bytes, LF);
+  if (firstLf != nullptr && std::memchr(bytes, CR, firstLf - bytes) == nullptr) return "\n";
+  return "\r\n";
+}
+
+bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quotes, TSplitText& result,
+               TProgress* progress) {
+  result = TSplitText();
+  char* const bufferEnd = buffer + size;
+  char* const first = SkipLineBreaks(buffer, bufferEnd);
+  if (first == bufferEnd) return false;
+  const auto lastContent =
+      std::find_if_not(std::make_reverse_iterator(bufferEnd), std::make_reverse_iterator(first), IsLineBreakByte);
+  char* const terminator = lastContent.base();
+  const std::int64_t span = terminator - first + 1;
+  if (!BeginPhase(progress, TPhase::Splitting, 2 * span)) return false;
+  const bool hasQuote = std::memchr(first, QuoteChar, terminator - first) != nullptr;
+  const std::string lineBreak = DetectLineBreak(buffer);
+  const std::string quotedLineBreak = CanReadQuotes(quotes, splitChar) && hasQuote
+                                          ? QuotedLineBreak(buffer, bufferEnd, splitChar).value_or("\r\n")
+                                          : lineBreak;
+  *terminator = LF;
+
+  TQuoteFault fault;
+  if (CanReadQuotes(quotes, splitChar) && hasQuote) {
+    if (SplitLines(first, terminator, splitChar, quotes, true, 0, result, progress)) {
+      result.LineBreak = quotedLineBreak;
+      Advance(progress, 2 * span);
+      return true;
+    }
+    if (!result.QuoteFault.Found()) return false;
+    fault = result.QuoteFault;
+    fault.Offset += first - buffer;
+    fault.Line = 1 + std::count(buffer, buffer + fault.Offset, LF);
+    result = TSplitText();
+    if (quotes == TQuoteMode::On) {
+      result.QuoteFault = fault;
+      return false;
+    }
+  }
+  if (!SplitLines(first, terminator, splitChar, TQuoteMode::Off, true, 0, result, progress)) return false;
+  result.LineBreak = lineBreak;
+  result.QuotesRead = quotes == TQuoteMode::On && splitChar != QuoteChar;
+  result.QuoteFault = fault;
+  Advance(progress, 2 * span);
+  return true;
+}
+
+bool SplitLines(char* first, char* terminator, char splitChar, TQuoteMode quotes, bool startsText,
+                std::int64_t colCount, TSplitText& result, TProgress* progress) {
+  if (CanReadQuotes(quotes, splitChar)) {
+    return SplitQuoted(first, terminator, splitChar, quotes, startsText, colCount, result, progress);
+  }
+  return SplitLineByLine(first, terminator, splitChar, startsText, colCount, result, progress);
 }
 
 }  // namespace lorvane

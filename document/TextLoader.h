@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/Common.h"
+#include "document/QuoteMode.h"
 #include "platform/Progress.h"
 
 namespace lorvane {
@@ -16,11 +17,20 @@ struct TSplitText {
   TLargeVector<const char*> FieldStore;  // RowCount × ColCount field pointers, row by row
   TRowTable Rows;                        // file order; each points at its slice of FieldStore
   std::vector<std::int64_t> ColWidths;   // per column the longest field in bytes, at least 1
+  bool QuotesRead = false;               // fields that start with a quote were read to their closing quote
+  // A bit per FieldStore entry, set where the field was quoted; empty when
+  // quotes were not read.
+  TLargeVector<std::uint64_t> QuotedFields;
+  // A quoted field that is not well formed: why Auto read the text line by
+  // line, or why On refused it. Offsets count from the text's first byte.
+  TQuoteFault QuoteFault;
 };
 
 // Cuts `size` bytes at `buffer` into rows and fields in place: separators,
 // row ends and CRs become NUL bytes and every field points into the buffer.
 // `buffer[size]` must be a spare zero byte. `splitChar` 0 means no separator.
+// `quotes` says whether a field that starts with a quote runs to its closing
+// quote (see TRecordScanner and TQuoteMode); a quote separator never does.
 //
 // Rows are the lines of the text region (the bytes from the first to the
 // last one that is neither CR nor LF); the first line is always a row and a
@@ -33,10 +43,12 @@ struct TSplitText {
 // counted first, then cut).
 //
 // Returns false, leaving `result` empty, when the bytes hold nothing but CR
-// and LF, or when `progress` was cancelled. Throws std::bad_alloc when memory
+// and LF, or when `progress` was cancelled, or with only its QuoteFault set
+// when On finds a malformed quoted field. Throws std::bad_alloc when memory
 // runs out, and std::length_error when the table needs more field pointers
 // than an array can hold.
-bool SplitText(char* buffer, std::int64_t size, char splitChar, TSplitText& result, TProgress* progress = nullptr);
+bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quotes, TSplitText& result,
+               TProgress* progress = nullptr);
 
 // The line break that a file's bytes ask for, as SplitText decides it: LF
 // when the first LF ahead of any NUL has no CR anywhere before it, else CR
@@ -52,10 +64,18 @@ char* SkipLineBreaks(char* begin, char* end);
 // and fields, by SplitText's rules, for a file read one piece of whole lines
 // at a time. `startsText`: the piece begins the file's text region, so its
 // first line is a row whatever it holds and decides the column count (a
-// later piece is given `colCount`). Fills all of `result` but LineBreak.
-// Advances `progress` as SplitText does and returns false once it is
-// cancelled. Throws std::bad_alloc when memory runs out.
-bool SplitLines(char* first, char* terminator, char splitChar, bool startsText, std::int64_t colCount,
-                TSplitText& result, TProgress* progress = nullptr);
+// later piece is given `colCount`). With `quotes` other than Off, records
+// are cut as quoted text and must start at `first`; a malformed quoted field
+// leaves the bytes untouched and returns false with result.QuoteFault set
+// (its Line left 0). Fills all of `result` but LineBreak. Advances
+// `progress` as SplitText does and returns false once it is cancelled.
+// Throws std::bad_alloc when memory runs out.
+bool SplitLines(char* first, char* terminator, char splitChar, TQuoteMode quotes, bool startsText,
+                std::int64_t colCount, TSplitText& result, TProgress* progress = nullptr);
+
+// Whether text cut at `splitChar` can have quoted fields at all.
+inline bool CanReadQuotes(TQuoteMode quotes, char splitChar) {
+  return quotes != TQuoteMode::Off && splitChar != QuoteChar;
+}
 
 }  // namespace lorvane

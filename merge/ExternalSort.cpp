@@ -60,7 +60,11 @@ class TWatchedSink final : public TOutputSink {
 };
 
 TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t colCount = 0) {
-  return {failure, std::move(status), colCount};
+  TExternalResult result;
+  result.Failure = failure;
+  result.Status = std::move(status);
+  result.ColCount = colCount;
+  return result;
 }
 
 // Merges `runs` into as few as one merge can take at once, keeping their
@@ -115,8 +119,9 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 
 TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
                                TPhaseLog* phases, TProgress* progress) {
-  TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding);
+  TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding, job.Quotes);
   if (TIoStatus status = chunks.Open(); !status.Ok()) return Fail(TExternalFailure::Input, std::move(status));
+  TExternalResult done{TExternalFailure::None, TIoStatus::Success(), 0, chunks.QuotesRead(), chunks.QuoteFault()};
   if (!BeginPhase(progress, TPhase::Reading, chunks.FileSize())) {
     return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
@@ -154,7 +159,8 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
       TIoStatus status = WriteRows(piece, watched, progress, outputBytes);
       MarkPhase(phases, "sort and write");
       if (!status.Ok()) return Fail(TExternalFailure::Output, std::move(status), chunks.ColCount());
-      return {TExternalFailure::None, TIoStatus::Success(), chunks.ColCount()};
+      done.ColCount = chunks.ColCount();
+      return done;
     }
     TSortRun run;
     if (TIoStatus status = WriteRun(piece, job.Keys, collator, job.TemporaryFolder, runBytes, run); !status.Ok()) {
@@ -179,7 +185,8 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
                 chunks.ColCount());
   }
   MarkPhase(phases, "merge");
-  return {TExternalFailure::None, TIoStatus::Success(), chunks.ColCount()};
+  done.ColCount = chunks.ColCount();
+  return done;
 }
 
 }  // namespace lorvane

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/QuoteMode.h"
 #include "document/Separator.h"
 #include "platform/Collator.h"
 #include "platform/IoStatus.h"
@@ -27,6 +28,7 @@ struct TExternalSortJob {
   // Only a file that loading would read as the bytes it holds, in the
   // locale's character set, is sorted in pieces; any other is refused.
   TEncodingRequest Encoding;
+  TQuoteMode Quotes = TQuoteMode::Auto;
 };
 
 enum class TExternalFailure {
@@ -41,6 +43,8 @@ struct TExternalResult {
   TExternalFailure Failure = TExternalFailure::None;
   TIoStatus Status = TIoStatus::Success();
   std::int64_t ColCount = 0;  // the file's, once known
+  bool QuotesRead = false;    // the file's quoted fields were read as such
+  TQuoteFault QuoteFault;     // why Auto read the file line by line
 };
 
 // Whether loading and sorting the file at `path` whole is expected to stay

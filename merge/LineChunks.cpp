@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "document/QuotedFields.h"
+#include "document/RecordScanner.h"
 #include "document/TextLoader.h"
 #include "platform/FileRead.h"
 
@@ -37,13 +39,68 @@ constexpr std::size_t SmallestRead = std::size_t{64} << 10;
 constexpr std::size_t FirstRead = std::size_t{1} << 20;
 constexpr double NextReadShare = 0.95;
 constexpr char LF = '\n';
+constexpr std::size_t CheckBlock = std::size_t{1} << 20;
+
+// The line that the byte at `offset` of the file is on, counted from 1.
+TIoStatus CountLines(int fd, std::int64_t offset, std::int64_t& line) {
+  std::vector<char> block(CheckBlock);
+  line = 1;
+  for (std::int64_t done = 0; done < offset;) {
+    std::size_t got = 0;
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(offset - done, CheckBlock));
+    if (TIoStatus status = ReadAt(fd, done, block.data(), want, got); !status.Ok()) return status;
+    if (got == 0) break;
+    line += std::count(block.data(), block.data() + got, LF);
+    done += static_cast<std::int64_t>(got);
+  }
+  return TIoStatus::Success();
+}
 
 }  // namespace
 
 TIoStatus TLineChunks::Open() {
   if (TIoStatus status = OpenRegularFile(FPath, FFd, FFileSize); !status.Ok()) return status;
-  // The line break is decided by the bytes up to the first LF, NUL or CR:
-  // read that far and let the loader's own rule look at them.
+  if (CanReadQuotes(FQuoteMode, FSplitChar)) {
+    if (TIoStatus status = CheckQuotes(); !status.Ok()) return status;
+  }
+  return DecideLineBreak();
+}
+
+TIoStatus TLineChunks::CheckQuotes() {
+  std::vector<char> block(CheckBlock);
+  TRecordScanner scanner(FSplitChar, true);
+  bool textStarted = false;
+  for (std::int64_t offset = 0;;) {
+    std::size_t got = 0;
+    if (TIoStatus status = ReadAt(FFd.Get(), offset, block.data(), block.size(), got); !status.Ok()) return status;
+    const char* begin = block.data();
+    const char* const end = begin + got;
+    // The file's first record starts at its first byte that is no line break.
+    if (!textStarted) {
+      begin = std::find_if(begin, end, [](char c) { return c != '\r' && c != LF; });
+      textStarted = begin != end;
+    }
+    const std::int64_t skipped = begin - block.data();
+    scanner.Scan(begin, end, offset + skipped, [](const char*, bool, std::int64_t) { return true; });
+    if (got == 0) scanner.Finish();
+    if (scanner.Fault.Found()) {
+      FQuoteFault = scanner.Fault;
+      if (TIoStatus status = CountLines(FFd.Get(), FQuoteFault.Offset, FQuoteFault.Line); !status.Ok()) return status;
+      if (FQuoteMode == TQuoteMode::On) return TIoStatus::Failure(DescribeQuoteFault(FQuoteFault));
+      return TIoStatus::Success();
+    }
+    if (got == 0) break;
+    offset += static_cast<std::int64_t>(got);
+  }
+  FReadQuotes = scanner.SawQuoted || FQuoteMode == TQuoteMode::On;
+  FQuotesRead = FReadQuotes;
+  return TIoStatus::Success();
+}
+
+TIoStatus TLineChunks::DecideLineBreak() {
+  // The line break is decided by the bytes up to the first LF (outside
+  // quotes), NUL or CR: read that far and let the loader's own rule look
+  // at them.
   std::string prefix;
   for (;;) {
     const std::size_t start = prefix.size();
@@ -54,6 +111,15 @@ TIoStatus TLineChunks::Open() {
       return status;
     }
     prefix.resize(start + got);
+    if (FReadQuotes) {
+      const std::optional<std::string> lineBreak =
+          QuotedLineBreak(prefix.data(), prefix.data() + prefix.size(), FSplitChar);
+      if (lineBreak || got < PrefixBlock) {
+        FLineBreak = lineBreak.value_or("\r\n");
+        return TIoStatus::Success();
+      }
+      continue;
+    }
     const auto block = std::string_view(prefix).substr(start);
     if (got < PrefixBlock || block.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos) break;
   }
@@ -64,13 +130,9 @@ TIoStatus TLineChunks::Open() {
 TLineChunks::TCut TLineChunks::CutPoint(const char* bytes, std::size_t start, std::size_t used, bool atEnd,
                                         const TChunkBudget& budget) const {
   const char* const end = bytes + used;
-  const char* firstLf = static_cast<const char*>(std::memchr(bytes + start, LF, used - start));
-  std::uint64_t fields = static_cast<std::uint64_t>(FColCount);
-  if (fields == 0) {
-    const char* rowEnd = firstLf != nullptr ? firstLf : end;
-    fields = FSplitChar == '\0' ? 1 : 1 + static_cast<std::uint64_t>(std::count(bytes + start, rowEnd, FSplitChar));
-  }
-  const std::uint64_t perLine = budget.PerRow + budget.PerField * fields;
+  std::uint64_t perLine = 0;
+  const auto fieldsCost = [&](std::uint64_t fields) { perLine = budget.PerRow + budget.PerField * fields; };
+  if (FColCount != 0) fieldsCost(static_cast<std::uint64_t>(FColCount));
   const auto cost = [&](const char* lineEnd, std::uint64_t lines) {
     return static_cast<double>(lineEnd - (bytes + start) + 1) * budget.PerByte + static_cast<double>(lines * perLine);
   };
@@ -78,15 +140,39 @@ TLineChunks::TCut TLineChunks::CutPoint(const char* bytes, std::size_t start, st
 
   TCut cut;
   std::uint64_t lines = 0;
-  for (const char* lf = firstLf; lf != nullptr; lf = static_cast<const char*>(std::memchr(lf + 1, LF, end - lf - 1))) {
+  bool full = false;
+  // Takes the record that ends at `lf`, unless the piece is full without it.
+  const auto take = [&](const char* lf) {
     ++lines;
     const double lineCost = cost(lf, lines);
-    if (cut.End >= 0 && lineCost > limit) return cut;
+    if (cut.End >= 0 && lineCost > limit) {
+      full = true;
+      return false;
+    }
     cut = {lf - bytes, lineCost};
-    if (lf + 1 == end) break;
+    return true;
+  };
+  if (FReadQuotes) {
+    TRecordScanner scanner(FSplitChar, !FTextStarted);
+    scanner.Scan(bytes + start, end, 0, [&](const char* lf, bool, std::int64_t fields) {
+      if (perLine == 0) fieldsCost(FSplitChar == '\0' ? 1 : static_cast<std::uint64_t>(fields));
+      return take(lf);
+    });
+  } else {
+    const char* firstLf = static_cast<const char*>(std::memchr(bytes + start, LF, used - start));
+    if (perLine == 0) {
+      const char* rowEnd = firstLf != nullptr ? firstLf : end;
+      fieldsCost(FSplitChar == '\0' ? 1
+                                    : 1 + static_cast<std::uint64_t>(std::count(bytes + start, rowEnd, FSplitChar)));
+    }
+    for (const char* lf = firstLf; lf != nullptr && take(lf) && lf + 1 != end;
+         lf = static_cast<const char*>(std::memchr(lf + 1, LF, end - lf - 1))) {
+    }
   }
-  // The text after the last LF is a line only where the file ends.
+  if (full) return cut;
+  // The text after the last record's end is a record only where the file ends.
   if (atEnd && (cut.End < 0 || static_cast<std::size_t>(cut.End) + 1 < used)) {
+    if (perLine == 0) fieldsCost(1);
     const double lineCost = cost(end, lines + 1);
     if (cut.End >= 0 && lineCost > limit) return cut;
     return {static_cast<std::int64_t>(used), lineCost};
@@ -141,7 +227,11 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     bytes[end] = LF;
 
     TSplitText text;
-    SplitLines(bytes.data() + start, bytes.data() + end, FSplitChar, !FTextStarted, FColCount, text);
+    if (!SplitLines(bytes.data() + start, bytes.data() + end, FSplitChar,
+                    FReadQuotes ? TQuoteMode::On : TQuoteMode::Off, !FTextStarted, FColCount, text)) {
+      // The whole file was found well formed when it was opened.
+      return TIoStatus::Failure("the file changed while it was read");
+    }
     text.LineBreak = FLineBreak;
     FColCount = text.ColCount;
     FTextStarted = true;

@@ -32,10 +32,12 @@ class TLineChunks {
   // Pieces are read as the bytes they hold; `encoding` says what loading
   // the whole file would decide, and each piece must be valid as it stands
   // in the locale's character set, or the file is refused.
-  TLineChunks(std::string path, char splitChar, TEncodingRequest encoding)
-      : FPath(std::move(path)), FSplitChar(splitChar), FEncoding(std::move(encoding)) {}
+  TLineChunks(std::string path, char splitChar, TEncodingRequest encoding, TQuoteMode quotes = TQuoteMode::Off)
+      : FPath(std::move(path)), FSplitChar(splitChar), FEncoding(std::move(encoding)), FQuoteMode(quotes) {}
 
-  // Opens the file and reads as far as its line break is decided.
+  // Opens the file, decides whether its quoted fields are read (which reads
+  // it through once, where they may be) and reads as far as its line break
+  // is decided. With On, a malformed quoted field refuses the file.
   TIoStatus Open();
 
   // Loads the next piece into `document` (its rows in file order) and sets
@@ -50,6 +52,10 @@ class TLineChunks {
   bool Exhausted() const { return FDone; }
   // The file's column count, once the first piece with a row is loaded.
   std::int64_t ColCount() const { return FColCount; }
+  // Whether quoted fields are read, once the file is open.
+  bool QuotesRead() const { return FQuotesRead; }
+  // Why Auto does not read quotes, once the file is open.
+  const TQuoteFault& QuoteFault() const { return FQuoteFault; }
 
  private:
   struct TCut {
@@ -59,10 +65,18 @@ class TLineChunks {
   // Where the piece in `bytes[0, used)` from `start` ends: the LF of the
   // last line within the budget, or `used` when the file ends there.
   TCut CutPoint(const char* bytes, std::size_t start, std::size_t used, bool atEnd, const TChunkBudget& budget) const;
+  // Reads the whole file through the record scanner: FReadQuotes and the
+  // fault, if any.
+  TIoStatus CheckQuotes();
+  TIoStatus DecideLineBreak();
 
   std::string FPath;
   char FSplitChar;
   TEncodingRequest FEncoding;
+  TQuoteMode FQuoteMode;
+  bool FReadQuotes = false;  // records are cut as quoted text
+  bool FQuotesRead = false;  // as the loader would say of the whole file
+  TQuoteFault FQuoteFault;
   TUniqueFd FFd;
   std::int64_t FFileSize = 0;
   std::int64_t FOffset = 0;

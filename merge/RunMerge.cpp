@@ -15,7 +15,6 @@ namespace lorvane {
 
 namespace {
 
-constexpr char LF = '\n';
 constexpr const char* ShortRunReason = "a temporary file became shorter while it was read";
 
 // Reads one temporary file from its start, through a buffer.
@@ -23,25 +22,16 @@ class TRunReader {
  public:
   TRunReader(int fd, std::size_t bufferBytes) : FFd(fd), FBytes(bufferBytes) {}
 
-  // Appends the bytes up to and including the next LF to `out`; `got`
-  // false at the end of the file.
-  TIoStatus ReadLine(std::string& out, bool& got) {
+  // Appends exactly `size` bytes to `out`, as Read does, where the file
+  // has any left; `got` false where it ends right here.
+  TIoStatus ReadIfAny(std::string& out, std::size_t size, bool& got) {
     got = false;
-    for (;;) {
-      if (FPosition == FEnd) {
-        if (TIoStatus status = Fill(); !status.Ok()) return status;
-        if (FEnd == 0) return out.empty() ? TIoStatus::Success() : TIoStatus::Failure(ShortRunReason);
-      }
-      const char* start = FBytes.data() + FPosition;
-      const auto* lf = static_cast<const char*>(std::memchr(start, LF, FEnd - FPosition));
-      const std::size_t length = lf != nullptr ? static_cast<std::size_t>(lf - start) + 1 : FEnd - FPosition;
-      out.append(start, length);
-      FPosition += length;
-      if (lf != nullptr) {
-        got = true;
-        return TIoStatus::Success();
-      }
+    if (FPosition == FEnd) {
+      if (TIoStatus status = Fill(); !status.Ok()) return status;
+      if (FEnd == 0) return TIoStatus::Success();
     }
+    got = true;
+    return Read(out, size);
   }
 
   // Appends exactly `size` bytes to `out`.
@@ -84,7 +74,10 @@ class TRunHead {
   TIoStatus Advance(bool& got) {
     Row.clear();
     Keys.clear();
-    if (TIoStatus status = FRows.ReadLine(Row, got); !status.Ok() || !got) return status;
+    std::uint64_t rowLength = 0;
+    if (TIoStatus status = FKeys.ReadIfAny(Keys, sizeof rowLength, got); !status.Ok() || !got) return status;
+    std::memcpy(&rowLength, Keys.data(), sizeof rowLength);
+    if (TIoStatus status = FRows.Read(Row, static_cast<std::size_t>(rowLength)); !status.Ok()) return status;
     for (auto& [start, length] : FSpans) {
       std::uint32_t size = 0;
       if (TIoStatus status = FKeys.Read(Keys, sizeof size); !status.Ok()) return status;

@@ -45,6 +45,8 @@ TIoStatus WriteRun(const TTableDocument& document, const std::vector<TSortKey>& 
   std::string record;
   for (const TOneRow* row : document.RowOrder()) {
     record.clear();
+    const std::uint64_t rowLength = WrittenRowLength(document, row);
+    record.append(reinterpret_cast<const char*>(&rowLength), sizeof rowLength);
     const auto index = static_cast<std::size_t>(row - firstRow);
     for (std::size_t k = 0; k < keys.size(); ++k) {
       if (keys[k].Kind == TKeyKind::Number) {

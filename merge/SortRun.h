@@ -14,7 +14,9 @@ namespace lorvane {
 
 // One sorted run on disk, in two nameless temporary files: its rows exactly
 // as the writer writes them, and for each row, in the same order, a record
-// of the collation keys of its key fields (see AppendKeyRecord).
+// of the row's length in bytes (eight bytes in the machine's order: a row's
+// quoted fields may hold line breaks) and the collation keys of its key
+// fields (see AppendKeyRecord).
 struct TSortRun {
   TUniqueFd Rows;
   TUniqueFd Keys;

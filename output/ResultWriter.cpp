@@ -35,6 +35,7 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress
   const std::string& lineBreak = document.LineBreak();
   const std::int64_t lastColumn = document.ColCount() - 1;
   const TRowOrder& order = document.RowOrder();
+  const bool quotedFields = document.HasQuotedFields();
   for (std::size_t position = 0; position < order.size(); ++position) {
     // Written out here: GCC drops the prefetches of a helper function it
     // finds free of side effects.
@@ -48,14 +49,26 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress
     const TOneRow* row = order[position];
     for (std::int64_t column = 0; column <= lastColumn; ++column) {
       const char* field = row->Fields[column];
-      const TIoStatus status = column < lastColumn
-                                   ? buffer.Put(field, std::strlen(field), &splitChar, splitLength)
-                                   : buffer.Put(field, std::strlen(field), lineBreak.data(), lineBreak.size());
+      const char* tail = column < lastColumn ? &splitChar : lineBreak.data();
+      const std::size_t tailLength = column < lastColumn ? splitLength : lineBreak.size();
+      const TIoStatus status = quotedFields && document.IsQuoted(row, column)
+                                   ? buffer.PutQuoted(field, std::strlen(field), tail, tailLength)
+                                   : buffer.Put(field, std::strlen(field), tail, tailLength);
       if (!status.Ok()) return status;
     }
     if (!ticker.Tick(buffer.Done())) return TIoStatus::Cancelled();
   }
   return buffer.Flush();
+}
+
+std::uint64_t WrittenRowLength(const TTableDocument& document, const TOneRow* row) {
+  std::uint64_t length = document.LineBreak().size();
+  if (document.SplitChar() != '\0') length += static_cast<std::uint64_t>(document.ColCount() - 1);
+  for (std::int64_t column = 0; column < document.ColCount(); ++column) {
+    const char* field = row->Fields[column];
+    length += WrittenFieldLength(field, std::strlen(field), document.IsQuoted(row, column));
+  }
+  return length;
 }
 
 TIoStatus SaveDocument(const TTableDocument& document, const std::string& path, TProgress* progress,

@@ -11,7 +11,8 @@ namespace lorvane {
 
 // Writes every row in the document's row order: fields joined by the
 // separator byte (none when it is 0), each row ended by the document's line
-// break, the last row too. Missing fields are written as empty ones. The
+// break, the last row too. Missing fields are written as empty ones, and
+// fields that were quoted in the file are quoted again, their quotes doubled. The
 // bytes go out in the file's own encoding, after its byte-order mark if it
 // had one (see TDocumentEncoding).
 //
@@ -32,6 +33,10 @@ namespace lorvane {
 constexpr std::size_t WholeFileBuffer = 0;
 TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress* progress = nullptr,
                     std::size_t bufferBytes = WholeFileBuffer);
+
+// The bytes WriteRows writes for `row`, before any conversion to the file's
+// encoding.
+std::uint64_t WrittenRowLength(const TTableDocument& document, const TOneRow* row);
 
 // Saves the rows to `path` safely (see TSafeFileWriter): the file at `path`
 // is replaced only once all of the new contents are on disk, and on any

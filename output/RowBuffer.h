@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "document/QuotedFields.h"
 #include "platform/LargeAllocator.h"
 #include "platform/OutputSink.h"
 #include "platform/Progress.h"
@@ -27,17 +28,21 @@ class TRowBuffer {
 
   // Appends one field and the byte(s) that follow it.
   TIoStatus Put(const char* field, std::size_t length, const char* tail, std::size_t tailLength) {
-    const std::size_t piece = length + tailLength;
-    if (FUsed + piece > FFlushLimit) {
-      if (TIoStatus status = Flush(); !status.Ok()) return status;
+    char* out = nullptr;
+    if (TIoStatus status = Reserve(length + tailLength, out); !status.Ok()) return status;
+    std::memcpy(out, field, length);
+    std::memcpy(out + length, tail, tailLength);
+    return TIoStatus::Success();
+  }
+
+  // Appends one field quoted, its quotes doubled, and the byte(s) that
+  // follow it.
+  TIoStatus PutQuoted(const char* field, std::size_t length, const char* tail, std::size_t tailLength) {
+    char* out = nullptr;
+    if (TIoStatus status = Reserve(WrittenFieldLength(field, length, true) + tailLength, out); !status.Ok()) {
+      return status;
     }
-    // A field longer than a bounded buffer, or a lone row that gains the
-    // line break its file lacked, gets a buffer of its own size.
-    if (piece > FBytes.size()) FBytes = TLargeVector<char>(piece);
-    std::memcpy(FBytes.data() + FUsed, field, length);
-    std::memcpy(FBytes.data() + FUsed + length, tail, tailLength);
-    FUsed += piece;
-    FBuffered += static_cast<std::int64_t>(piece);
+    std::memcpy(WriteQuotedField(field, length, out), tail, tailLength);
     return TIoStatus::Success();
   }
 
@@ -58,6 +63,21 @@ class TRowBuffer {
   std::int64_t Done() const { return FBuffered + FWritten; }
 
  private:
+  // Makes room for a piece of `size` bytes at the end of the buffer and
+  // counts it as put.
+  TIoStatus Reserve(std::size_t size, char*& out) {
+    if (FUsed + size > FFlushLimit) {
+      if (TIoStatus status = Flush(); !status.Ok()) return status;
+    }
+    // A field longer than a bounded buffer, or a lone row that gains the
+    // line break its file lacked, gets a buffer of its own size.
+    if (size > FBytes.size()) FBytes = TLargeVector<char>(size);
+    out = FBytes.data() + FUsed;
+    FUsed += size;
+    FBuffered += static_cast<std::int64_t>(size);
+    return TIoStatus::Success();
+  }
+
   TOutputSink& FSink;
   std::size_t FFlushLimit;
   TLargeVector<char> FBytes;

@@ -43,6 +43,7 @@ struct TLoadCase {
   std::int64_t ColCount;
   std::vector<std::int64_t> ColWidths;
   std::string LineBreak;
+  TQuoteMode Quotes = TQuoteMode::Auto;
   friend void PrintTo(const TLoadCase& c, std::ostream* out) {
     *out << c.Name << ": " << testing::PrintToString(c.Input);
   }
@@ -56,6 +57,7 @@ TEST_P(LoaderCases, SplitsAsDocumented) {
   WriteFile(dir.File("in.txt"), c.Input);
   TTableDocument document;
   document.SetSplitChar(c.SplitChar);
+  document.SetQuoteMode(c.Quotes);
   document.SetFileName(dir.File("in.txt"));
 
   const TLoadResult result = document.LoadDocument();
@@ -253,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, LoaderCases,
                                                    .Rows = "\"a | b\" | c",
                                                    .ColCount = 3,
                                                    .ColWidths = {2, 2, 1},
-                                                   .LineBreak = LF},
+                                                   .LineBreak = LF,
+                                                   .Quotes = TQuoteMode::Off},
                                          TLoadCase{.Name = "TabSeparatorAndUtf8",
                                                    .Input = "\xe5\xbc\xa0\xe4\xb8\x89\t30\n",
                                                    .SplitChar = '\t',
@@ -262,6 +265,133 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, LoaderCases,
                                                    .ColWidths = {6, 2},
                                                    .LineBreak = LF}),
                          [](const auto& test) { return test.param.Name; });
+
+// Quoted fields, read where every one is well formed (the default) or
+// always, and the files that keep the line-by-line reading.
+INSTANTIATE_TEST_SUITE_P(QuotedFields, LoaderCases,
+                         testing::Values(TLoadCase{.Name = "SeparatorInsideQuotes",
+                                                   .Input = "\"a,b\",c\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "a,b | c",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {3, 1},
+                                                   .LineBreak = LF},
+                                         TLoadCase{.Name = "DoubledQuotesAreOne",
+                                                   .Input = "\"say \"\"hi\"\"\",x\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "say \"hi\" | x",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {8, 1},
+                                                   .LineBreak = LF},
+                                         TLoadCase{.Name = "LineBreaksAndABlankLineInsideQuotes",
+                                                   .Input = "\"a\nb\",1\n\"c\r\n\r\nd\",2\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "a\nb | 1 / c\r\n\r\nd | 2",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {6, 1},
+                                                   .LineBreak = LF},
+                                         TLoadCase{.Name = "LineBreakFromTheFirstRecordEnd",
+                                                   .Input = "\"x\ny\",1\r\nz,2\r\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "x\ny | 1 / z | 2",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {3, 1},
+                                                   .LineBreak = CRLF},
+                                         TLoadCase{.Name = "EmptyQuotedField",
+                                                   .Input = "\"\",x\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "(empty) | x",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {1, 1},
+                                                   .LineBreak = LF},
+                                         TLoadCase{.Name = "QuotedLastFieldEndsTheFile",
+                                                   .Input = "a,\"b\nc\"",
+                                                   .SplitChar = ',',
+                                                   .Rows = "a | b\nc",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {1, 3},
+                                                   .LineBreak = CRLF},
+                                         TLoadCase{.Name = "QuoteInsideAFieldIsOrdinary",
+                                                   .Input = "5\" disk,\"x\"\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "5\" disk | x",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {7, 1},
+                                                   .LineBreak = LF},
+                                         TLoadCase{.Name = "CrAfterTheClosingQuoteEndsTheText",
+                                                   .Input = "\"a\"\r\n\"b\"\r,c\r\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "a / b",
+                                                   .ColCount = 1,
+                                                   .ColWidths = {1},
+                                                   .LineBreak = CRLF},
+                                         TLoadCase{.Name = "SurplusFieldsStayAsTheyStood",
+                                                   .Input = "a,b\nc,\"d,e\",\"f\ng\"\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "a | b / c | \"d,e\",\"f\ng\"",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {1, 11},
+                                                   .LineBreak = LF},
+                                         TLoadCase{.Name = "QuotesOnWithoutAnyQuote",
+                                                   .Input = "b;1\na;2\n",
+                                                   .SplitChar = ';',
+                                                   .Rows = "b | 1 / a | 2",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {1, 1},
+                                                   .LineBreak = LF,
+                                                   .Quotes = TQuoteMode::On},
+                                         TLoadCase{.Name = "UnclosedQuoteKeepsTheLines",
+                                                   .Input = "\"a,b\nc,d\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "\"a | b / c | d",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {2, 1},
+                                                   .LineBreak = LF},
+                                         TLoadCase{.Name = "TextAfterTheClosingQuoteKeepsTheLines",
+                                                   .Input = "\"a\"b,\"c\nd\"\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "\"a\"b | \"c / d\" | (missing)",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {4, 2},
+                                                   .LineBreak = LF}),
+                         [](const auto& test) { return test.param.Name; });
+
+// Where quotes are not read, the load says which field is at fault; with
+// On the file is refused.
+TEST(Loader, NamesTheMalformedQuotedField) {
+  struct TFaultCase {
+    std::string Name;
+    std::string Input;
+    TQuoteMode Quotes;
+    TLoadStatus Status;
+    TQuoteFault::TKind Kind;
+    std::int64_t Line;
+    std::int64_t Offset;
+  };
+  const TFaultCase cases[] = {
+      {"unclosed, auto", "a,b\nc,\"d\ne\n", TQuoteMode::Auto, TLoadStatus::Loaded, TQuoteFault::TKind::Unclosed, 2, 6},
+      {"unclosed, on", "a,b\nc,\"d\ne\n", TQuoteMode::On, TLoadStatus::Failed, TQuoteFault::TKind::Unclosed, 2, 6},
+      {"text after, on", "\n\"a\"x,b\n", TQuoteMode::On, TLoadStatus::Failed, TQuoteFault::TKind::TextAfterQuote, 2, 4},
+      {"after a byte-order mark", "\xef\xbb\xbf\"a\"x\n", TQuoteMode::On, TLoadStatus::Failed,
+       TQuoteFault::TKind::TextAfterQuote, 1, 6},
+  };
+  for (const TFaultCase& c : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("in.csv"), c.Input);
+    TTableDocument document;
+    document.SetSplitChar(',');
+    document.SetQuoteMode(c.Quotes);
+    document.SetFileName(dir.File("in.csv"));
+
+    const TLoadResult result = document.LoadDocument();
+
+    EXPECT_EQ(result.Status, c.Status) << c.Name;
+    EXPECT_EQ(result.QuoteFault.Kind, c.Kind) << c.Name;
+    EXPECT_EQ(result.QuoteFault.Line, c.Line) << c.Name;
+    EXPECT_EQ(result.QuoteFault.Offset, c.Offset) << c.Name;
+    EXPECT_FALSE(document.QuotesRead()) << c.Name;
+  }
+}
 
 struct TEmptyCase {
   std::string Name;
