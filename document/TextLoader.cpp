@@ -215,7 +215,7 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quote
   }
   if (!SplitLines(first, terminator, splitChar, TQuoteMode::Off, true, 0, result, progress)) return false;
   result.LineBreak = lineBreak;
-  result.QuotesRead = quotes == TQuoteMode::On && splitChar != QuoteChar;
+  result.QuotesRead = quotes == TQuoteMode::On && CanReadQuotes(quotes, splitChar);
   result.QuoteFault = fault;
   Advance(progress, 2 * span);
   return true;

@@ -73,9 +73,10 @@ char* SkipLineBreaks(char* begin, char* end);
 bool SplitLines(char* first, char* terminator, char splitChar, TQuoteMode quotes, bool startsText,
                 std::int64_t colCount, TSplitText& result, TProgress* progress = nullptr);
 
-// Whether text cut at `splitChar` can have quoted fields at all.
+// Whether text cut at `splitChar` can have quoted fields at all: not where
+// the separator is the quote, or a line-break byte, which never separates.
 inline bool CanReadQuotes(TQuoteMode quotes, char splitChar) {
-  return quotes != TQuoteMode::Off && splitChar != QuoteChar;
+  return quotes != TQuoteMode::Off && splitChar != QuoteChar && splitChar != '\r' && splitChar != '\n';
 }
 
 }  // namespace lorvane

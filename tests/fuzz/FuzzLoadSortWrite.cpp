@@ -3,10 +3,11 @@
 // the same file in pieces through temporary runs on a tiny memory budget
 // and checks that it writes the same bytes.
 //
-// Input layout: byte 0 picks the separator, byte 1 the locale (bit 7), a
-// header row (bit 5), the file's encoding (bits 2 to 4) and the number of
-// keys (bits 0 and 1), then one byte per key (column, kind in bits 5 and 6,
-// direction in bit 7); the rest is the file's text.
+// Input layout: byte 0 picks the separator, byte 1 the locale (bit 7),
+// whether quoted fields must be read (bit 6; else they are where well
+// formed), a header row (bit 5), the file's encoding (bits 2 to 4) and the
+// number of keys (bits 0 and 1), then one byte per key (column, kind in
+// bits 5 and 6, direction in bit 7); the rest is the file's text.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -63,9 +64,10 @@ class TMemoryFile {
 
 // Loads `bytes` as a file with `splitChar` and the encoding already named
 // to the document, if any.
-TLoadStatus Load(TTableDocument& document, const std::string& bytes, char splitChar) {
+TLoadStatus Load(TTableDocument& document, const std::string& bytes, char splitChar, TQuoteMode quotes) {
   const TMemoryFile file(bytes);
   document.SetSplitChar(splitChar);
+  document.SetQuoteMode(quotes);
   document.SetFileName(file.Path());
   return document.LoadDocument().Status;
 }
@@ -100,27 +102,36 @@ std::string Converted(const std::string& text, const char* encoding) {
 struct TFileForm {
   std::string File;
   std::string Named;
+  std::string Text;  // what the file was made of
 };
 
 TFileForm MakeFile(const std::string& text, unsigned form) {
   switch (form) {
-    case 1: return {"\xEF\xBB\xBF" + text, ""};
-    case 2: return {"\xFF\xFE" + Converted(text, "UTF-16LE"), ""};
-    case 3: return {"\xFE\xFF" + Converted(text, "UTF-16BE"), ""};
-    case 4: return {Converted(text, "GBK"), ""};
-    case 5: return {text, "GB18030"};
-    case 6: return {text, "Shift_JIS"};
-    case 7: return {Converted(text, "Big5"), "Big5"};
-    default: return {text, ""};
+    case 1: return {"\xEF\xBB\xBF" + text, "", text};
+    case 2: return {"\xFF\xFE" + Converted(text, "UTF-16LE"), "", text};
+    case 3: return {"\xFE\xFF" + Converted(text, "UTF-16BE"), "", text};
+    case 4: return {Converted(text, "GBK"), "", text};
+    case 5: return {text, "GB18030", text};
+    case 6: return {text, "Shift_JIS", text};
+    case 7: return {Converted(text, "Big5"), "Big5", text};
+    default: return {text, "", text};
   }
 }
 
-// One row as it is written: fields joined by the separator, then the break.
+// One row as it is written: fields joined by the separator, a quoted one
+// quoted again with its quotes doubled, then the break.
 std::string RowText(const TTableDocument& document, const TOneRow* row) {
   std::string text;
   for (std::int64_t column = 0; column < document.ColCount(); ++column) {
     if (column > 0 && document.SplitChar() != '\0') text += document.SplitChar();
-    text += row->Fields[column];
+    const std::string field = row->Fields[column];
+    if (!document.IsQuoted(row, column)) {
+      text += field;
+      continue;
+    }
+    text += '"';
+    for (const char c : field) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    text += '"';
   }
   return text + document.LineBreak();
 }
@@ -149,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char splitChar = (data[0] & 0x80) ? static_cast<char>(data[0] & 0x7F) : Separators[data[0] % sizeof Separators];
   const bool chinese = (data[1] & 0x80) != 0;
   const bool header = (data[1] & 0x20) != 0;
+  const TQuoteMode quotes = (data[1] & 0x40) != 0 ? TQuoteMode::On : TQuoteMode::Auto;
   const std::size_t keyCount = std::min<std::size_t>(data[1] % 4, size - 2);
   const std::uint8_t* keyBytes = data + 2;
   const TFileForm form = MakeFile(std::string(reinterpret_cast<const char*>(data + 2 + keyCount), size - 2 - keyCount),
@@ -159,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TTableDocument document;
   document.SetEncodingName(form.Named);
   document.SetHeaderRow(header);
-  if (Load(document, form.File, splitChar) != TLoadStatus::Loaded) {
+  if (Load(document, form.File, splitChar, quotes) != TLoadStatus::Loaded) {
     Check(document.RowCount() == 0 && document.ColCount() == 0, "a failed load leaves the document empty");
     return 0;
   }
@@ -203,6 +215,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const TOneRow* row : document.RowOrder()) joined += RowText(document, row);
   Check(InFileEncoding(document, joined) == sorted, "the output is the rows in the row order, in the file's encoding");
 
+  // Where no CR or NUL drops text, a record with all its fields comes out
+  // whole: its bytes as they stood in the file, quoted fields and all.
+  if (form.File == form.Text && form.File.find_first_of(std::string("\r\0", 2)) == std::string::npos) {
+    for (const TOneRow* row : document.RowOrder()) {
+      const bool complete =
+          std::none_of(row->Fields, row->Fields + columns, [](const char* f) { return f == EmptyField; });
+      std::string record = RowText(document, row);
+      record.resize(record.size() - document.LineBreak().size());
+      Check(!complete || form.File.find(record) != std::string::npos, "a record comes out whole");
+    }
+  }
+
   // A header row stays first; after it, adjacent rows are in order under
   // the keys, and rows equal on every key keep their file order.
   const TOneRow* first = document.Rows().data();
@@ -233,7 +257,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                header,
                                TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
                                "/tmp",
-                               {form.Named, CodePageName(), CharacterLocaleName()}};
+                               {form.Named, CodePageName(), CharacterLocaleName()},
+                               quotes};
     TMemorySink merged;
     const TExternalResult result = SortExternally(job, collator, merged);
     // Only files read as the bytes they hold are sorted in pieces; others
@@ -268,10 +293,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // an output that does start with one: read back, it is the mark.
   const bool gainsMark = encoding.Source != TEncodingSource::Mark && encoding.Source != TEncodingSource::Named &&
                          DecideEncoding(sorted, {}, splitChar).Source == TEncodingSource::Mark;
-  if (!topHasSurplus && !emptyLine && sameEncoding && !gainsMark) {
+  // A NUL inside quotes ends a field's text there, and the quotes that
+  // close it are lost with the rest.
+  const bool nulInQuotes = document.QuotesRead() && form.Text.find('\0') != std::string::npos;
+  if (!topHasSurplus && !emptyLine && sameEncoding && !gainsMark && !nulInQuotes) {
     TTableDocument reloaded;
     reloaded.SetEncodingName(form.Named);
-    Check(Load(reloaded, sorted, splitChar) == TLoadStatus::Loaded, "the output loads");
+    Check(Load(reloaded, sorted, splitChar, document.QuotesRead() ? TQuoteMode::On : TQuoteMode::Off) ==
+              TLoadStatus::Loaded,
+          "the output loads");
     Check(reloaded.RowCount() == rows && reloaded.ColCount() == columns, "the output has the same shape");
     Check(reloaded.LineBreak() == document.LineBreak(), "the output keeps the line break");
     Check(Written(reloaded) == sorted, "the output loads back to the same rows");
