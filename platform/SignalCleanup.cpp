@@ -57,6 +57,10 @@ void InstallSignalCleanup() {
     if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &cleanup, nullptr);
   }
+  // A write beyond the file size limit (ulimit -f) would otherwise end the
+  // process at once, leaving a temporary file behind; ignored, the write
+  // fails with EFBIG ("File too large") and is reported like a full disk.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 TSignalCleanup::TSignalCleanup(const char* path) {

@@ -15,7 +15,9 @@ namespace lorvane {
 // listed file and then end the process by the same signal with its default
 // action, so whoever started it sees the usual status. A signal that was
 // ignored when the program started (nohup, a shell's background job) stays
-// ignored. Call it once, early in main.
+// ignored. SIGXFSZ is ignored, so that a write past the file size limit
+// fails with "File too large" like any other failed write. Call it once,
+// early in main.
 void InstallSignalCleanup();
 
 // One path on the list, from construction until Drop() or destruction.

@@ -557,6 +557,33 @@ TEST(Cli, ASignalDuringASaveRemovesTheTemporaryFileAndKeepsTheTarget) {
   }
 }
 
+// ulimit -f below the output's size: the write fails like a full disk
+// instead of the process being killed by SIGXFSZ with its temporary file
+// left behind, and the old output stays as it was.
+TEST(Cli, AFileSizeLimitFailsTheWriteAndKeepsTheTarget) {
+  std::string rows;
+  for (int row = 3000; row > 0; --row) rows += std::to_string(row) + ";x\n";
+  const TShellCase cases[] = {
+      {.Name = "a named output",
+       .CommandLine = R"(ulimit -f 4; "$SORT" -o out.txt big.txt; s=$?; cat out.txt; exit $s)",
+       .Exit = 1,
+       .Out = "old\n",
+       .Err = "lorvane-sort: out.txt: File too large\n",
+       .Folder = "big.txt out.txt"},
+      {.Name = "a named output through runs",
+       .CommandLine = R"(ulimit -f 4; "$SORT" -S 20K -T . -o out.txt big.txt; s=$?; cat out.txt; exit $s)",
+       .Exit = 1,
+       .Out = "old\n",
+       .Err = "lorvane-sort: out.txt: File too large\n",
+       .Folder = "big.txt out.txt"},
+      {.Name = "standard output into a file",
+       .CommandLine = R"(ulimit -f 4; "$SORT" -o - big.txt > redirected.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: standard output: File too large\n"},
+  };
+  ExpectShellRuns({{"big.txt", rows}, {"out.txt", "old\n"}}, cases);
+}
+
 TEST(Cli, AFullStandardOutputIsAnError) {
   if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const struct {
