@@ -18,6 +18,7 @@
 #include "output/SaveName.h"
 #include "platform/Collator.h"
 #include "platform/DescriptorPath.h"
+#include "platform/DeviceOutput.h"
 #include "platform/FdSink.h"
 #include "platform/LocaleEnvironment.h"
 #include "platform/PhaseLog.h"
@@ -56,9 +57,26 @@ std::optional<int> OutputDescriptor(const lorvane::TCommandLine& options) {
   return lorvane::DescriptorNamedBy(options.OutputPath);
 }
 
+// Where the output goes when it is not a file to replace safely: an open
+// descriptor (see OutputDescriptor), or a device or FIFO opened into
+// `device`, written into as standard output is. Nothing in `fd` otherwise.
+lorvane::TIoStatus OpenStreamOutput(const lorvane::TCommandLine& options, const std::string& outputPath,
+                                    lorvane::TUniqueFd& device, std::optional<int>& fd) {
+  fd = OutputDescriptor(options);
+  if (fd) return lorvane::TIoStatus::Success();
+  lorvane::TIoStatus status = lorvane::OpenDeviceOutput(outputPath, device);
+  if (device.Valid()) fd = device.Get();
+  return status;
+}
+
+// The file the output replaces: the one named by -o, else the default save name.
+std::string OutputPath(const lorvane::TCommandLine& options) {
+  return options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
+}
+
 // How messages name the output descriptor.
-std::string OutputDescriptorName(const lorvane::TCommandLine& options) {
-  return options.OutputPath == StandardOutputName ? StandardOutputLabel : lorvane::QuotedName(options.OutputPath);
+std::string OutputDescriptorName(const std::string& outputPath) {
+  return outputPath == StandardOutputName ? StandardOutputLabel : lorvane::QuotedName(outputPath);
 }
 
 // Where --progress goes. A message ends a line it is redrawing first, so
@@ -141,13 +159,17 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
       {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()}};
   const lorvane::TCollator collator =
       lorvane::TCollator::FromEnvironment(lorvane::TCodePage(job.Encoding.LocaleCodePage));
-  if (const std::optional<int> fd = OutputDescriptor(options)) {
+  const std::string outputPath = OutputPath(options);
+  lorvane::TUniqueFd device;
+  std::optional<int> fd;
+  if (const lorvane::TIoStatus status = OpenStreamOutput(options, outputPath, device, fd); !status.Ok()) {
+    return PathError(outputPath, status.Reason());
+  }
+  if (fd) {
     lorvane::TFdSink output(*fd);
     return ReportExternal(lorvane::SortExternally(job, collator, output, phases, progress), job,
-                          OutputDescriptorName(options));
+                          OutputDescriptorName(outputPath));
   }
-  const std::string outputPath =
-      options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
   lorvane::TSafeFileWriter file(outputPath);
   if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return PathError(outputPath, status.Reason());
   const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, phases, progress);
@@ -187,14 +209,18 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
                           phases, progress);
   }
 
-  if (const std::optional<int> fd = OutputDescriptor(options)) {
+  const std::string outputPath = OutputPath(options);
+  lorvane::TUniqueFd device;
+  std::optional<int> fd;
+  if (const lorvane::TIoStatus status = OpenStreamOutput(options, outputPath, device, fd); !status.Ok()) {
+    return PathError(outputPath, status.Reason());
+  }
+  if (fd) {
     lorvane::TFdSink output(*fd);
     const lorvane::TIoStatus status = lorvane::WriteRows(document, output, progress, SaveBufferBytes);
     lorvane::MarkPhase(phases, "write");
-    return status.Ok() ? ExitWritten : FileError(OutputDescriptorName(options), status.Reason());
+    return status.Ok() ? ExitWritten : FileError(OutputDescriptorName(outputPath), status.Reason());
   }
-  const std::string outputPath =
-      options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
   const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath, progress, SaveBufferBytes);
   lorvane::MarkPhase(phases, "write");
   return status.Ok() ? ExitWritten : PathError(outputPath, status.Reason());

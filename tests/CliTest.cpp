@@ -521,6 +521,36 @@ TEST(Cli, ReadsStandardInputPipesAndFifosToTheirEnd) {
   ExpectShellRuns({{"in.txt", "c;2\na;1\nb;3\n"}}, cases);
 }
 
+// A device or a FIFO has no contents to keep and cannot be replaced: it is
+// written into as standard output is, with no temporary file beside it.
+TEST(Cli, ADeviceOrFifoAsOutputIsWrittenInto) {
+  const TShellCase cases[] = {
+      {.Name = "/dev/null", .CommandLine = R"("$SORT" -o /dev/null in.txt)", .Folder = "in.txt"},
+      {.Name = "/dev/null through runs", .CommandLine = R"("$SORT" -S 1 -o /dev/null in.txt)", .Folder = "in.txt"},
+      {.Name = "a link to /dev/null",
+       .CommandLine = R"(ln -s /dev/null null && "$SORT" -o null in.txt)",
+       .Folder = "in.txt null"},
+      {.Name = "a FIFO read by cat",
+       .CommandLine = R"(mkfifo f && { cat f > got.txt & } && "$SORT" -o f in.txt && wait && cat got.txt)",
+       .Out = "a;1\nb;3\nc;2\n",
+       .Folder = "f got.txt in.txt"},
+      {.Name = "a FIFO through runs",
+       .CommandLine = R"(mkfifo f && { cat f > got.txt & } && "$SORT" -S 1 -o f in.txt && wait && cat got.txt)",
+       .Out = "a;1\nb;3\nc;2\n",
+       .Folder = "f got.txt in.txt"},
+      {.Name = "a FIFO as the default save name",
+       .CommandLine = R"(mkfifo in_sort.txt && { cat in_sort.txt & } && "$SORT" in.txt && wait)",
+       .Out = "a;1\nb;3\nc;2\n",
+       .Folder = "in.txt in_sort.txt"},
+      {.Name = "a full device",
+       .CommandLine = R"("$SORT" -o /dev/full in.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: /dev/full: No space left on device\n",
+       .Folder = "in.txt"},
+  };
+  ExpectShellRuns({{"in.txt", "c;2\na;1\nb;3\n"}}, cases);
+}
+
 TEST(Cli, InputsThatCannotBeReadExitOne) {
   const TShellCase cases[] = {
       {.Name = "a folder as standard input",

@@ -1,0 +1,29 @@
+#include "platform/DeviceOutput.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace lorvane {
+
+namespace {
+
+bool IsDevice(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
+
+}  // namespace
+
+TIoStatus OpenDeviceOutput(const std::string& path, TUniqueFd& fd) {
+  fd.Reset();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !IsDevice(info)) return TIoStatus::Success();
+  // Neither created nor truncated: should the path have become a regular
+  // file meanwhile, it is left untouched, for the safe save to replace.
+  TUniqueFd opened(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!opened.Valid()) return TIoStatus::FromErrno(errno);
+  if (::fstat(opened.Get(), &info) != 0) return TIoStatus::FromErrno(errno);
+  if (IsDevice(info)) fd = std::move(opened);
+  return TIoStatus::Success();
+}
+
+}  // namespace lorvane
