@@ -103,6 +103,13 @@ int PathError(const std::string& path, const std::string& reason) {
   return FileError(lorvane::QuotedName(path), reason);
 }
 
+// A failure to write `path`, naming the folder where that was at fault.
+int WriteError(const std::string& path, const lorvane::TIoStatus& status) {
+  if (status.Folder().empty()) return PathError(path, status.Reason());
+  return PathError(
+      path, "cannot create a file in the folder " + lorvane::QuotedName(status.Folder()) + ": " + status.Reason());
+}
+
 // Help and version go out in one checked write, so that a full disk or a
 // closed pipe is reported rather than lost in a stream's buffer.
 int PrintToStandardOutput(const std::string& text) {
@@ -171,13 +178,13 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
                           OutputDescriptorName(outputPath));
   }
   lorvane::TSafeFileWriter file(outputPath);
-  if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return PathError(outputPath, status.Reason());
+  if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return WriteError(outputPath, status);
   const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, phases, progress);
   if (result.Failure != lorvane::TExternalFailure::None)
     return ReportExternal(result, job, lorvane::QuotedName(outputPath));
   const lorvane::TIoStatus status = file.Commit();
   lorvane::MarkPhase(phases, "write");
-  return status.Ok() ? ExitWritten : PathError(outputPath, status.Reason());
+  return status.Ok() ? ExitWritten : WriteError(outputPath, status);
 }
 
 int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorvane::TProgress* progress) {
@@ -223,7 +230,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   }
   const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath, progress, SaveBufferBytes);
   lorvane::MarkPhase(phases, "write");
-  return status.Ok() ? ExitWritten : PathError(outputPath, status.Reason());
+  return status.Ok() ? ExitWritten : WriteError(outputPath, status);
 }
 
 int Run(const lorvane::TCommandLine& options) {

@@ -58,9 +58,13 @@ TIoStatus TSafeFileWriter::Open() {
     return TIoStatus::FromErrno(errno);
   }
 
-  std::string pattern = DirectoryOf(FResolvedPath) + "/.lorvane-XXXXXX";
+  const std::string folder = DirectoryOf(FResolvedPath);
+  std::string pattern = folder + "/.lorvane-XXXXXX";
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return TIoStatus::FromErrno(errno);
+  // A missing folder is plain from the path; any other failure here (no
+  // permission, a read-only or full file system) is the folder's.
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? TIoStatus::FromErrno(errno) : TIoStatus::InFolder(folder, errno);
   FFd = TUniqueFd(fd);
   FTempPath = pattern;
   FTempCleanup = TSignalCleanup(FTempPath.c_str());

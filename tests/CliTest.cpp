@@ -31,6 +31,7 @@ using test::RunCli;
 using test::RunShell;
 using test::StartCli;
 using test::TRun;
+using test::TScratchMount;
 using test::TTempDir;
 using test::WriteFile;
 
@@ -160,6 +161,10 @@ TEST(Cli, WritesToStandardOutputOrTheNamedFile) {
        .Expected = "x b\ny a\n"},
       {.Name = "tab separator",
        .Arguments = {"-t", "tab", "-k", "2", "-o", "-", "tabs.txt"},
+       .Locale = "C",
+       .Expected = "q\t1\np\t2\n"},
+      {.Name = "repeated -t and -o that agree",
+       .Arguments = {"-t", "tab", "-t\t", "-k", "2", "-o", "-", "-o-", "tabs.txt"},
        .Locale = "C",
        .Expected = "q\t1\np\t2\n"},
       {.Name = "pipe separator",
@@ -323,6 +328,15 @@ TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
        .Arguments = {"-k", "4", "in.txt"},
        .Message = "key column 4 is beyond the file's 3 column(s)"},
       {.Name = "-k without a value", .Arguments = {"-k"}, .Message = "option -k needs a value"},
+      {.Name = "an empty -e", .Arguments = {"-e", "", "in.txt"}, .Message = "the encoding is empty"},
+      {.Name = "an empty --encoding=", .Arguments = {"--encoding=", "in.txt"}, .Message = "the encoding is empty"},
+      {.Name = "an empty --encoding", .Arguments = {"--encoding", "", "in.txt"}, .Message = "the encoding is empty"},
+      {.Name = "two different separators",
+       .Arguments = {"-t", ",", "-t;", "in.txt"},
+       .Message = "-t given twice with different values, ',' and ';'"},
+      {.Name = "two different outputs",
+       .Arguments = {"-o", "a.txt", "-o", "-", "in.txt"},
+       .Message = "-o given twice with different values, 'a.txt' and '-'"},
       {.Name = "no arguments", .Arguments = {}, .Message = "no input file given"},
       {.Name = "two input files", .Arguments = {"in.txt", "other.txt"}, .Message = "more than one input file given"},
   };
@@ -378,6 +392,15 @@ TEST(Cli, FileErrorsExitOneAndLeaveTheOutputAlone) {
       {.Name = "an apostrophe in a name",
        .Arguments = {"it's.txt"},
        .Error = "lorvane-sort: \"it's.txt\": No such file or directory\n"},
+      {.Name = "bytes that are not UTF-8",
+       .Arguments = {"caf\xe9.txt"},
+       .Error = "lorvane-sort: 'caf'$'\\351''.txt': No such file or directory\n"},
+      {.Name = "an output in a folder whose name is not UTF-8",
+       .Arguments = {"-o", "\xff\xfe/out.txt", "in.txt"},
+       .Error = "lorvane-sort: $'\\377\\376''/out.txt': No such file or directory\n"},
+      {.Name = "a C1 control character",
+       .Arguments = {"a\xc2\x85"},
+       .Error = "lorvane-sort: 'a'$'\\302\\205': No such file or directory\n"},
       {.Name = "Chinese characters unquoted",
        .Arguments = {"张三.txt"},
        .Error = "lorvane-sort: 张三.txt: No such file or directory\n"},
@@ -389,6 +412,31 @@ TEST(Cli, FileErrorsExitOneAndLeaveTheOutputAlone) {
   }
   EXPECT_EQ(ReadFile(dir.File("locked.txt")), "keep\n");
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt locked.txt");
+}
+
+// A folder that takes no new file is named, not just the file to be written.
+TEST(Cli, AFolderThatCannotBeWrittenIsNamed) {
+  for (const std::vector<std::string>& budget : {std::vector<std::string>{}, std::vector<std::string>{"-S", "1"}}) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), People);
+    const std::string folder = dir.File("locked");
+    std::string reason = "Permission denied";
+    // Permission bits do not stop root; a read-only mount does.
+    TScratchMount mount(folder, "ro");
+    if (::geteuid() == 0) {
+      if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a read-only folder here";
+      reason = "Read-only file system";
+    } else {
+      ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    }
+    std::vector<std::string> arguments = budget;
+    arguments.insert(arguments.end(), {"-o", "locked/out.txt", "in.txt"});
+
+    const TRun run = RunCli(dir, arguments);
+
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err, "lorvane-sort: locked/out.txt: cannot create a file in the folder locked: " + reason + "\n");
+  }
 }
 
 // 张三;北京 李四;上海 王五;广州 赵六;天津 in GBK, and the same rows in pinyin order.

@@ -302,11 +302,13 @@ TEST_F(SafeSave, AFolderThatCannotBeWrittenGivesAnError) {
     const TIoStatus status = SaveDocument(Document, folder + "/out.txt");
     EXPECT_FALSE(status.Ok());
     EXPECT_EQ(status.Reason(), "Read-only file system");
+    EXPECT_EQ(status.Folder(), folder);
   } else {
     ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
     const TIoStatus status = SaveDocument(Document, folder + "/out.txt");
     EXPECT_FALSE(status.Ok());
     EXPECT_EQ(status.Reason(), "Permission denied");
+    EXPECT_EQ(status.Folder(), folder);
     EXPECT_EQ(ListFolder(folder), "");
   }
 }
