@@ -599,6 +599,37 @@ TEST(Cli, ADeviceOrFifoAsOutputIsWrittenInto) {
   ExpectShellRuns({{"in.txt", "c;2\na;1\nb;3\n"}}, cases);
 }
 
+// A byte beyond ASCII is a character of its own only in a single-byte
+// encoding; in UTF-8 it would never match (or split characters).
+TEST(Cli, ASeparatorThatIsNoCharacterOfTheFileIsRefused) {
+  const std::string refusal =
+      "lorvane-sort: utf8.txt: the separator byte 0xA7 is not a character of UTF-8: use an ASCII character as the "
+      "separator in a UTF-8 file\n";
+  const TShellCase cases[] = {
+      {.Name = "in memory",
+       .CommandLine = R"("$SORT" -t $'\xa7' -k 2 utf8.txt)",
+       .Exit = 1,
+       .Err = refusal,
+       .Folder = "latin1.txt utf8.txt"},
+      {.Name = "through runs",
+       .CommandLine = R"("$SORT" -S 1 -t $'\xa7' -k 2 utf8.txt)",
+       .Exit = 1,
+       .Err = refusal,
+       .Folder = "latin1.txt utf8.txt"},
+      {.Name = "a single-byte file",
+       .CommandLine = R"("$SORT" -e ISO-8859-1 -t $'\xa7' -k 2 -o - latin1.txt)",
+       .Out = "b\xa7"
+              "1\na\xa7"
+              "2\n"},
+  };
+  ExpectShellRuns({{"utf8.txt", "b,\xc2\xa7\na,\xc3\xa9\n"},
+                   {"latin1.txt",
+                    "a\xa7"
+                    "2\nb\xa7"
+                    "1\n"}},
+                  cases);
+}
+
 TEST(Cli, InputsThatCannotBeReadExitOne) {
   const TShellCase cases[] = {
       {.Name = "a folder as standard input",
