@@ -439,6 +439,70 @@ TEST(Cli, AFolderThatCannotBeWrittenIsNamed) {
   }
 }
 
+// A link in a sticky folder that anyone may write is followed only as the
+// kernel's fs.protected_symlinks would follow it, whatever that setting is:
+// else another user could plant one to have root's file replaced.
+TEST(Cli, ALinkPlantedInASharedStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  constexpr uid_t Other = 12345;
+  const struct {
+    std::string Name;
+    mode_t FolderMode;
+    uid_t FolderOwner;
+    uid_t LinkOwner;
+    bool Followed;
+  } cases[] = {
+      {.Name = "another user's link", .FolderMode = 01777, .FolderOwner = 0, .LinkOwner = Other, .Followed = false},
+      {.Name = "the caller's own link", .FolderMode = 01777, .FolderOwner = 0, .LinkOwner = 0, .Followed = true},
+      {.Name = "the folder owner's link",
+       .FolderMode = 01777,
+       .FolderOwner = Other,
+       .LinkOwner = Other,
+       .Followed = true},
+      {.Name = "a folder without the sticky bit",
+       .FolderMode = 0777,
+       .FolderOwner = 0,
+       .LinkOwner = Other,
+       .Followed = true},
+      {.Name = "a sticky folder others may not write",
+       .FolderMode = 01755,
+       .FolderOwner = 0,
+       .LinkOwner = Other,
+       .Followed = true},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& budget : {std::vector<std::string>{}, std::vector<std::string>{"-S", "1"}}) {
+      const std::string label = c.Name + (budget.empty() ? "" : ", -S 1");
+      TTempDir dir;
+      WriteFile(dir.File("in.txt"), "b\na\n");
+      WriteFile(dir.File("secret"), "root's\n");
+      const std::string folder = dir.File("shared");
+      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), c.FolderMode), 0);
+      ASSERT_EQ(::chown(folder.c_str(), c.FolderOwner, c.FolderOwner), 0);
+      ASSERT_EQ(::symlink("../secret", dir.File("shared/out.txt").c_str()), 0);
+      ASSERT_EQ(::lchown(dir.File("shared/out.txt").c_str(), c.LinkOwner, c.LinkOwner), 0);
+      std::vector<std::string> arguments = budget;
+      arguments.insert(arguments.end(), {"-o", "shared/out.txt", "in.txt"});
+
+      const TRun run = RunCli(dir, arguments);
+
+      if (c.Followed) {
+        EXPECT_EQ(run.Exit, 0) << label << ": " << run.Err;
+        EXPECT_EQ(ReadFile(dir.File("secret")), "a\nb\n") << label;
+      } else {
+        EXPECT_EQ(run.Exit, 1) << label;
+        EXPECT_EQ(run.Err,
+                  "lorvane-sort: shared/out.txt: a symbolic link that another user owns in a shared sticky folder is "
+                  "not followed\n")
+            << label;
+        EXPECT_EQ(ReadFile(dir.File("secret")), "root's\n") << label;
+      }
+      EXPECT_EQ(ListFolder(folder), "out.txt") << label;
+    }
+  }
+}
+
 // 张三;北京 李四;上海 王五;广州 赵六;天津 in GBK, and the same rows in pinyin order.
 const std::string GbkPeople =
     "\xd5\xc5\xc8\xfd;\xb1\xb1\xbe\xa9\n\xc0\xee\xcb\xc4;\xc9\xcf\xba\xa3\n"
