@@ -63,6 +63,15 @@ void InstallSignalCleanup() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
+TCleanupSignalsHeld::TCleanupSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : CleanedSignals) sigaddset(&held, signal);
+  ::pthread_sigmask(SIG_BLOCK, &held, &FPrevious);
+}
+
+TCleanupSignalsHeld::~TCleanupSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr); }
+
 TSignalCleanup::TSignalCleanup(const char* path) {
   const std::size_t length = std::strlen(path);
   if (length >= PATH_MAX) return;

@@ -715,8 +715,10 @@ TEST(Cli, InputsThatCannotBeReadExitOne) {
   ExpectShellRuns({}, cases);
 }
 
+// The file being written has no name until it is complete, so even SIGKILL,
+// which nothing can clean up after, leaves no temporary file.
 TEST(Cli, ASignalDuringASaveRemovesTheTemporaryFileAndKeepsTheTarget) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGKILL}) {
     TTempDir dir;
     WriteFile(dir.File("in.txt"), People);
     WriteFile(dir.File("out.txt"), "old\n");
