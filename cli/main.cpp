@@ -133,8 +133,8 @@ int KeyBeyondColumns(const lorvane::TSortKey& key, std::int64_t colCount) {
 
 std::uint64_t MemoryBudget(const lorvane::TCommandLine& options) {
   if (options.MemoryBytes != 0) return options.MemoryBytes;
-  const std::uint64_t physical = lorvane::PhysicalMemoryBytes();
-  return physical != 0 ? physical / 2 : FallbackMemoryBytes;
+  const std::uint64_t budget = lorvane::DefaultMemoryBudget();
+  return budget != 0 ? budget : FallbackMemoryBytes;
 }
 
 int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExternalSortJob& job,
