@@ -91,6 +91,23 @@ TEST(CliMerge, TheDefaultBudgetKeepsWithinTheProcessLimits) {
   }
 }
 
+// Runs are merged before they use up the descriptors the limit on open
+// files leaves (two a run): any number of runs works under ulimit -n.
+TEST(CliMerge, ManyRunsKeepWithinTheLimitOnOpenFiles) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), RepeatingRows(3000, "\n"));
+  const TRun inMemory = RunCli(dir, {"-k", "1", "-k", "2:desc", "-o", "-", "in.txt"});
+  ASSERT_EQ(inMemory.Exit, 0) << inMemory.Err;
+
+  for (const std::string limit : {"ulimit -n 20", "ulimit -n 64"}) {
+    const TRun run = RunShell(dir, limit + R"(; exec "$SORT" -S 1 -T . -k 1 -k 2:desc -o - in.txt)");
+
+    EXPECT_EQ(run.Exit, 0) << limit << ": " << run.Err;
+    EXPECT_TRUE(run.Out == inMemory.Out) << limit;
+    EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << limit;
+  }
+}
+
 struct TMergeCase {
   std::string Name;
   std::string File;
