@@ -51,7 +51,8 @@ const char* const UsageText =
     "                extension); - writes to standard output\n"
     "  -S, --buffer-size=SIZE\n"
     "                use about SIZE bytes of memory, with K, M or G for\n"
-    "                KiB, MiB or GiB (default: half of the machine's);\n"
+    "                KiB, MiB or GiB (default: half of the machine's, less\n"
+    "                under a cgroup memory limit or ulimit -v or -d);\n"
     "                a file that needs more is sorted in pieces through\n"
     "                temporary files, to the same result\n"
     "  -T, --temporary-directory=DIR\n"
@@ -159,6 +160,20 @@ bool ColumnOutOfRange(std::string_view key) {
 
 TParsedCommandLine Failure(std::string message) { return {false, std::move(message), {}}; }
 
+// Takes the value of -e or --encoding; gives the error, if any. An empty
+// name is a slip (an unset variable), not a request for detection.
+std::optional<std::string> TakeEncoding(const std::string& value, TCommandLine& options) {
+  if (value.empty()) return "the encoding is empty: use auto or an encoding's name";
+  options.Encoding = value;
+  return std::nullopt;
+}
+
+// The error for an option given twice with different values: which one
+// was meant cannot be told.
+std::string Conflict(char option, const std::string& first, const std::string& second) {
+  return std::string("-") + option + " given twice with different values, '" + first + "' and '" + second + "'";
+}
+
 // A size in bytes, with an optional K, M or G for 1024, 1024² or 1024³.
 std::optional<std::uint64_t> ParseSize(std::string_view text) {
   std::uint64_t unit = 1;
@@ -216,6 +231,7 @@ std::optional<std::string> TakeResourceOption(char option, const std::string& va
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   TCommandLine options;
   std::vector<std::string> operands;
+  std::optional<std::string> separatorGiven;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -248,10 +264,11 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!quotes) return Failure("bad quote mode '" + value + "': use auto, on or off");
       options.Quotes = *quotes;
     } else if (argument.starts_with("--encoding=")) {
-      options.Encoding = argument.substr(std::string_view("--encoding=").size());
+      if (const auto error = TakeEncoding(argument.substr(std::string_view("--encoding=").size()), options))
+        return Failure(*error);
     } else if (argument == "--encoding") {
       if (i + 1 >= arguments.size()) return Failure("option --encoding needs a value");
-      options.Encoding = arguments[++i];
+      if (const auto error = TakeEncoding(arguments[++i], options)) return Failure(*error);
     } else if (const TLongOption* longOption = FindLongOption(argument)) {
       std::string value;
       if (argument.size() > longOption->Name.size()) {
@@ -281,9 +298,11 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const auto separator = ParseSeparator(value);
         if (!separator)
           return Failure("bad separator '" + value + "': use none, tab, space or one single-byte character");
+        if (separatorGiven && *separator != options.SplitChar) return Failure(Conflict('t', *separatorGiven, value));
+        separatorGiven = value;
         options.SplitChar = *separator;
       } else if (option == 'e') {
-        options.Encoding = value;
+        if (const auto error = TakeEncoding(value, options)) return Failure(*error);
       } else if (option == 'k') {
         const TParsedKey parsedKey = ParseKey(value);
         if (!parsedKey.Key && ColumnOutOfRange(value)) {
@@ -298,6 +317,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         options.Keys.push_back(*key);
       } else if (option == 'o') {
         if (value.empty()) return Failure("the output path is empty");
+        if (!options.OutputPath.empty() && value != options.OutputPath)
+          return Failure(Conflict('o', options.OutputPath, value));
         options.OutputPath = value;
       } else if (const auto error = TakeResourceOption(option, value, options)) {
         return Failure(*error);

@@ -26,7 +26,7 @@ struct TCommandLine {
   std::string OutputPath;         // empty: the default save name; "-": standard output
   std::string Encoding;           // the input's encoding as ICU names it; empty or "auto": decided per file
   std::string InputPath;          // "-": standard input, and then standard output unless -o says otherwise
-  std::uint64_t MemoryBytes = 0;  // 0: half of the physical memory
+  std::uint64_t MemoryBytes = 0;  // 0: what the machine and the process limits allow
   std::string TemporaryFolder;    // empty: $TMPDIR, else /tmp
 };
 

@@ -20,6 +20,7 @@
 #include "output/SaveName.h"
 #include "platform/Collator.h"
 #include "platform/DescriptorPath.h"
+#include "platform/DeviceOutput.h"
 #include "platform/FdSink.h"
 #include "platform/FileRead.h"
 #include "platform/LocaleEnvironment.h"
@@ -59,9 +60,26 @@ std::optional<int> OutputDescriptor(const lorvane::TCommandLine& options) {
   return lorvane::DescriptorNamedBy(options.OutputPath);
 }
 
+// Where the output goes when it is not a file to replace safely: an open
+// descriptor (see OutputDescriptor), or a device or FIFO opened into
+// `device`, written into as standard output is. Nothing in `fd` otherwise.
+lorvane::TIoStatus OpenStreamOutput(const lorvane::TCommandLine& options, const std::string& outputPath,
+                                    lorvane::TUniqueFd& device, std::optional<int>& fd) {
+  fd = OutputDescriptor(options);
+  if (fd) return lorvane::TIoStatus::Success();
+  lorvane::TIoStatus status = lorvane::OpenDeviceOutput(outputPath, device);
+  if (device.Valid()) fd = device.Get();
+  return status;
+}
+
+// The file the output replaces: the one named by -o, else the default save name.
+std::string OutputPath(const lorvane::TCommandLine& options) {
+  return options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
+}
+
 // How messages name the output descriptor.
-std::string OutputDescriptorName(const lorvane::TCommandLine& options) {
-  return options.OutputPath == StandardOutputName ? StandardOutputLabel : lorvane::QuotedName(options.OutputPath);
+std::string OutputDescriptorName(const std::string& outputPath) {
+  return outputPath == StandardOutputName ? StandardOutputLabel : lorvane::QuotedName(outputPath);
 }
 
 // Where --progress goes. A message ends a line it is redrawing first, so
@@ -86,6 +104,13 @@ int FileError(const std::string& name, const std::string& reason) {
 
 int PathError(const std::string& path, const std::string& reason) {
   return FileError(lorvane::QuotedName(path), reason);
+}
+
+// A failure to write `path`, naming the folder where that was at fault.
+int WriteError(const std::string& path, const lorvane::TIoStatus& status) {
+  if (status.Folder().empty()) return PathError(path, status.Reason());
+  return PathError(
+      path, "cannot create a file in the folder " + lorvane::QuotedName(status.Folder()) + ": " + status.Reason());
 }
 
 // Help and version go out in one checked write, so that a full disk or a
@@ -145,8 +170,8 @@ int KeyBeyondColumns(const lorvane::TSortKey& key, std::int64_t colCount) {
 
 std::uint64_t MemoryBudget(const lorvane::TCommandLine& options) {
   if (options.MemoryBytes != 0) return options.MemoryBytes;
-  const std::uint64_t physical = lorvane::PhysicalMemoryBytes();
-  return physical != 0 ? physical / 2 : FallbackMemoryBytes;
+  const std::uint64_t budget = lorvane::DefaultMemoryBudget();
+  return budget != 0 ? budget : FallbackMemoryBytes;
 }
 
 int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExternalSortJob& job,
@@ -185,19 +210,23 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
       PrintReading(job.SplitChar, options.GuessSeparator && job.SplitChar != options.SplitChar, result.QuotesRead);
     return ReportExternal(result, job, outputName);
   };
-  if (const std::optional<int> fd = OutputDescriptor(options)) {
-    lorvane::TFdSink output(*fd);
-    return report(lorvane::SortExternally(job, collator, output, phases, progress), OutputDescriptorName(options));
+  const std::string outputPath = OutputPath(options);
+  lorvane::TUniqueFd device;
+  std::optional<int> fd;
+  if (const lorvane::TIoStatus status = OpenStreamOutput(options, outputPath, device, fd); !status.Ok()) {
+    return PathError(outputPath, status.Reason());
   }
-  const std::string outputPath =
-      options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
+  if (fd) {
+    lorvane::TFdSink output(*fd);
+    return report(lorvane::SortExternally(job, collator, output, phases, progress), OutputDescriptorName(outputPath));
+  }
   lorvane::TSafeFileWriter file(outputPath);
-  if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return PathError(outputPath, status.Reason());
+  if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return WriteError(outputPath, status);
   const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, phases, progress);
   if (const int code = report(result, lorvane::QuotedName(outputPath)); code != ExitWritten) return code;
   const lorvane::TIoStatus status = file.Commit();
   lorvane::MarkPhase(phases, "write");
-  return status.Ok() ? ExitWritten : PathError(outputPath, status.Reason());
+  return status.Ok() ? ExitWritten : WriteError(outputPath, status);
 }
 
 int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorvane::TProgress* progress) {
@@ -234,17 +263,21 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
                           phases, progress);
   }
 
-  if (const std::optional<int> fd = OutputDescriptor(options)) {
+  const std::string outputPath = OutputPath(options);
+  lorvane::TUniqueFd device;
+  std::optional<int> fd;
+  if (const lorvane::TIoStatus status = OpenStreamOutput(options, outputPath, device, fd); !status.Ok()) {
+    return PathError(outputPath, status.Reason());
+  }
+  if (fd) {
     lorvane::TFdSink output(*fd);
     const lorvane::TIoStatus status = lorvane::WriteRows(document, output, progress, SaveBufferBytes);
     lorvane::MarkPhase(phases, "write");
-    return status.Ok() ? ExitWritten : FileError(OutputDescriptorName(options), status.Reason());
+    return status.Ok() ? ExitWritten : FileError(OutputDescriptorName(outputPath), status.Reason());
   }
-  const std::string outputPath =
-      options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
   const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath, progress, SaveBufferBytes);
   lorvane::MarkPhase(phases, "write");
-  return status.Ok() ? ExitWritten : PathError(outputPath, status.Reason());
+  return status.Ok() ? ExitWritten : WriteError(outputPath, status);
 }
 
 int Run(const lorvane::TCommandLine& options) {

@@ -15,11 +15,6 @@ TIoStatus MakeFileText(TFileContents& contents, const TEncodingRequest& request,
   const std::string_view bytes(contents.Bytes.data(), static_cast<std::size_t>(contents.Size));
   const TEncodingDecision decision = DecideEncoding(bytes, request, splitChar);
   if (!decision.Error.empty()) return TIoStatus::Failure(decision.Error);
-  // Beyond ASCII, a byte of a multi-byte encoding is also part of other
-  // characters. UTF-8 files keep being cut at any byte, as they always were.
-  if (decision.MultiByte && decision.Name != Utf8 && static_cast<unsigned char>(splitChar) >= 0x80) {
-    return TIoStatus::Failure("the separator must be an ASCII character in a " + decision.Name + " file");
-  }
 
   const std::string_view body = bytes.substr(decision.MarkLength);
   text.Encoding.Name = decision.Name;

@@ -8,6 +8,7 @@
 #include "merge/RunMerge.h"
 #include "merge/SortRun.h"
 #include "output/ResultWriter.h"
+#include "platform/DescriptorLimit.h"
 #include "platform/FdSink.h"
 #include "platform/FileRead.h"
 #include "platform/TempFile.h"
@@ -31,8 +32,23 @@ constexpr std::size_t LargestRunBuffer = std::size_t{1} << 20;
 constexpr std::size_t LargestReadBuffer = std::size_t{4} << 20;
 constexpr std::size_t LargestOutputBuffer = std::size_t{16} << 20;
 constexpr std::size_t SampleBytes = std::size_t{1} << 20;
-// Two descriptors per run stay well inside the usual limit of open files.
+// The most runs open at once: more gain little, and each takes a share of
+// the memory for reading. Fewer where the limit on open files is lower.
 constexpr std::size_t MaxRunsPerMerge = 64;
+constexpr std::size_t FewestRunsPerMerge = 2;
+// Each run is two files, rows and keys.
+constexpr std::size_t DescriptorsPerRun = 2;
+// Descriptors kept free for what opens while runs are open: the run a merge
+// writes, and the output's folder when the output is synced.
+constexpr std::size_t SpareDescriptors = DescriptorsPerRun + 4;
+
+// How many runs may be open at once, as many as the descriptors that are
+// free now allow.
+std::size_t RunsPerMerge() {
+  const std::size_t free = FreeDescriptors();
+  const std::size_t runs = free > SpareDescriptors ? (free - SpareDescriptors) / DescriptorsPerRun : 0;
+  return std::clamp(runs, FewestRunsPerMerge, MaxRunsPerMerge);
+}
 
 std::size_t Share(std::uint64_t memory, std::uint64_t parts, std::size_t largest) {
   return std::clamp<std::size_t>(static_cast<std::size_t>(memory / parts), SmallestBuffer, largest);
@@ -67,14 +83,15 @@ TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t co
   return result;
 }
 
-// Merges `runs` into as few as one merge can take at once, keeping their
-// order: each group of neighbours becomes one run, and a header row stays
-// the first row of the first.
-TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job) {
-  while (runs.size() > MaxRunsPerMerge) {
+// Merges `runs`, `perMerge` at a time, until no more than `count` are left,
+// keeping their order: each group of neighbours becomes one run, and a
+// header row stays the first row of the first.
+TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, std::size_t perMerge,
+                      std::size_t count) {
+  while (runs.size() > count) {
     std::vector<TSortRun> merged;
-    for (std::size_t first = 0; first < runs.size(); first += MaxRunsPerMerge) {
-      const std::size_t last = std::min(runs.size(), first + MaxRunsPerMerge);
+    for (std::size_t first = 0; first < runs.size(); first += perMerge) {
+      const std::size_t last = std::min(runs.size(), first + perMerge);
       std::vector<TSortRun> group(std::make_move_iterator(runs.begin() + first),
                                   std::make_move_iterator(runs.begin() + last));
       TSortRun run;
@@ -136,6 +153,8 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   const TKeyList keyList(job.Keys.begin(), job.Keys.end());
 
   std::vector<TSortRun> runs;
+  const std::size_t perMerge = RunsPerMerge();
+  std::size_t runsWritten = 0;
   for (;;) {
     TTableDocument piece;
     piece.SetSplitChar(job.SplitChar);
@@ -167,11 +186,19 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
       return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
     }
     runs.push_back(std::move(run));
+    ++runsWritten;
+    // Every run holds its descriptors until merged: once as many are open
+    // as a merge can take, they become one.
+    if (runs.size() == perMerge) {
+      if (TIoStatus status = MergeDownTo(runs, job, perMerge, 1); !status.Ok()) {
+        return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
+      }
+    }
     if (!Advance(progress, chunks.BytesRead())) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
-  MarkPhase(phases, "sort " + std::to_string(runs.size()) + " runs");
+  MarkPhase(phases, "sort " + std::to_string(runsWritten) + " runs");
 
-  if (TIoStatus status = MergeDownTo(runs, job); !status.Ok()) {
+  if (TIoStatus status = MergeDownTo(runs, job, perMerge, perMerge); !status.Ok()) {
     return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
   }
   if (!BeginPhase(progress, TPhase::Writing, chunks.FileSize())) {

@@ -24,6 +24,7 @@ std::optional<std::string> NotAsItStands(std::string_view piece, bool atStart, c
                                          char splitChar) {
   if (!atStart && ReadsAsItStands(piece, request, splitChar)) return std::nullopt;
   const TEncodingDecision encoding = DecideEncoding(piece, request, splitChar);
+  if (atStart && !encoding.Error.empty()) return encoding.Error;
   if (atStart && encoding.Error.empty() && encoding.Source == TEncodingSource::Locale && encoding.MarkLength == 0 &&
       encoding.SplitsBytewise) {
     return std::nullopt;

@@ -14,6 +14,12 @@ TIoStatus TIoStatus::Failure(std::string reason) {
 
 TIoStatus TIoStatus::FromErrno(int error) { return Failure(std::strerror(error)); }
 
+TIoStatus TIoStatus::InFolder(std::string folder, int error) {
+  TIoStatus status = FromErrno(error);
+  status.FFolder = std::move(folder);
+  return status;
+}
+
 TIoStatus TIoStatus::Cancelled() {
   TIoStatus status = Failure("cancelled");
   status.FCancelled = true;

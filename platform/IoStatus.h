@@ -12,15 +12,21 @@ class [[nodiscard]] TIoStatus {
   static TIoStatus Success() { return TIoStatus(); }
   static TIoStatus Failure(std::string reason);
   static TIoStatus FromErrno(int error);
+  // A file could not be made in `folder`: the folder, not the file asked
+  // about, is what the user has to look at.
+  static TIoStatus InFolder(std::string folder, int error);
   // The user stopped the operation; not a fault to report.
   static TIoStatus Cancelled();
 
   bool Ok() const { return FReason.empty(); }
   bool WasCancelled() const { return FCancelled; }
   const std::string& Reason() const { return FReason; }
+  // The folder at fault, for a failure made by InFolder; else empty.
+  const std::string& Folder() const { return FFolder; }
 
  private:
   std::string FReason;
+  std::string FFolder;
   bool FCancelled = false;
 };
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
+#include <string_view>
 
 #include "platform/DirectWrite.h"
 #include "platform/FdSink.h"
@@ -35,6 +37,21 @@ void KeepOwner(int fd, const struct stat& old) {
   static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), old.st_gid));
 }
 
+// The name a finished file has between being linked into its folder and
+// being renamed over the target: a hidden one that no save of another
+// process takes at the same time.
+std::string ShortLivedName(const std::string& folder) {
+  constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr int NameLetters = 6;
+  static std::random_device randomness;
+  std::string name = folder + "/.lorvane-";
+  for (int i = 0; i < NameLetters; ++i) name += Letters[randomness() % Letters.size()];
+  return name;
+}
+
+// The name by which a process links its own open file into a folder.
+std::string DescriptorName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 }  // namespace
 
 TSafeFileWriter::TSafeFileWriter(std::string targetPath) : FTargetPath(std::move(targetPath)) {}
@@ -58,12 +75,8 @@ TIoStatus TSafeFileWriter::Open() {
     return TIoStatus::FromErrno(errno);
   }
 
-  std::string pattern = DirectoryOf(FResolvedPath) + "/.lorvane-XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return TIoStatus::FromErrno(errno);
-  FFd = TUniqueFd(fd);
-  FTempPath = pattern;
-  FTempCleanup = TSignalCleanup(FTempPath.c_str());
+  const std::string folder = DirectoryOf(FResolvedPath);
+  if (TIoStatus status = CreateTemporary(folder); !status.Ok()) return status;
   // The owner first: a change of owner clears the set-user-ID and
   // set-group-ID bits that the mode then restores.
   if (replacing) KeepOwner(FFd.Get(), info);
@@ -73,6 +86,46 @@ TIoStatus TSafeFileWriter::Open() {
     return TIoStatus::FromErrno(error);
   }
   return TIoStatus::Success();
+}
+
+TIoStatus TSafeFileWriter::CreateTemporary(const std::string& folder) {
+  // A missing folder is plain from the path; any other failure here (no
+  // permission, a read-only or full file system) is the folder's.
+  const auto failure = [&folder](int error) {
+    return error == ENOENT || error == ENOTDIR ? TIoStatus::FromErrno(error) : TIoStatus::InFolder(folder, error);
+  };
+  // A file without a name until the end: nothing is left behind however
+  // the program ends meanwhile. It is named through /proc at the end, so
+  // without /proc the named form below is taken from the start.
+  FFd = TUniqueFd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode & ~CurrentUmask()));
+  if (FFd.Valid() && ::access(DescriptorName(FFd.Get()).c_str(), F_OK) == 0) return TIoStatus::Success();
+  // Where the file system cannot make nameless files: a hidden temporary
+  // name from the start, removed again on any failure or cleaned signal.
+  if (!FFd.Valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failure(errno);
+  FFd.Reset();
+  std::string pattern = folder + "/.lorvane-XXXXXX";
+  const TCleanupSignalsHeld held;
+  FFd = TUniqueFd(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (!FFd.Valid()) return failure(errno);
+  FTempPath = pattern;
+  FTempCleanup = TSignalCleanup(FTempPath.c_str());
+  return TIoStatus::Success();
+}
+
+TIoStatus TSafeFileWriter::NameTemporary() {
+  constexpr int Attempts = 100;
+  const std::string folder = DirectoryOf(FResolvedPath);
+  for (int attempt = 0; attempt < Attempts; ++attempt) {
+    const std::string name = ShortLivedName(folder);
+    const TCleanupSignalsHeld held;
+    if (::linkat(AT_FDCWD, DescriptorName(FFd.Get()).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      FTempPath = name;
+      FTempCleanup = TSignalCleanup(FTempPath.c_str());
+      return TIoStatus::Success();
+    }
+    if (errno != EEXIST) return TIoStatus::FromErrno(errno);
+  }
+  return TIoStatus::FromErrno(EEXIST);
 }
 
 TIoStatus TSafeFileWriter::Write(const char* bytes, std::size_t size) {
@@ -88,6 +141,12 @@ TIoStatus TSafeFileWriter::Commit() {
     const int error = errno;
     Discard();
     return TIoStatus::FromErrno(error);
+  }
+  if (FTempPath.empty()) {
+    if (TIoStatus status = NameTemporary(); !status.Ok()) {
+      Discard();
+      return status;
+    }
   }
   if (::close(FFd.Release()) != 0) {
     const int error = errno;

@@ -57,7 +57,20 @@ void InstallSignalCleanup() {
     if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &cleanup, nullptr);
   }
+  // A write beyond the file size limit (ulimit -f) would otherwise end the
+  // process at once, leaving a temporary file behind; ignored, the write
+  // fails with EFBIG ("File too large") and is reported like a full disk.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
+
+TCleanupSignalsHeld::TCleanupSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : CleanedSignals) sigaddset(&held, signal);
+  ::pthread_sigmask(SIG_BLOCK, &held, &FPrevious);
+}
+
+TCleanupSignalsHeld::~TCleanupSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr); }
 
 TSignalCleanup::TSignalCleanup(const char* path) {
   const std::size_t length = std::strlen(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 namespace lorvane {
 
 // Files that must not outlive the process when a signal ends it: a save's
@@ -15,8 +17,25 @@ namespace lorvane {
 // listed file and then end the process by the same signal with its default
 // action, so whoever started it sees the usual status. A signal that was
 // ignored when the program started (nohup, a shell's background job) stays
-// ignored. Call it once, early in main.
+// ignored. SIGXFSZ is ignored, so that a write past the file size limit
+// fails with "File too large" like any other failed write. Call it once,
+// early in main.
 void InstallSignalCleanup();
+
+// Holds back the signals InstallSignalCleanup() handles, from construction
+// to destruction, so that creating a file and listing it are one step: a
+// signal in between would leave the file, or remove a file of that name
+// that was never this program's.
+class TCleanupSignalsHeld {
+ public:
+  TCleanupSignalsHeld();
+  ~TCleanupSignalsHeld();
+  TCleanupSignalsHeld(const TCleanupSignalsHeld&) = delete;
+  TCleanupSignalsHeld& operator=(const TCleanupSignalsHeld&) = delete;
+
+ private:
+  sigset_t FPrevious;
+};
 
 // One path on the list, from construction until Drop() or destruction.
 // A relative path is taken from the working directory at the time of the

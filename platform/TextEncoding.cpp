@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -167,6 +168,9 @@ const std::vector<const char*>& LegacyEncodingsFor(const std::string& localeName
   return LegacyChoices[std::size(LegacyChoices) - 1].Encodings;
 }
 
+// The decision DecideEncoding takes before it looks at the separator.
+TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest& request, char splitChar);
+
 }  // namespace
 
 const char* EncodingSourceName(TEncodingSource source) {
@@ -182,6 +186,23 @@ const char* EncodingSourceName(TEncodingSource source) {
 bool IsKnownEncoding(const std::string& name) { return OpenConverter(name) != nullptr; }
 
 TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest& request, char splitChar) {
+  TEncodingDecision decision = DecideFromBytes(bytes, request, splitChar);
+  // In an encoding of several bytes a character, a byte beyond ASCII is a
+  // piece of characters, never a character of its own: cut at, it would
+  // split characters (as in GBK) or never match at all (as in UTF-8).
+  const auto separator = static_cast<unsigned char>(splitChar);
+  if (decision.Error.empty() && decision.MultiByte && separator >= 0x80) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "0x%02X", separator);
+    return Refused("the separator byte " + std::string(hex) + " is not a character of " + decision.Name +
+                   ": use an ASCII character as the separator in a " + decision.Name + " file");
+  }
+  return decision;
+}
+
+namespace {
+
+TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest& request, char splitChar) {
   if (!request.Named.empty() && request.Named != "auto") return DecideNamed(bytes, request.Named, splitChar);
 
   TEncodingDecision decision;
@@ -236,6 +257,8 @@ TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest&
   decision.MultiByte = ucnv_getMaxCharSize(fallback.get()) > 1;
   return decision;
 }
+
+}  // namespace
 
 bool ReadsAsItStands(std::string_view bytes, const TEncodingRequest& request, char splitChar) {
   const TConverter locale = OpenConverter(request.LocaleCodePage);

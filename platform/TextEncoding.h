@@ -40,7 +40,8 @@ struct TEncodingDecision {
 // detector finds in the file's start, then the locale language's usual
 // legacy encodings, the first in which the whole file decodes; else the
 // locale's character set after all. `splitChar` is the separator the bytes
-// will be cut at (0: none).
+// will be cut at (0: none); a byte beyond ASCII is refused as the separator
+// of an encoding with characters of several bytes (UTF-8, UTF-16, GBK…).
 TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest& request, char splitChar);
 
 // Whether `bytes`, a part of a file after its start (so no byte-order mark

@@ -24,10 +24,12 @@ using test::FileExists;
 using test::ListFolder;
 using test::ReadFile;
 using test::RunCli;
+using test::RunShell;
 using test::StartCli;
 using test::TRun;
 using test::TScratchMount;
 using test::TTempDir;
+using test::UnderAddressSanitizer;
 using test::WriteFile;
 
 // `count` rows of three fields whose first two repeat, so that rows equal on
@@ -68,6 +70,42 @@ std::string ManyDistinctRows(int count) {
     rows += key + "\t" + std::to_string(row % 3) + "\n";
   }
   return rows;
+}
+
+// Without -S the budget is what the limits on the process leave, not half of
+// the machine's memory: a file that the in-memory sort has no room for
+// under them is sorted through runs instead of failing for want of memory.
+TEST(CliMerge, TheDefaultBudgetKeepsWithinTheProcessLimits) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), RepeatingRows(550000, "\n"));
+  const TRun unlimited = RunCli(dir, {"-k", "2", "-k", "1:desc", "-o", "-", "in.txt"});
+  ASSERT_EQ(unlimited.Exit, 0) << unlimited.Err;
+
+  for (const std::string limit : {"ulimit -v 80000", "ulimit -d 30000"}) {
+    const TRun run = RunShell(dir, limit + R"(; exec "$SORT" -k 2 -k 1:desc -o - in.txt)");
+
+    EXPECT_EQ(run.Exit, 0) << limit << ": " << run.Err;
+    EXPECT_TRUE(run.Out == unlimited.Out) << limit;
+    EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << limit;
+  }
+}
+
+// Runs are merged before they use up the descriptors the limit on open
+// files leaves (two a run): any number of runs works under ulimit -n.
+TEST(CliMerge, ManyRunsKeepWithinTheLimitOnOpenFiles) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), RepeatingRows(3000, "\n"));
+  const TRun inMemory = RunCli(dir, {"-k", "1", "-k", "2:desc", "-o", "-", "in.txt"});
+  ASSERT_EQ(inMemory.Exit, 0) << inMemory.Err;
+
+  for (const std::string limit : {"ulimit -n 20", "ulimit -n 64"}) {
+    const TRun run = RunShell(dir, limit + R"(; exec "$SORT" -S 1 -T . -k 1 -k 2:desc -o - in.txt)");
+
+    EXPECT_EQ(run.Exit, 0) << limit << ": " << run.Err;
+    EXPECT_TRUE(run.Out == inMemory.Out) << limit;
+    EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << limit;
+  }
 }
 
 struct TMergeCase {

@@ -31,6 +31,7 @@ using test::RunCli;
 using test::RunShell;
 using test::StartCli;
 using test::TRun;
+using test::TScratchMount;
 using test::TTempDir;
 using test::WriteFile;
 
@@ -160,6 +161,10 @@ TEST(Cli, WritesToStandardOutputOrTheNamedFile) {
        .Expected = "x b\ny a\n"},
       {.Name = "tab separator",
        .Arguments = {"-t", "tab", "-k", "2", "-o", "-", "tabs.txt"},
+       .Locale = "C",
+       .Expected = "q\t1\np\t2\n"},
+      {.Name = "repeated -t and -o that agree",
+       .Arguments = {"-t", "tab", "-t\t", "-k", "2", "-o", "-", "-o-", "tabs.txt"},
        .Locale = "C",
        .Expected = "q\t1\np\t2\n"},
       {.Name = "pipe separator",
@@ -323,6 +328,15 @@ TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
        .Arguments = {"-k", "4", "in.txt"},
        .Message = "key column 4 is beyond the file's 3 column(s)"},
       {.Name = "-k without a value", .Arguments = {"-k"}, .Message = "option -k needs a value"},
+      {.Name = "an empty -e", .Arguments = {"-e", "", "in.txt"}, .Message = "the encoding is empty"},
+      {.Name = "an empty --encoding=", .Arguments = {"--encoding=", "in.txt"}, .Message = "the encoding is empty"},
+      {.Name = "an empty --encoding", .Arguments = {"--encoding", "", "in.txt"}, .Message = "the encoding is empty"},
+      {.Name = "two different separators",
+       .Arguments = {"-t", ",", "-t;", "in.txt"},
+       .Message = "-t given twice with different values, ',' and ';'"},
+      {.Name = "two different outputs",
+       .Arguments = {"-o", "a.txt", "-o", "-", "in.txt"},
+       .Message = "-o given twice with different values, 'a.txt' and '-'"},
       {.Name = "no arguments", .Arguments = {}, .Message = "no input file given"},
       {.Name = "two input files", .Arguments = {"in.txt", "other.txt"}, .Message = "more than one input file given"},
   };
@@ -378,6 +392,15 @@ TEST(Cli, FileErrorsExitOneAndLeaveTheOutputAlone) {
       {.Name = "an apostrophe in a name",
        .Arguments = {"it's.txt"},
        .Error = "lorvane-sort: \"it's.txt\": No such file or directory\n"},
+      {.Name = "bytes that are not UTF-8",
+       .Arguments = {"caf\xe9.txt"},
+       .Error = "lorvane-sort: 'caf'$'\\351''.txt': No such file or directory\n"},
+      {.Name = "an output in a folder whose name is not UTF-8",
+       .Arguments = {"-o", "\xff\xfe/out.txt", "in.txt"},
+       .Error = "lorvane-sort: $'\\377\\376''/out.txt': No such file or directory\n"},
+      {.Name = "a C1 control character",
+       .Arguments = {"a\xc2\x85"},
+       .Error = "lorvane-sort: 'a'$'\\302\\205': No such file or directory\n"},
       {.Name = "Chinese characters unquoted",
        .Arguments = {"张三.txt"},
        .Error = "lorvane-sort: 张三.txt: No such file or directory\n"},
@@ -389,6 +412,95 @@ TEST(Cli, FileErrorsExitOneAndLeaveTheOutputAlone) {
   }
   EXPECT_EQ(ReadFile(dir.File("locked.txt")), "keep\n");
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt locked.txt");
+}
+
+// A folder that takes no new file is named, not just the file to be written.
+TEST(Cli, AFolderThatCannotBeWrittenIsNamed) {
+  for (const std::vector<std::string>& budget : {std::vector<std::string>{}, std::vector<std::string>{"-S", "1"}}) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), People);
+    const std::string folder = dir.File("locked");
+    std::string reason = "Permission denied";
+    // Permission bits do not stop root; a read-only mount does.
+    TScratchMount mount(folder, "ro");
+    if (::geteuid() == 0) {
+      if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a read-only folder here";
+      reason = "Read-only file system";
+    } else {
+      ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    }
+    std::vector<std::string> arguments = budget;
+    arguments.insert(arguments.end(), {"-o", "locked/out.txt", "in.txt"});
+
+    const TRun run = RunCli(dir, arguments);
+
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err, "lorvane-sort: locked/out.txt: cannot create a file in the folder locked: " + reason + "\n");
+  }
+}
+
+// A link in a sticky folder that anyone may write is followed only as the
+// kernel's fs.protected_symlinks would follow it, whatever that setting is:
+// else another user could plant one to have root's file replaced.
+TEST(Cli, ALinkPlantedInASharedStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  constexpr uid_t Other = 12345;
+  const struct {
+    std::string Name;
+    mode_t FolderMode;
+    uid_t FolderOwner;
+    uid_t LinkOwner;
+    bool Followed;
+  } cases[] = {
+      {.Name = "another user's link", .FolderMode = 01777, .FolderOwner = 0, .LinkOwner = Other, .Followed = false},
+      {.Name = "the caller's own link", .FolderMode = 01777, .FolderOwner = 0, .LinkOwner = 0, .Followed = true},
+      {.Name = "the folder owner's link",
+       .FolderMode = 01777,
+       .FolderOwner = Other,
+       .LinkOwner = Other,
+       .Followed = true},
+      {.Name = "a folder without the sticky bit",
+       .FolderMode = 0777,
+       .FolderOwner = 0,
+       .LinkOwner = Other,
+       .Followed = true},
+      {.Name = "a sticky folder others may not write",
+       .FolderMode = 01755,
+       .FolderOwner = 0,
+       .LinkOwner = Other,
+       .Followed = true},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& budget : {std::vector<std::string>{}, std::vector<std::string>{"-S", "1"}}) {
+      const std::string label = c.Name + (budget.empty() ? "" : ", -S 1");
+      TTempDir dir;
+      WriteFile(dir.File("in.txt"), "b\na\n");
+      WriteFile(dir.File("secret"), "root's\n");
+      const std::string folder = dir.File("shared");
+      ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), c.FolderMode), 0);
+      ASSERT_EQ(::chown(folder.c_str(), c.FolderOwner, c.FolderOwner), 0);
+      ASSERT_EQ(::symlink("../secret", dir.File("shared/out.txt").c_str()), 0);
+      ASSERT_EQ(::lchown(dir.File("shared/out.txt").c_str(), c.LinkOwner, c.LinkOwner), 0);
+      std::vector<std::string> arguments = budget;
+      arguments.insert(arguments.end(), {"-o", "shared/out.txt", "in.txt"});
+
+      const TRun run = RunCli(dir, arguments);
+
+      if (c.Followed) {
+        EXPECT_EQ(run.Exit, 0) << label << ": " << run.Err;
+        EXPECT_EQ(ReadFile(dir.File("secret")), "a\nb\n") << label;
+      } else {
+        EXPECT_EQ(run.Exit, 1) << label;
+        EXPECT_EQ(run.Err,
+                  "lorvane-sort: shared/out.txt: a symbolic link that another user owns in a shared sticky folder is "
+                  "not followed\n")
+            << label;
+        EXPECT_EQ(ReadFile(dir.File("secret")), "root's\n") << label;
+      }
+      EXPECT_EQ(ListFolder(folder), "out.txt") << label;
+    }
+  }
 }
 
 // 张三;北京 李四;上海 王五;广州 赵六;天津 in GBK, and the same rows in pinyin order.
@@ -521,6 +633,67 @@ TEST(Cli, ReadsStandardInputPipesAndFifosToTheirEnd) {
   ExpectShellRuns({{"in.txt", "c;2\na;1\nb;3\n"}}, cases);
 }
 
+// A device or a FIFO has no contents to keep and cannot be replaced: it is
+// written into as standard output is, with no temporary file beside it.
+TEST(Cli, ADeviceOrFifoAsOutputIsWrittenInto) {
+  const TShellCase cases[] = {
+      {.Name = "/dev/null", .CommandLine = R"("$SORT" -o /dev/null in.txt)", .Folder = "in.txt"},
+      {.Name = "/dev/null through runs", .CommandLine = R"("$SORT" -S 1 -o /dev/null in.txt)", .Folder = "in.txt"},
+      {.Name = "a link to /dev/null",
+       .CommandLine = R"(ln -s /dev/null null && "$SORT" -o null in.txt)",
+       .Folder = "in.txt null"},
+      {.Name = "a FIFO read by cat",
+       .CommandLine = R"(mkfifo f && { cat f > got.txt & } && "$SORT" -o f in.txt && wait && cat got.txt)",
+       .Out = "a;1\nb;3\nc;2\n",
+       .Folder = "f got.txt in.txt"},
+      {.Name = "a FIFO through runs",
+       .CommandLine = R"(mkfifo f && { cat f > got.txt & } && "$SORT" -S 1 -o f in.txt && wait && cat got.txt)",
+       .Out = "a;1\nb;3\nc;2\n",
+       .Folder = "f got.txt in.txt"},
+      {.Name = "a FIFO as the default save name",
+       .CommandLine = R"(mkfifo in_sort.txt && { cat in_sort.txt & } && "$SORT" in.txt && wait)",
+       .Out = "a;1\nb;3\nc;2\n",
+       .Folder = "in.txt in_sort.txt"},
+      {.Name = "a full device",
+       .CommandLine = R"("$SORT" -o /dev/full in.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: /dev/full: No space left on device\n",
+       .Folder = "in.txt"},
+  };
+  ExpectShellRuns({{"in.txt", "c;2\na;1\nb;3\n"}}, cases);
+}
+
+// A byte beyond ASCII is a character of its own only in a single-byte
+// encoding; in UTF-8 it would never match (or split characters).
+TEST(Cli, ASeparatorThatIsNoCharacterOfTheFileIsRefused) {
+  const std::string refusal =
+      "lorvane-sort: utf8.txt: the separator byte 0xA7 is not a character of UTF-8: use an ASCII character as the "
+      "separator in a UTF-8 file\n";
+  const TShellCase cases[] = {
+      {.Name = "in memory",
+       .CommandLine = R"("$SORT" -t $'\xa7' -k 2 utf8.txt)",
+       .Exit = 1,
+       .Err = refusal,
+       .Folder = "latin1.txt utf8.txt"},
+      {.Name = "through runs",
+       .CommandLine = R"("$SORT" -S 1 -t $'\xa7' -k 2 utf8.txt)",
+       .Exit = 1,
+       .Err = refusal,
+       .Folder = "latin1.txt utf8.txt"},
+      {.Name = "a single-byte file",
+       .CommandLine = R"("$SORT" -e ISO-8859-1 -t $'\xa7' -k 2 -o - latin1.txt)",
+       .Out = "b\xa7"
+              "1\na\xa7"
+              "2\n"},
+  };
+  ExpectShellRuns({{"utf8.txt", "b,\xc2\xa7\na,\xc3\xa9\n"},
+                   {"latin1.txt",
+                    "a\xa7"
+                    "2\nb\xa7"
+                    "1\n"}},
+                  cases);
+}
+
 TEST(Cli, InputsThatCannotBeReadExitOne) {
   const TShellCase cases[] = {
       {.Name = "a folder as standard input",
@@ -542,8 +715,10 @@ TEST(Cli, InputsThatCannotBeReadExitOne) {
   ExpectShellRuns({}, cases);
 }
 
+// The file being written has no name until it is complete, so even SIGKILL,
+// which nothing can clean up after, leaves no temporary file.
 TEST(Cli, ASignalDuringASaveRemovesTheTemporaryFileAndKeepsTheTarget) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGKILL}) {
     TTempDir dir;
     WriteFile(dir.File("in.txt"), People);
     WriteFile(dir.File("out.txt"), "old\n");
@@ -555,6 +730,33 @@ TEST(Cli, ASignalDuringASaveRemovesTheTemporaryFileAndKeepsTheTarget) {
     EXPECT_EQ(ListFolder(dir.Path()), "in.txt out.txt") << strsignal(signal);
     EXPECT_EQ(ReadFile(dir.File("out.txt")), "old\n") << strsignal(signal);
   }
+}
+
+// ulimit -f below the output's size: the write fails like a full disk
+// instead of the process being killed by SIGXFSZ with its temporary file
+// left behind, and the old output stays as it was.
+TEST(Cli, AFileSizeLimitFailsTheWriteAndKeepsTheTarget) {
+  std::string rows;
+  for (int row = 3000; row > 0; --row) rows += std::to_string(row) + ";x\n";
+  const TShellCase cases[] = {
+      {.Name = "a named output",
+       .CommandLine = R"(ulimit -f 4; "$SORT" -o out.txt big.txt; s=$?; cat out.txt; exit $s)",
+       .Exit = 1,
+       .Out = "old\n",
+       .Err = "lorvane-sort: out.txt: File too large\n",
+       .Folder = "big.txt out.txt"},
+      {.Name = "a named output through runs",
+       .CommandLine = R"(ulimit -f 4; "$SORT" -S 20K -T . -o out.txt big.txt; s=$?; cat out.txt; exit $s)",
+       .Exit = 1,
+       .Out = "old\n",
+       .Err = "lorvane-sort: out.txt: File too large\n",
+       .Folder = "big.txt out.txt"},
+      {.Name = "standard output into a file",
+       .CommandLine = R"(ulimit -f 4; "$SORT" -o - big.txt > redirected.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: standard output: File too large\n"},
+  };
+  ExpectShellRuns({{"big.txt", rows}, {"out.txt", "old\n"}}, cases);
 }
 
 TEST(Cli, AFullStandardOutputIsAnError) {

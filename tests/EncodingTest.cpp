@@ -195,7 +195,16 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"NamedGb18030Invalid", "ab;cd\n\x81\x30;x\n", "GB18030", ';', {"GB18030", "byte offset 6"}},
         TBadCase{"NamedShiftJisInvalid", "ab;\x82\n", "Shift_JIS", ';', {"Shift_JIS", "byte offset 3"}},
         TBadCase{"NamedUnknown", "a;b\n", "no-such-encoding", ';', {"no-such-encoding"}},
-        TBadCase{"NonAsciiSeparatorInGb18030", "\xd5\xc5\xc8\xfd;1\n", "GB18030", '\xa1', {"separator", "ASCII"}}),
+        TBadCase{"NonAsciiSeparatorInGb18030", "\xd5\xc5\xc8\xfd;1\n", "GB18030", '\xa1', {"separator", "ASCII"}},
+        TBadCase{"NonAsciiSeparatorInUtf8", "b\xc2\xa7\xc3\xa9\n", "", '\xa7', {"0xA7", "UTF-8", "ASCII"}},
+        TBadCase{"NonAsciiSeparatorAfterAUtf8Mark",
+                 "\xef\xbb\xbf"
+                 "b\xa7"
+                 "1\n",
+                 "",
+                 '\xa7',
+                 {"0xA7", "UTF-8"}},
+        TBadCase{"NonAsciiSeparatorInUtf16", Utf16LeMark + "b\0;\0"s, "", '\xa7', {"0xA7", "UTF-16LE"}}),
     [](const auto& test) { return test.param.Name; });
 
 struct TDecideCase {

@@ -8,29 +8,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TestFiles.h"
 #include "document/TableDocument.h"
+#include "platform/SystemMemory.h"
 
 namespace lorvane {
 namespace {
 
 using test::TTempDir;
+using test::UnderAddressSanitizer;
 using test::WriteFile;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool UnderAddressSanitizer = true;
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
 
 // The address space this process uses now, in bytes.
 std::uint64_t AddressSpaceInUse() {
@@ -73,6 +66,48 @@ TEST(NotEnoughMemory, ALoadThatRunsOutReportsItAndLeavesTheDocumentEmpty) {
 
   EXPECT_EQ(LoadWithLittleMemory(dir.File("big.txt"), headroom), 0);
   EXPECT_EQ(LoadWithLittleMemory(dir.File("wide.txt"), headroom), 0);
+}
+
+// The default budget keeps within the memory limit of the process's
+// cgroup: the lowest set along its path, in a v2 or a v1 hierarchy.
+TEST(NotEnoughMemory, TheCgroupLimitIsTheLowestAlongTheProcesssPath) {
+  const struct {
+    std::string Name;
+    std::string ProcCgroup;
+    std::vector<std::pair<std::string, std::string>> LimitFiles;  // under the cgroup root
+    std::uint64_t Limit;
+  } cases[] = {
+      {.Name = "v2, the group's own",
+       .ProcCgroup = "0::/box/job\n",
+       .LimitFiles = {{"box/job/memory.max", "300000000\n"}, {"box/memory.max", "max\n"}},
+       .Limit = 300000000},
+      {.Name = "v2, a parent's lower",
+       .ProcCgroup = "0::/box/job\n",
+       .LimitFiles = {{"box/job/memory.max", "max\n"}, {"box/memory.max", "200000000\n"}},
+       .Limit = 200000000},
+      {.Name = "v2, none set", .ProcCgroup = "0::/box\n", .LimitFiles = {{"box/memory.max", "max\n"}}, .Limit = 0},
+      {.Name = "v2 beside v1, in unified",
+       .ProcCgroup = "3:cpu:/\n0::/job\n",
+       .LimitFiles = {{"unified/job/memory.max", "100000000\n"}},
+       .Limit = 100000000},
+      {.Name = "v1, memory among other controllers",
+       .ProcCgroup = "5:pids:/a\n4:cpu,memory:/a/b\n0::/\n",
+       .LimitFiles = {{"memory/a/b/memory.limit_in_bytes", "9223372036854771712\n"},
+                      {"memory/a/memory.limit_in_bytes", "150000000\n"}},
+       .Limit = 150000000},
+      {.Name = "v1, another controller's path is not looked at",
+       .ProcCgroup = "4:cpu:/a\n3:memory:/\n",
+       .LimitFiles = {{"memory/a/memory.limit_in_bytes", "150000000\n"}},
+       .Limit = 0},
+  };
+  for (const auto& c : cases) {
+    TTempDir root;
+    for (const auto& [name, limit] : c.LimitFiles) {
+      std::filesystem::create_directories(std::filesystem::path(root.File(name)).parent_path());
+      WriteFile(root.File(name), limit);
+    }
+    EXPECT_EQ(CgroupMemoryLimit(c.ProcCgroup, root.Path()), c.Limit) << c.Name;
+  }
 }
 
 }  // namespace

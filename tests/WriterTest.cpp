@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,6 +240,30 @@ TEST_F(SafeSave, AnOwnerThatCannotBeGivenLeavesTheCopyTheSaversOwn) {
   EXPECT_EQ(info.st_mode & 07777, 0666u);
 }
 
+// Without /proc the finished nameless file could not be linked into its
+// folder: the save takes a named temporary file from the start instead,
+// and leaves nothing of it behind.
+TEST_F(SafeSave, WithoutProcTheTemporaryFileIsNamedAndReplacesTheTarget) {
+  const std::string target = Dir.File("out.txt");
+  WriteFile(target, "old\n");
+  constexpr int NoPrivateMounts = 2;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool hidden = ::unshare(CLONE_NEWNS) == 0 &&
+                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                        ::mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") == 0;
+    if (!hidden) ::_exit(NoPrivateMounts);
+    ::_exit(SaveDocument(Document, target).Ok() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == NoPrivateMounts) GTEST_SKIP() << "cannot hide /proc here";
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(target), "b;2\na;1\n");
+  EXPECT_EQ(ListFolder(Dir.Path()), "in.txt out.txt");
+}
+
 TEST_F(SafeSave, OtherHardLinksKeepTheOldContents) {
   const std::string target = Dir.File("out.txt");
   WriteFile(target, "old\n");
@@ -302,11 +327,13 @@ TEST_F(SafeSave, AFolderThatCannotBeWrittenGivesAnError) {
     const TIoStatus status = SaveDocument(Document, folder + "/out.txt");
     EXPECT_FALSE(status.Ok());
     EXPECT_EQ(status.Reason(), "Read-only file system");
+    EXPECT_EQ(status.Folder(), folder);
   } else {
     ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
     const TIoStatus status = SaveDocument(Document, folder + "/out.txt");
     EXPECT_FALSE(status.Ok());
     EXPECT_EQ(status.Reason(), "Permission denied");
+    EXPECT_EQ(status.Folder(), folder);
     EXPECT_EQ(ListFolder(folder), "");
   }
 }

@@ -6,6 +6,20 @@
 
 namespace lorvane::test {
 
+// Whether this build runs under AddressSanitizer, which reserves address
+// space of its own: limits on it (ulimit -v) are then no test of the program.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 class TTempDir {
  public:
   TTempDir();
