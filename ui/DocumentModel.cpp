@@ -5,6 +5,12 @@
 
 namespace lorvane::ui {
 
+namespace {
+
+const QString LineBreakMark = QStringLiteral("\u21b5");
+
+}  // namespace
+
 TDocumentModel::TDocumentModel(const TTableDocument& document, QObject* parent)
     : QAbstractTableModel(parent), FDocument(document), FCodePage(document.Encoding().TextCodePage) {}
 
@@ -44,7 +50,12 @@ QVariant TDocumentModel::headerData(int section, Qt::Orientation orientation, in
 QString TDocumentModel::ListViewData(int row, int column) const {
   if (row >= FDocument.RowCount() || column >= FDocument.ColCount()) return {};
   FCodePage.Decode(FDocument.Field(row, column), FScratch);
-  return QString::fromUtf16(FScratch.data(), static_cast<qsizetype>(FScratch.size()));
+  QString text = QString::fromUtf16(FScratch.data(), static_cast<qsizetype>(FScratch.size()));
+  // A quoted field's line breaks stay in its one row, as a visible mark.
+  if (FDocument.HasQuotedFields()) {
+    text.replace(QStringLiteral("\r\n"), LineBreakMark).replace(u'\n', LineBreakMark).replace(u'\r', LineBreakMark);
+  }
+  return text;
 }
 
 }  // namespace lorvane::ui

@@ -34,7 +34,8 @@ TFileDialog::TFileDialog(QWidget* owner, const char* title, AcceptMode mode)
   MakeDialogWindow(this);
   setAcceptMode(mode);
   setFileMode(mode == AcceptOpen ? ExistingFile : AnyFile);
-  setNameFilter(QString::fromUtf8(TextFileFilter));
+  setNameFilters({QString::fromUtf8(TextFileFilter), QString::fromUtf8(CsvFileFilter), QString::fromUtf8(TabFileFilter),
+                  QString::fromUtf8(AllFilesFilter)});
   setDefaultSuffix(FSuffix);
   MakeRoomForColumns();
 }

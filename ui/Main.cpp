@@ -55,6 +55,22 @@ QString DroppedFile(const QMimeData* data) {
   return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
+// How the bar names a separator it offers.
+QString SeparatorName(char separator) {
+  switch (separator) {
+    case ',': return QString::fromUtf8(SeparatorComma);
+    case '\t': return QString::fromUtf8(SeparatorTab);
+    case ';': return QString::fromUtf8(SeparatorSemicolon);
+    default: return QString::fromUtf8(SeparatorVerticalBar);
+  }
+}
+
+// Why a file whose quoted fields must be read was refused.
+QString QuoteFaultText(const TQuoteFault& fault) {
+  const char* format = fault.Kind == TQuoteFault::TKind::Unclosed ? QuoteUnclosed : QuoteTextAfter;
+  return QString::fromUtf8(format).arg(fault.Line).arg(fault.Offset);
+}
+
 }  // namespace
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
@@ -74,7 +90,13 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  SeparatorBar = new TNoticeBar(this);
+  SeparatorBar->setObjectName(QStringLiteral("SeparatorBar"));
+  QuoteBar = new TNoticeBar(this);
+  QuoteBar->setObjectName(QStringLiteral("QuoteBar"));
   layout->addWidget(PanelTop);
+  layout->addWidget(SeparatorBar);
+  layout->addWidget(QuoteBar);
   layout->addWidget(ListView);
 
   OpenDialog = new TFileDialog(this, OpenDialogTitle, QFileDialog::AcceptOpen);
@@ -86,6 +108,12 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   connect(BtnOpen, &QPushButton::clicked, this, [this] { BtnOpenClick(BtnOpen); });
   connect(BtnSort, &QPushButton::clicked, this, [this] { BtnSortClick(BtnSort); });
   connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(BtnSave); });
+  connect(SeparatorBar, &TNoticeBar::ActionClicked, this, [this] {
+    RunCommand(BtnSpit, [this] {
+      FDocument.SetSplitChar(FSuggestedSeparator);
+      LoadDocument();
+    });
+  });
 
   // What the window does at creation: defaults, an empty document, and the
   // sort-key dialog that lives as long as the window.
@@ -160,15 +188,34 @@ void TFormMain::ClearDocument() {
 void TFormMain::LoadDocument() {
   if (FDocument.FileName().empty()) return;
   ClearDocument();
+  SeparatorBar->hide();
+  QuoteBar->hide();
   // The list shows nothing while the document is being filled.
   TLoadResult result;
   FWorker->Run(OpenCommandName,
                [this, &result](TProgress& progress) { result = FDocument.LoadDocument(nullptr, &progress); });
-  if (result.Status == TLoadStatus::Failed) return ShowError(OpenFailed, FDocument.FileName(), result.Reason);
+  if (result.Status == TLoadStatus::Failed) {
+    const std::string reason =
+        result.QuoteFault.Found() ? QuoteFaultText(result.QuoteFault).toStdString() : result.Reason;
+    return ShowError(OpenFailed, FDocument.FileName(), reason);
+  }
   if (result.Status != TLoadStatus::Loaded) return;
+  ShowLoadNotices(result);
   FModel->ShowDocument();
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
   BuildKeyRows();
+}
+
+void TFormMain::ShowLoadNotices(const TLoadResult& result) {
+  if (result.QuoteFault.Found()) {
+    QuoteBar->ShowNotice(QString::fromUtf8(QuotesNotRead).arg(result.QuoteFault.Line).arg(result.QuoteFault.Offset));
+  }
+  if (result.SuggestedSeparator) {
+    FSuggestedSeparator = *result.SuggestedSeparator;
+    const QString name = SeparatorName(FSuggestedSeparator);
+    SeparatorBar->ShowNotice(QString::fromUtf8(SeparatorSuggested).arg(name),
+                             QString::fromUtf8(UseSeparator).arg(name.trimmed()));
+  }
 }
 
 void TFormMain::BuildKeyRows() {
@@ -195,10 +242,12 @@ void TFormMain::BtnSpitClick(QObject* sender) {
   RunCommand(sender, [this] {
     TFormSetSplit dialog(this, TCodePage(FDocument.Encoding().TextCodePage));
     dialog.SplitChar = FDocument.SplitChar();
+    dialog.QuoteMode = FDocument.QuoteMode();
     const int result = dialog.exec();
     const char splitChar = dialog.SplitChar;
-    if (result == ModalOk && splitChar != FDocument.SplitChar()) {
+    if (result == ModalOk && (splitChar != FDocument.SplitChar() || dialog.QuoteMode != FDocument.QuoteMode())) {
       FDocument.SetSplitChar(splitChar);
+      FDocument.SetQuoteMode(dialog.QuoteMode);
       LoadDocument();
     }
   });

@@ -8,6 +8,7 @@
 #include "document/TableDocument.h"
 #include "platform/Progress.h"
 #include "ui/KeyRows.h"
+#include "ui/NoticeBar.h"
 
 class QDragEnterEvent;
 class QDropEvent;
@@ -50,6 +51,10 @@ class TFormMain final : public QWidget {
   QPushButton* BtnSort;
   QPushButton* BtnSave;
   TListView* ListView;
+  // Above the list: a separator that would cut a one-column file into
+  // columns, and why quotes were not read.
+  TNoticeBar* SeparatorBar;
+  TNoticeBar* QuoteBar;
   TFileDialog* OpenDialog;
   TFileDialog* SaveDialog;
 
@@ -79,11 +84,14 @@ class TFormMain final : public QWidget {
   // running out ends it with a message and an empty document.
   void RunCommand(QObject* sender, const std::function<void()>& body);
   void ShowError(const char* format, const std::string& path, const std::string& reason);
+  // What the load found beside the rows: a better separator, quotes not read.
+  void ShowLoadNotices(const TLoadResult& result);
 
   TTableDocument FDocument;
   TDocumentModel* FModel;
   TCommandWorker* FWorker;
   bool FCloseWhenIdle = false;
+  char FSuggestedSeparator = DefaultSeparator;
   TFormSetSortKey* FFormSetSortKey;
   TArrayPanel FKeyPanels;
   TArrayComboBox FKeyCombos;

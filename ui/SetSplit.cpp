@@ -1,11 +1,16 @@
 #include "ui/SetSplit.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QValidator>
+
+#include <algorithm>
+#include <iterator>
 
 #include "ui/ModalResult.h"
 #include "ui/Strings.h"
@@ -34,7 +39,7 @@ class TSingleByteValidator final : public QValidator {
 // The dialog's layout: its client size, then its controls from top to
 // bottom and left to right.
 constexpr struct TLayout {
-  QSize Form{184, 130};
+  QSize Form{184, 160};
   QRect RBtnNULL{54, 8, 58, 17};
   QRect RBtnTab{54, 30, 58, 17};
   QRect RBtnBlank{54, 51, 58, 17};
@@ -42,7 +47,13 @@ constexpr struct TLayout {
   QRect EditSplit{114, 70, 15, 20};
   QRect BtnOK{12, 96, 75, 25};
   QRect BtnCancel{96, 96, 75, 25};
+  // Below the buttons: whether quoted fields are read.
+  QRect LabelQuotes{12, 132, 50, 20};
+  QRect ComboQuotes{64, 130, 107, 24};
 } Layout{};
+
+// The quote modes in the order the chooser lists them.
+constexpr TQuoteMode QuoteModes[] = {TQuoteMode::Auto, TQuoteMode::On, TQuoteMode::Off};
 
 QRadioButton* MakeRadio(QWidget* parent, const char* name, const char* caption, const QRect& bounds) {
   auto* button = new QRadioButton(QString::fromUtf8(caption), parent);
@@ -71,6 +82,14 @@ TFormSetSplit::TFormSetSplit(QWidget* owner, TCodePage codePage) : TModalDialog(
   BtnOK->setDefault(true);
   BtnCancel = MakeButton(this, "BtnCancel", CancelCaption, Layout.BtnCancel);
   RBtnBlank = MakeRadio(this, "RBtnBlank", SplitBlank, Layout.RBtnBlank);
+  ComboQuotes = new QComboBox(this);
+  ComboQuotes->setObjectName(QStringLiteral("ComboQuotes"));
+  ComboQuotes->setGeometry(Layout.ComboQuotes);
+  for (const char* caption : {QuotesAuto, QuotesOn, QuotesOff}) ComboQuotes->addItem(QString::fromUtf8(caption));
+  LabelQuotes = new QLabel(QString::fromUtf8(QuotesLabel), this);
+  LabelQuotes->setObjectName(QStringLiteral("LabelQuotes"));
+  LabelQuotes->setGeometry(Layout.LabelQuotes);
+  LabelQuotes->setBuddy(ComboQuotes);
 
   // Tab order as laid out: none, Tab, space, other, the edit, OK, Cancel.
   setTabOrder(RBtnNULL, RBtnTab);
@@ -79,6 +98,7 @@ TFormSetSplit::TFormSetSplit(QWidget* owner, TCodePage codePage) : TModalDialog(
   setTabOrder(RBtnOther, EditSplit);
   setTabOrder(EditSplit, BtnOK);
   setTabOrder(BtnOK, BtnCancel);
+  setTabOrder(BtnCancel, ComboQuotes);
 
   for (QRadioButton* button : {RBtnNULL, RBtnTab, RBtnBlank, RBtnOther}) {
     connect(button, &QRadioButton::clicked, this, [this, button] { RBtnClick(button); });
@@ -99,6 +119,7 @@ void TFormSetSplit::FormCreate() {
     button->setAutoExclusive(true);
   }
   EditSplit->clear();
+  ComboQuotes->setCurrentIndex(0);
 }
 
 void TFormSetSplit::showEvent(QShowEvent* event) {
@@ -115,6 +136,8 @@ void TFormSetSplit::FormShow() {
                                                          : RBtnOther;
   selected->setChecked(true);
   RBtnClick(selected);
+  ComboQuotes->setCurrentIndex(
+      static_cast<int>(std::find(std::begin(QuoteModes), std::end(QuoteModes), QuoteMode) - std::begin(QuoteModes)));
   if (selected == RBtnOther) {
     std::u16string text;
     FCodePage.Decode(std::string_view(&SplitChar, 1), text);
@@ -144,6 +167,7 @@ void TFormSetSplit::BtnOKClick() {
     const QString text = EditSplit->text();
     SplitChar = text.isEmpty() ? NoSeparator : FCodePage.SingleByte(text.at(0).unicode()).value_or(NoSeparator);
   }
+  QuoteMode = QuoteModes[std::max(0, ComboQuotes->currentIndex())];
   done(ModalOk);
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "document/QuoteMode.h"
 #include "document/Separator.h"
 #include "platform/CodePage.h"
 #include "ui/ModalDialog.h"
 
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace lorvane::ui {
 
-// The separator dialog: none, Tab, space, or one other single-byte character.
-// The caller sets SplitChar, runs exec() (ModalOk or ModalCancel) and reads
-// SplitChar back.
+// The separator dialog: none, Tab, space, or one other single-byte character,
+// and whether quoted fields are read. The caller sets SplitChar and
+// QuoteMode, runs exec() (ModalOk or ModalCancel) and reads both back.
 class TFormSetSplit final : public TModalDialog {
   Q_OBJECT
 
@@ -20,6 +23,7 @@ class TFormSetSplit final : public TModalDialog {
   TFormSetSplit(QWidget* owner, TCodePage codePage);
 
   char SplitChar = DefaultSeparator;
+  TQuoteMode QuoteMode = TQuoteMode::Auto;
 
   QRadioButton* RBtnNULL;
   QRadioButton* RBtnTab;
@@ -28,6 +32,8 @@ class TFormSetSplit final : public TModalDialog {
   QPushButton* BtnOK;
   QPushButton* BtnCancel;
   QRadioButton* RBtnBlank;
+  QLabel* LabelQuotes;
+  QComboBox* ComboQuotes;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -15,6 +15,9 @@ inline constexpr const char* SaveButtonCaption = "保存(&S)";
 inline constexpr const char* OpenDialogTitle = "打开需要排序的文本文件";
 inline constexpr const char* SaveDialogTitle = "保存排序的结果";
 inline constexpr const char* TextFileFilter = "文本文件(*.txt)";
+inline constexpr const char* CsvFileFilter = "CSV 文件(*.csv)";
+inline constexpr const char* TabFileFilter = "制表符分隔(*.tsv *.tab)";
+inline constexpr const char* AllFilesFilter = "所有文件(*)";
 inline constexpr const char* TextFileSuffix = "txt";
 
 inline constexpr const char* SplitDialogCaption = "设置分隔符";
@@ -23,6 +26,10 @@ inline constexpr const char* SplitTab = "Tab 键";
 inline constexpr const char* SplitBlank = "空格";
 inline constexpr const char* SplitOther = "其它";
 inline constexpr const char* SplitOtherDefault = ";";
+inline constexpr const char* QuotesLabel = "引号(&Q)";
+inline constexpr const char* QuotesAuto = "自动";
+inline constexpr const char* QuotesOn = "读取";
+inline constexpr const char* QuotesOff = "不读取";
 
 inline constexpr const char* SortKeyDialogCaption = "设置排序关键字";
 inline constexpr const char* KeyCancel = "<取消>";
@@ -53,6 +60,20 @@ inline constexpr const char* OpenFailed = "无法打开文件“%1”：%2";
 inline constexpr const char* SaveFailed = "无法保存文件“%1”：%2";
 inline constexpr const char* NotEnoughMemory = "内存不足，无法完成此操作。";
 inline constexpr const char* FieldTooLong = "有字段过长，无法排序；行的顺序未变。";
+
+// The bars above the list. %1 is a separator's name.
+inline constexpr const char* NoticeCloseTip = "关闭";
+inline constexpr const char* SeparatorSuggested = "此文件似乎以%1分隔。";
+inline constexpr const char* UseSeparator = "改用%1";
+inline constexpr const char* SeparatorComma = "逗号";
+inline constexpr const char* SeparatorTab = " Tab 键";
+inline constexpr const char* SeparatorSemicolon = "分号";
+inline constexpr const char* SeparatorVerticalBar = "竖线";
+// %1 is the line, %2 the byte offset of the malformed quoted field.
+inline constexpr const char* QuotesNotRead =
+    "第 %1 行（字节偏移 %2）的带引号字段格式不对，引号未按 CSV 读取，文件按行读取。";
+inline constexpr const char* QuoteUnclosed = "第 %1 行（字节偏移 %2）的带引号字段没有结束的引号";
+inline constexpr const char* QuoteTextAfter = "第 %1 行（字节偏移 %2）的带引号字段在结束的引号后还有文字";
 
 // The command line: `lorvane [FILE]`.
 inline constexpr const char* StartFileName = "文件";
