@@ -5,6 +5,7 @@
 
 #include "document/Common.h"
 #include "document/QuoteMode.h"
+#include "document/RecordScanner.h"
 
 namespace lorvane {
 
@@ -17,7 +18,7 @@ constexpr char LF = '\n';
 // well formed, so there is one before `limit`.
 char* ClosingQuote(char* open, const char* limit) {
   for (char* p = open + 1;; p += 2) {
-    p = static_cast<char*>(std::memchr(p, QuoteChar, limit - p));
+    p = FindByte(p, limit, QuoteChar);
     if (p[1] != QuoteChar) return p;
   }
 }
@@ -29,7 +30,7 @@ char* Unquote(char* open, const char* limit) {
   char* read = open + 1;
   char* write = open + 1;
   for (;;) {
-    char* quote = static_cast<char*>(std::memchr(read, QuoteChar, limit - read));
+    char* quote = FindByte(read, limit, QuoteChar);
     const auto length = static_cast<std::size_t>(quote - read);
     if (write != read) std::memmove(write, read, length);
     write += length;
@@ -83,6 +84,8 @@ void Measure(std::int64_t& width, const char* field) {
 void CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCount, const char** fields,
                      std::uint64_t* quoted, std::int64_t firstBit, std::vector<std::int64_t>& widths) {
   const bool splits = splitChar != '\0';
+  // Most records hold no CR at all, or one before their LF.
+  const bool hasCr = std::memchr(start, CR, static_cast<std::size_t>(lf - start)) != nullptr;
   std::int64_t started = 0;
   for (char* p = start;;) {
     const bool last = started + 1 == colCount;
@@ -93,7 +96,7 @@ void CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCoun
       fields[started++] = p + 1;
       if (after == lf || last) break;
       // After a CR, what comes before the next separator belongs to no field.
-      char* separator = *after == splitChar ? after : static_cast<char*>(std::memchr(after, splitChar, lf - after));
+      char* separator = *after == splitChar ? after : FindByte(after, lf, splitChar);
       if (separator == nullptr) break;
       p = separator + 1;
       continue;
@@ -103,8 +106,8 @@ void CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCoun
       EndRawField(p, lf, splitChar);
       break;
     }
-    char* separator = static_cast<char*>(std::memchr(p, splitChar, lf - p));
-    ZeroCarriageReturns(p, separator != nullptr ? separator : lf);
+    char* separator = FindByte(p, lf, splitChar);
+    if (hasCr) ZeroCarriageReturns(p, separator != nullptr ? separator : lf);
     if (separator == nullptr) break;
     *separator = '\0';
     p = separator + 1;

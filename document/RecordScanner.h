@@ -7,6 +7,21 @@
 
 namespace lorvane {
 
+// The first `c` in [p, end), or nullptr. Fields are short: a plain loop
+// finds a byte among the first few sooner than a call to memchr does.
+inline const char* FindByte(const char* p, const char* end, char c) {
+  constexpr std::ptrdiff_t ShortSpan = 16;
+  const char* const shortEnd = end - p > ShortSpan ? p + ShortSpan : end;
+  for (; p < shortEnd; ++p) {
+    if (*p == c) return p;
+  }
+  return p < end ? static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p))) : nullptr;
+}
+
+inline char* FindByte(char* p, const char* end, char c) {
+  return const_cast<char*>(FindByte(static_cast<const char*>(p), end, c));
+}
+
 // Finds where the records of quoted text end, piece by piece: the state
 // carries over from one call to the next, so a file can be scanned in
 // blocks as well as whole.
@@ -71,8 +86,7 @@ class TRecordScanner {
             lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
             if (lineEnd == nullptr) lineEnd = end;
           }
-          const char* separator =
-              FSplitChar == '\0' ? nullptr : static_cast<const char*>(std::memchr(p, FSplitChar, lineEnd - p));
+          const char* separator = FSplitChar == '\0' ? nullptr : FindByte(p, lineEnd, FSplitChar);
           if (separator != nullptr) {
             p = separator + 1;
             FWhere = TWhere::FieldStart;
@@ -84,7 +98,7 @@ class TRecordScanner {
           break;
         }
         case TWhere::InQuotes: {
-          const char* quote = static_cast<const char*>(std::memchr(p, QuoteChar, end - p));
+          const char* quote = FindByte(p, end, QuoteChar);
           if (quote == nullptr) return end;
           p = quote + 1;
           FWhere = TWhere::QuoteSeen;

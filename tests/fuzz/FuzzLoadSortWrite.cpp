@@ -217,13 +217,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Where no CR or NUL drops text, a record with all its fields comes out
   // whole: its bytes as they stood in the file, quoted fields and all.
-  if (form.File == form.Text && form.File.find_first_of(std::string("\r\0", 2)) == std::string::npos) {
+  if (form.File == form.Text && encoding.Save.Mark.empty() &&
+      form.File.find_first_of(std::string("\r\0", 2)) == std::string::npos) {
     for (const TOneRow* row : document.RowOrder()) {
       const bool complete =
           std::none_of(row->Fields, row->Fields + columns, [](const char* f) { return f == EmptyField; });
       std::string record = RowText(document, row);
       record.resize(record.size() - document.LineBreak().size());
-      Check(!complete || form.File.find(record) != std::string::npos, "a record comes out whole");
+      Check(!complete || form.File.find(InFileEncoding(document, record)) != std::string::npos,
+            "a record comes out whole");
     }
   }
 
