@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct TCommandLine {
   std::string InputPath;          // "-": standard input, and then standard output unless -o says otherwise
   std::uint64_t MemoryBytes = 0;  // 0: half of the physical memory
   std::string TemporaryFolder;    // empty: $TMPDIR, else /tmp
+  // The collation as ICU's locale ID ("" is the root order); none: the locale environment's.
+  std::optional<std::string> CollationLocale;
 };
 
 struct TParsedCommandLine {

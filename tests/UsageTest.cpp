@@ -31,7 +31,7 @@ std::string ReadmeUsage() {
 std::string SampleValue(const std::string& placeholder) {
   const std::map<std::string, std::string> samples = {
       {"SEP", "tab"}, {"COL[:DIR][:KIND]", "1:desc:text"}, {"NAME", "UTF-8"}, {"OUT", "-"}, {"SIZE", "1M"},
-      {"DIR", "."},
+      {"DIR", "."},   {"LOCALE", "zh-u-co-stroke"},
   };
   const auto sample = samples.find(placeholder);
   return sample == samples.end() ? placeholder : sample->second;
