@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <climits>
 
+#include "ui/Strings.h"
+
 namespace lorvane::ui {
+
+namespace {
+
+// A title longer than this many characters is cut short with "…".
+constexpr int LongestTitle = 24;
+
+}  // namespace
 
 TDocumentModel::TDocumentModel(const TTableDocument& document, QObject* parent)
     : QAbstractTableModel(parent), FDocument(document), FCodePage(document.Encoding().TextCodePage) {}
@@ -27,6 +36,16 @@ void TDocumentModel::RowsReordered() {
   if (FRowCount > 0 && FColCount > 0) emit dataChanged(index(0, 0), index(FRowCount - 1, FColCount - 1));
 }
 
+void TDocumentModel::HeaderRowChanged() {
+  if (FColCount > 0) emit headerDataChanged(Qt::Horizontal, 0, FColCount - 1);
+}
+
+QString TDocumentModel::ColumnTitle(int column) const {
+  if (FRowCount == 0 || column >= FColCount) return {};
+  const QString title = Decoded(FDocument.Rows()[0].Fields[column]);
+  return title.size() > LongestTitle ? title.left(LongestTitle - 1) + QChar(0x2026) : title;
+}
+
 int TDocumentModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRowCount; }
 
 int TDocumentModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FColCount; }
@@ -38,12 +57,18 @@ QVariant TDocumentModel::data(const QModelIndex& index, int role) const {
 
 QVariant TDocumentModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-  return QString::number(section + 1);
+  const QString number = QString::number(section + 1);
+  if (!FDocument.HasHeaderRow()) return number;
+  return number + QString::fromUtf8(ColumnTitleFormat).arg(ColumnTitle(section));
 }
 
 QString TDocumentModel::ListViewData(int row, int column) const {
   if (row >= FDocument.RowCount() || column >= FDocument.ColCount()) return {};
-  FCodePage.Decode(FDocument.Field(row, column), FScratch);
+  return Decoded(FDocument.Field(row, column));
+}
+
+QString TDocumentModel::Decoded(const char* text) const {
+  FCodePage.Decode(text, FScratch);
   return QString::fromUtf16(FScratch.data(), static_cast<qsizetype>(FScratch.size()));
 }
 

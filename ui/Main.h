@@ -6,7 +6,9 @@
 #include <string>
 
 #include "document/TableDocument.h"
+#include "platform/Collator.h"
 #include "platform/Progress.h"
+#include "sort/RowSort.h"
 #include "ui/KeyRows.h"
 
 class QDragEnterEvent;
@@ -73,6 +75,21 @@ class TFormMain final : public QWidget {
   void LoadDocument();
   void BuildKeyRows();
   void KeyComboSelect(QObject* sender);
+  // The sort command's parts beyond the column and direction of each key:
+  // the kinds, the header row and the sort order.
+  void PresetSortOptions();
+  void LabelKeyColumns(bool headerRow);
+  TKeyList ChosenKeys() const;
+  TCollator ChosenCollator() const;
+  // Takes the header row check box's state for the document: a header row
+  // is the file's first row, put back first where an earlier sort moved it.
+  // Returns what UndoHeaderRow needs to put things back.
+  struct THeaderUndo {
+    bool HadHeaderRow;
+    std::size_t MovedFrom;
+  };
+  THeaderUndo ApplyHeaderRow(bool headerRow);
+  void UndoHeaderRow(const THeaderUndo& undo);
   void EnableButtons();
   void DisableButtons(QObject* sender);
   // Runs a command's body between DisableButtons and EnableButtons; memory
@@ -89,6 +106,7 @@ class TFormMain final : public QWidget {
   TArrayComboBox FKeyCombos;
   TArrayRadioButton FAscButtons;
   TArrayRadioButton FDescButtons;
+  TArrayComboBox FKindCombos;
   TViewerStart FViewerStart;
 };
 

@@ -30,6 +30,21 @@ inline constexpr const char* KeyColumnPrefix = "列 ";
 inline constexpr const char* KeyAscending = "升序";
 inline constexpr const char* KeyDescending = "降序";
 inline constexpr const char* DuplicateKeyError = "不能重复选择关键字。";
+// What a key row compares its column's fields as.
+inline constexpr const char* KindText = "文本";
+inline constexpr const char* KindNumber = "数字";
+inline constexpr const char* KindNatural = "自然";
+// The first row's text after a column's number, in the list's header and
+// in the column choosers: "列 2（城市）". %1 is the text.
+inline constexpr const char* ColumnTitleFormat = "（%1）";
+inline constexpr const char* HeaderRowCaption = "第一行是标题";
+inline constexpr const char* CollationCaption = "排序规则：";
+// The sort orders offered for the whole sort, the locale's first.
+inline constexpr const char* CollationLocale = "区域设置（默认）";
+inline constexpr const char* CollationPinyin = "拼音";
+inline constexpr const char* CollationStroke = "笔画";
+inline constexpr const char* CollationRadical = "部首";
+inline constexpr const char* CollationZhuyin = "注音";
 
 inline constexpr const char* OkCaption = "确定(&O)";
 inline constexpr const char* CancelCaption = "取消(&C)";

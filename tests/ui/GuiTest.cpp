@@ -1,6 +1,7 @@
 // Drives the real main window and dialogs under the offscreen platform.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -19,6 +20,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
@@ -28,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+#include "CliRun.h"
 #include "TestFiles.h"
 #include "output/SaveName.h"
 #include "support/FileDialogInput.h"
@@ -48,9 +52,12 @@ namespace {
 using test::AscButton;
 using test::DescButton;
 using test::KeyCombo;
+using test::KindCombo;
 using test::ListFolder;
 using test::NameBox;
 using test::ReadFile;
+using test::RunCli;
+using test::TRun;
 using test::TTempDir;
 using test::WhenModal;
 using test::WriteFile;
@@ -233,11 +240,45 @@ class GuiTest : public QObject {
     return openAfterEscape;
   }
 
+  // Sets row `row` of the dialog from a key as lorvane-sort's -k takes it:
+  // COL[:desc][:text|:num|:natural].
+  static void ChooseKey(TFormSetSortKey* dialog, int row, const QString& key) {
+    const QStringList parts = key.split(':');
+    KeyCombo(dialog, row)->setCurrentIndex(parts[0].toInt());
+    if (parts.contains("desc")) DescButton(dialog, row)->click();
+    const QStringList kinds = {"text", "num", "natural"};
+    for (int kind = 0; kind < kinds.size(); ++kind) {
+      if (parts.contains(kinds[kind])) KindCombo(dialog, row)->setCurrentIndex(kind);
+    }
+  }
+
+  // Saves the list to `name` through the save dialog; its bytes.
+  std::string SaveAs(const std::string& name) {
+    WhenModal<QFileDialog>([path = File(name)](QFileDialog* dialog) {
+      TypePath(dialog, path);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    FWindow->BtnSave->click();
+    return ReadFile(File(name));
+  }
+
+  // Presses `keys` one after another, each on whatever has the focus then,
+  // as a keyboard would. The names are QKeySequence's ("Down", "Tab").
+  static void PressKeys(const QStringList& keys) {
+    for (const QString& key : keys) {
+      const QKeyCombination combination = QKeySequence(key)[0];
+      QWidget* target = QApplication::focusWidget();
+      QVERIFY2(target != nullptr, qPrintable(key));
+      QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+    }
+  }
+
   // How much taller than the layout's 20 pixels the font in use makes a row.
   static int Overhang(TFormSetSortKey* dialog) { return KeyCombo(dialog, 0)->parentWidget()->height() - 20; }
 
  private slots:
   void init() {
+    QSettings(QStringLiteral("lorvane"), QStringLiteral("lorvane")).clear();
     FDir = std::make_unique<TTempDir>();
     WriteFile(File("people.txt"), People);
     FWindow = std::make_unique<TFormMain>();
@@ -540,7 +581,7 @@ class GuiTest : public QObject {
     int height = 0;
     Sort([&](TFormSetSortKey* dialog) {
       rows = dialog->KeyCount;
-      height = dialog->height() - Overhang(dialog);
+      height = dialog->height() - dialog->PanelOptions->height() - Overhang(dialog);
       presetIndex = KeyCombo(dialog, 0)->currentIndex();
       otherIndex = KeyCombo(dialog, 1)->currentIndex();
       ascending = !DescButton(dialog, 0)->isChecked();
@@ -562,6 +603,190 @@ class GuiTest : public QObject {
     Sort([&](TFormSetSortKey* dialog) { emptied = KeyCombo(dialog, 0)->currentIndex(); });
     QCOMPARE(emptied, 1);
     QCOMPARE(Column(*FWindow, 0), QStringList({"alice", "Alice", "bob", "张伟", "李娜"}));
+  }
+
+  // The window's sort, saved, writes what lorvane-sort writes with the same
+  // keys, --header and --collation.
+  void sortsAndSavesAsTheCommandLine_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("firstColumn");
+    const QStringList strokes = {"姓名", "丁", "王", "田", "李", "明", "赵"};
+    QTest::newRow("numbers descending under a header") << "cities.txt" << QStringList{"3:desc:num"} << true << 0
+                                                       << QStringList{"姓名", "赵", "丁", "田", "明", "王", "李"};
+    QTest::newRow("the same numbers as text") << "cities.txt" << QStringList{"3:desc"} << true << 0
+                                              << QStringList{"姓名", "赵", "丁", "李", "明", "田", "王"};
+    QTest::newRow("numbers ascending, the header sorted with them")
+        << "cities.txt" << QStringList{"3:num"} << false << 0
+        << QStringList{"姓名", "李", "王", "明", "田", "丁", "赵"};
+    QTest::newRow("stroke order") << "cities.txt" << QStringList{"1"} << true << 2 << strokes;
+    QTest::newRow("pinyin order") << "cities.txt" << QStringList{"1"} << true << 1
+                                  << QStringList{"姓名", "丁", "李", "明", "田", "王", "赵"};
+    QTest::newRow("radical order") << "cities.txt" << QStringList{"1:desc"} << true << 3
+                                   << QStringList{"姓名", "赵", "田", "王", "李", "明", "丁"};
+    QTest::newRow("zhuyin order") << "cities.txt" << QStringList{"1"} << true << 4
+                                  << QStringList{"姓名", "明", "丁", "田", "李", "赵", "王"};
+    QTest::newRow("city in stroke order, then number") << "cities.txt" << QStringList{"2", "3:num"} << true << 2
+                                                       << QStringList{"姓名", "李", "王", "明", "丁", "田", "赵"};
+    QTest::newRow("natural") << "chapters.txt" << QStringList{"1:natural"} << false << 0
+                             << QStringList{"file9", "file10", "第2章", "第10章"};
+    QTest::newRow("natural descending in stroke order") << "chapters.txt" << QStringList{"1:desc:natural"} << false << 2
+                                                        << QStringList{"file10", "file9", "第10章", "第2章"};
+  }
+
+  void sortsAndSavesAsTheCommandLine() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, keys);
+    QFETCH(bool, header);
+    QFETCH(int, order);
+    QFETCH(QStringList, firstColumn);
+    WriteFile(File("cities.txt"),
+              "姓名;城市;编号\n赵;北京;995\n李;上海;9\n明;广州;89\n田;北京;885\n王;上海;10\n丁;广州;994\n");
+    WriteFile(File("chapters.txt"), "第10章;x\n第2章;y\nfile10;z\nfile9;w\n");
+    Open(File(file.toStdString()));
+    Sort([&](TFormSetSortKey* dialog) {
+      for (int row = 0; row < keys.size(); ++row) ChooseKey(dialog, row, keys[row]);
+      dialog->HeaderCheck->setChecked(header);
+      dialog->OrderCombo->setCurrentIndex(order);
+    });
+    QCOMPARE(QStringList(Column(*FWindow, 0)), firstColumn);
+
+    std::vector<std::string> arguments = {"-o", "-"};
+    for (const QString& key : keys) arguments.insert(arguments.end(), {"-k", key.toStdString()});
+    if (header) arguments.push_back("--header");
+    if (order > 0) arguments.push_back(std::string("--collation=") + SortOrders[order].Collation);
+    arguments.push_back(file.toStdString());
+    const TRun cli = RunCli(*FDir, arguments);
+    QCOMPARE(cli.Exit, 0);
+    QCOMPARE(SaveAs("saved.txt"), cli.Out);
+  }
+
+  // Every sort command starts each row as 文本; the header row stays as set
+  // until the next load, and names the columns meanwhile.
+  void kindsResetAndTheHeaderRowBelongsToTheFile() {
+    WriteFile(File("cities.txt"), "姓名;城市;编号\n赵;北京;995\n李;上海;9\n");
+    Open(File("cities.txt"));
+    Sort([](TFormSetSortKey* dialog) {
+      ChooseKey(dialog, 0, "3:num");
+      dialog->HeaderCheck->setChecked(true);
+    });
+    QCOMPARE(FWindow->ListView->model()->headerData(1, Qt::Horizontal).toString(), QString("2（城市）"));
+
+    int kind = -2;
+    bool headerChecked = false;
+    QString label;
+    Sort([&](TFormSetSortKey* dialog) {
+      kind = KindCombo(dialog, 0)->currentIndex();
+      headerChecked = dialog->HeaderCheck->isChecked();
+      label = KeyCombo(dialog, 1)->itemText(2);
+    });
+    QCOMPARE(kind, 0);
+    QVERIFY(headerChecked);
+    QCOMPARE(label, QString("列 2（城市）"));
+    QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "李", "赵"}));
+
+    Open(File("cities.txt"));
+    Sort([&](TFormSetSortKey* dialog) {
+      headerChecked = dialog->HeaderCheck->isChecked();
+      label = KeyCombo(dialog, 1)->itemText(2);
+    });
+    QVERIFY(!headerChecked);
+    QCOMPARE(label, QString("列 2"));
+    QCOMPARE(FWindow->ListView->model()->headerData(1, Qt::Horizontal).toString(), QString("2"));
+  }
+
+  // A header row turned on after a sort without one is the file's first row.
+  void theHeaderRowIsTheFilesFirstRow() {
+    WriteFile(File("cities.txt"), "姓名;城市\n赵;北京\n李;上海\n");
+    Open(File("cities.txt"));
+    Sort([](TFormSetSortKey* dialog) { DescButton(dialog, 0)->click(); });
+    QCOMPARE(Column(*FWindow, 0), QStringList({"赵", "李", "姓名"}));
+    Sort([](TFormSetSortKey* dialog) { dialog->HeaderCheck->setChecked(true); });
+    QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "李", "赵"}));
+  }
+
+  // The order chosen last is offered at the next sort, also in the next
+  // run; a cancelled dialog remembers nothing.
+  void theSortOrderIsRememberedAcrossRuns() {
+    Open(File("people.txt"));
+    Sort([](TFormSetSortKey* dialog) { dialog->OrderCombo->setCurrentIndex(2); });
+    LeaveWithoutOK<TFormSetSortKey>(FWindow->BtnSort, false,
+                                    [](TFormSetSortKey* dialog) { dialog->OrderCombo->setCurrentIndex(4); });
+
+    FWindow = std::make_unique<TFormMain>();
+    FWindow->show();
+    Open(File("people.txt"));
+    QString offered;
+    Sort([&offered](TFormSetSortKey* dialog) { offered = dialog->OrderCombo->currentText(); });
+    QCOMPARE(offered, QString("笔画"));
+  }
+
+  // The keyboard path through the dialog is the same at every opening: the
+  // focus starts on the first key row, Tab visits every control once and
+  // nothing unseen, Up and Down change the chooser in focus.
+  void sortDialogKeyboardPath_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("firstColumn");
+    QTest::newRow("column 2 descending, then column 1")
+        << QStringList{"Down", "Tab", "Down", "Tab", "Tab", "Down", "Return"}
+        << QStringList{"alice", "张伟", "李娜", "Alice", "bob"};
+    QTest::newRow("column 3 as a number, descending")
+        << QStringList{"Down", "Down", "Tab", "Down", "Tab", "Down", "Return"}
+        << QStringList{"李娜", "张伟", "alice", "Alice", "bob"};
+    QTest::newRow("emptied, down to column 1 again, up to ascending")
+        << QStringList{"Up", "Down", "Tab", "Down", "Up", "Return"}
+        << QStringList{"alice", "Alice", "bob", "张伟", "李娜"};
+    QTest::newRow("back to the options and forth to the first row")
+        << QStringList{"Shift+Tab", "Shift+Tab", "Tab", "Tab", "Down", "Tab", "Down", "Return"}
+        << QStringList{"alice", "张伟", "李娜", "Alice", "bob"};
+  }
+
+  void sortDialogKeyboardPath() {
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, firstColumn);
+    Open(File("people.txt"));
+    for (int opening = 0; opening < 3; ++opening) {
+      QWidget* startFocus = nullptr;
+      QComboBox* firstRow = nullptr;
+      WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
+        QApplication::setActiveWindow(dialog);
+        startFocus = QApplication::focusWidget();
+        firstRow = KeyCombo(dialog, 0);
+        PressKeys(keys);
+      });
+      // Each opening starts from the order of the file.
+      FWindow->OpenFile(File("people.txt"));
+      FWindow->BtnSort->click();
+      QCOMPARE(startFocus, static_cast<QWidget*>(firstRow));
+      QCOMPARE(Column(*FWindow, 0), firstColumn);
+    }
+  }
+
+  // Tab visits each control once, and Shift+Tab the same way back.
+  void tabVisitsEveryControlOnce() {
+    Open(File("people.txt"));
+    const QStringList cycle = {"KeyCombo0",  "AscButton0",  "KindCombo0", "KeyCombo1",  "AscButton1",
+                               "KindCombo1", "KeyCombo2",   "AscButton2", "KindCombo2", "BtnOK",
+                               "BtnCancel",  "HeaderCheck", "OrderCombo"};
+    QStringList forward;
+    QStringList backward;
+    WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
+      QApplication::setActiveWindow(dialog);
+      for (int step = 0; step < cycle.size(); ++step) {
+        forward << QApplication::focusWidget()->objectName();
+        PressKeys({"Tab"});
+      }
+      for (int step = 0; step < cycle.size(); ++step) {
+        PressKeys({"Shift+Tab"});
+        backward.prepend(QApplication::focusWidget()->objectName());
+      }
+      dialog->BtnCancel->click();
+    });
+    FWindow->BtnSort->click();
+    QCOMPARE(forward, cycle);
+    QCOMPARE(backward, cycle);
   }
 
   void picking_cancel_entry_empties_the_combo() {
@@ -636,7 +861,9 @@ class GuiTest : public QObject {
     QFETCH(int, height);
     OpenColumns(columns);
     int seen = 0;
-    Sort([&seen](TFormSetSortKey* dialog) { seen = dialog->height() - Overhang(dialog); });
+    Sort([&seen](TFormSetSortKey* dialog) {
+      seen = dialog->height() - dialog->PanelOptions->height() - Overhang(dialog);
+    });
     QCOMPARE(seen, height);
   }
 
@@ -677,8 +904,9 @@ class GuiTest : public QObject {
       QWidget* panel = KeyCombo(form, row)->parentWidget();
       QCOMPARE(panel->geometry().topLeft(), QPoint(0, 8 + 28 * row));
       QVERIFY(panel->height() <= 28);
-      for (QWidget* control : {static_cast<QWidget*>(KeyCombo(form, row)), static_cast<QWidget*>(AscButton(form, row)),
-                               static_cast<QWidget*>(DescButton(form, row))}) {
+      for (QWidget* control :
+           {static_cast<QWidget*>(KeyCombo(form, row)), static_cast<QWidget*>(AscButton(form, row)),
+            static_cast<QWidget*>(DescButton(form, row)), static_cast<QWidget*>(KindCombo(form, row))}) {
         QVERIFY2(panel->rect().contains(control->geometry()), qPrintable(control->objectName()));
         QVERIFY2(control->height() >= control->sizeHint().height(), qPrintable(control->objectName()));
       }
@@ -687,6 +915,7 @@ class GuiTest : public QObject {
       QCOMPARE(DescButton(form, row)->x(), 165);
       QVERIFY(AscButton(form, row)->geometry().right() < DescButton(form, row)->x());
       QVERIFY(AscButton(form, row)->width() >= AscButton(form, row)->sizeHint().width());
+      QVERIFY(DescButton(form, row)->geometry().right() < KindCombo(form, row)->x());
     }
   }
 
@@ -1023,6 +1252,8 @@ class GuiTest : public QObject {
 }  // namespace lorvane::ui
 
 int main(int argc, char** argv) {
+  // What the window remembers goes to a folder of the tests' own.
+  QStandardPaths::setTestModeEnabled(true);
   QApplication application(argc, argv);
   lorvane::ui::SetUpApplication(application);
   lorvane::ui::GuiTest test;
