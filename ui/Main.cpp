@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +33,7 @@
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
 #include "ui/Settings.h"
+#include "ui/StatusBar.h"
 #include "ui/Strings.h"
 
 namespace lorvane::ui {
@@ -78,6 +81,8 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   layout->setSpacing(0);
   layout->addWidget(PanelTop);
   layout->addWidget(ListView);
+  StatusBar = new TStatusBar(this);
+  layout->addWidget(StatusBar);
 
   OpenDialog = new TFileDialog(this, OpenDialogTitle, QFileDialog::AcceptOpen);
   OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
@@ -160,6 +165,7 @@ void TFormMain::ClearDocument() {
   FDescButtons.clear();
   FKindCombos.clear();
   FDocument.ClearDocument();
+  StatusBar->ShowDocument(FDocument);
 }
 
 void TFormMain::LoadDocument() {
@@ -176,6 +182,7 @@ void TFormMain::LoadDocument() {
   FModel->ShowDocument();
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
   BuildKeyRows();
+  StatusBar->ShowDocument(FDocument);
 }
 
 void TFormMain::BuildKeyRows() {
@@ -214,9 +221,11 @@ void TFormMain::BtnSpitClick(QObject* sender) {
 
 void TFormMain::BtnOpenClick(QObject* sender) {
   RunCommand(sender, [this] {
+    ShowLastOpenFolder();
     if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) return;
     const std::string path = PathBytes(OpenDialog->selectedFiles().constFirst());
     OpenDialog->ClearFileName();
+    RememberOpenFolder(path);
     OpenChosenFile(path);
   });
 }
@@ -288,6 +297,7 @@ void TFormMain::BtnSaveClick(QObject* sender) {
                  [this, &path, &status](TProgress& progress) { status = SaveDocument(FDocument, path, &progress); });
     if (status.WasCancelled()) return;
     if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason());
+    StatusBar->ShowSaved(path);
     FViewerStart(path);
   });
 }
@@ -355,6 +365,15 @@ void TFormMain::UndoHeaderRow(const THeaderUndo& undo) {
     FModel->HeaderRowChanged();
   }
   if (undo.MovedFrom != 0) FModel->RowsReordered();
+}
+
+void TFormMain::ShowLastOpenFolder() {
+  const QString folder = LastOpenFolder();
+  if (!folder.isEmpty() && QDir(folder).exists()) OpenDialog->setDirectory(folder);
+}
+
+void TFormMain::RememberOpenFolder(const std::string& path) {
+  SaveLastOpenFolder(QFileInfo(QFile::decodeName(path.c_str())).absolutePath());
 }
 
 }  // namespace lorvane::ui

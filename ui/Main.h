@@ -22,6 +22,7 @@ class TDocumentModel;
 class TFileDialog;
 class TFormSetSortKey;
 class TListView;
+class TStatusBar;
 
 // Shows a saved file to the user; by default the desktop's text viewer.
 using TViewerStart = std::function<void(const std::string& path)>;
@@ -52,6 +53,7 @@ class TFormMain final : public QWidget {
   QPushButton* BtnSort;
   QPushButton* BtnSave;
   TListView* ListView;
+  TStatusBar* StatusBar;
   TFileDialog* OpenDialog;
   TFileDialog* SaveDialog;
 
@@ -70,6 +72,10 @@ class TFormMain final : public QWidget {
   void dropEvent(QDropEvent* event) override;
   // The Open command's steps after its dialog, for the path chosen.
   void OpenChosenFile(const std::string& path);
+  // The open dialog starts in the folder a file was last opened from, in
+  // this run or an earlier one.
+  void ShowLastOpenFolder();
+  void RememberOpenFolder(const std::string& path);
 
   void ClearDocument();
   void LoadDocument();

@@ -49,6 +49,17 @@ inline constexpr const char* CollationZhuyin = "注音";
 inline constexpr const char* OkCaption = "确定(&O)";
 inline constexpr const char* CancelCaption = "取消(&C)";
 
+// The status bar. %1 is the value; the encoding's %2 is StatusWithMark or nothing.
+inline constexpr const char* StatusFile = "文件：%1";
+inline constexpr const char* StatusRows = "%1 行";
+inline constexpr const char* StatusColumns = "%1 列";
+inline constexpr const char* StatusEncoding = "编码：%1%2";
+inline constexpr const char* StatusWithMark = "（带 BOM）";
+inline constexpr const char* StatusLineBreak = "换行符：%1";
+inline constexpr const char* StatusLf = "LF";
+inline constexpr const char* StatusCrLf = "CR LF";
+inline constexpr const char* StatusSaved = "已保存到：%1";
+
 // The progress window of long work: its title is the command's name.
 inline constexpr const char* OpenCommandName = "打开";
 inline constexpr const char* SortCommandName = "排序";

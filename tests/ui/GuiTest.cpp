@@ -45,6 +45,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
+#include "ui/StatusBar.h"
 
 namespace lorvane::ui {
 namespace {
@@ -787,6 +788,72 @@ class GuiTest : public QObject {
     FWindow->BtnSort->click();
     QCOMPARE(forward, cycle);
     QCOMPARE(backward, cycle);
+  }
+
+  // The status bar names what is loaded, and after a save where it went.
+  void statusBarDescribesTheFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("status");
+    QTest::newRow("UTF-8, LF") << QByteArray("b;1\na;2\nc;3\n")
+                               << QStringList{"文件：in.txt", "3 行", "2 列", "编码：UTF-8", "换行符：LF"};
+    QTest::newRow("UTF-8 with a mark, CR LF")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "b;1;x\r\na\r\n")
+        << QStringList{"文件：in.txt", "2 行", "3 列", "编码：UTF-8（带 BOM）", "换行符：CR LF"};
+    QTest::newRow("UTF-16LE with its mark")
+        << QByteArray(
+               "\xFF\xFE"
+               "b\0;\0"
+               "1\0\n\0",
+               10)
+        << QStringList{"文件：in.txt", "1 行", "2 列", "编码：UTF-16LE（带 BOM）", "换行符：LF"};
+    QString many = "x\n";
+    QTest::newRow("thousands grouped") << QByteArray(QString(many.repeated(12345)).toUtf8())
+                                       << QStringList{"文件：in.txt", "12,345 行", "1 列", "编码：UTF-8", "换行符：LF"};
+  }
+
+  void statusBarDescribesTheFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, status);
+    WriteFile(File("in.txt"), bytes.toStdString());
+    Open(File("in.txt"));
+    const TStatusBar* bar = FWindow->StatusBar;
+    const auto shown = [bar] {
+      QStringList texts;
+      for (const QLabel* label : {bar->LabelFile, bar->LabelRows, bar->LabelColumns, bar->LabelEncoding,
+                                  bar->LabelLineBreak, bar->LabelSaved}) {
+        if (label->isVisibleTo(bar)) texts << label->text();
+      }
+      return texts;
+    };
+    QCOMPARE(shown(), status);
+    SaveAs("out.txt");
+    QCOMPARE(shown(), status + QStringList{"已保存到：" + QString::fromStdString(File("out.txt"))});
+
+    // A file that cannot be read leaves nothing described.
+    QString message;
+    CatchMessage(message);
+    FWindow->OpenFile(File("gone.txt"));
+    QCOMPARE(shown(), QStringList());
+  }
+
+  // The open dialog starts in the folder a file was last opened from, also
+  // in the next run.
+  void theOpenDialogStartsInTheFolderUsedLast() {
+    QDir(QString::fromStdString(FDir->Path())).mkdir("sub");
+    WriteFile(File("sub/in.txt"), "x\n");
+    Open(File("sub/in.txt"));
+
+    FWindow = std::make_unique<TFormMain>();
+    FWindow->show();
+    QString folder;
+    WhenModal<QFileDialog>([&folder](QFileDialog* dialog) {
+      folder = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    FWindow->BtnOpen->click();
+    QCOMPARE(folder, QDir(QString::fromStdString(File("sub"))).absolutePath());
   }
 
   void picking_cancel_entry_empties_the_combo() {
