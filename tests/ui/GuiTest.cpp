@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -854,6 +855,58 @@ class GuiTest : public QObject {
     });
     FWindow->BtnOpen->click();
     QCOMPARE(folder, QDir(QString::fromStdString(File("sub"))).absolutePath());
+  }
+
+  // Rows selected by mouse and keyboard copy as spreadsheets paste them:
+  // the rows in the list's order, fields as shown, tab-separated.
+  void copyPutsTheSelectedRowsOnTheClipboard_data() {
+    QTest::addColumn<QStringList>("clicks");  // "row", "shift row", "ctrl row" or "all"
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("Ctrl+A") << QStringList{"all"} << false
+                            << "张伟\t北京\t41\nAlice\t上海\t35\n李娜\t北京\t47\nbob\t上海\t24\nalice\t广州\t37\n";
+    QTest::newRow("one row") << QStringList{"2"} << false << "李娜\t北京\t47\n";
+    QTest::newRow("Shift extends") << QStringList{"1", "shift 3"} << false
+                                   << "Alice\t上海\t35\n李娜\t北京\t47\nbob\t上海\t24\n";
+    QTest::newRow("Ctrl adds, top to bottom whatever the clicks' order")
+        << QStringList{"4", "ctrl 0"} << false << "张伟\t北京\t41\nalice\t广州\t37\n";
+    QTest::newRow("Ctrl takes one away") << QStringList{"all", "ctrl 1", "ctrl 2", "ctrl 3"} << false
+                                         << "张伟\t北京\t41\nalice\t广州\t37\n";
+    QTest::newRow("in the sorted order") << QStringList{"0", "shift 1"} << true << "李娜\t北京\t47\n张伟\t北京\t41\n";
+  }
+
+  void copyPutsTheSelectedRowsOnTheClipboard() {
+    QFETCH(QStringList, clicks);
+    QFETCH(bool, sorted);
+    QFETCH(QString, copied);
+    Open(File("people.txt"));
+    if (sorted) Sort([](TFormSetSortKey* dialog) { ChooseKey(dialog, 0, "3:desc:num"); });
+    QApplication::clipboard()->clear();
+    TListView* list = FWindow->ListView;
+    for (const QString& click : clicks) {
+      if (click == "all") {
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        continue;
+      }
+      const QStringList parts = click.split(' ');
+      const Qt::KeyboardModifiers modifiers = parts.size() == 1     ? Qt::NoModifier
+                                              : parts[0] == "shift" ? Qt::ShiftModifier
+                                                                    : Qt::ControlModifier;
+      const QRect cell = list->visualRect(list->model()->index(parts.last().toInt(), 1));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+  }
+
+  // A field that holds a tab, a line break or a leading quote pastes into
+  // one cell; an empty field is an empty cell.
+  void copiedFieldsStayInTheirCells() {
+    WriteFile(File("odd.txt"), "a\tb;\"q\";\nx;;z\n");
+    Open(File("odd.txt"));
+    QTest::keyClick(FWindow->ListView, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(FWindow->ListView, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("\"a\tb\"\t\"\"\"q\"\"\"\t\nx\t\tz\n"));
   }
 
   void picking_cancel_entry_empties_the_combo() {
