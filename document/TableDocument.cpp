@@ -42,31 +42,33 @@ TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases, TProgress* progress)
     // to address, which is memory running out as surely.
   }
   ClearDocument();
-  return {TLoadStatus::Failed, NotEnoughMemoryReason, {}};
+  return {TLoadStatus::Failed, NotEnoughMemoryReason, {}, FailureOf(TFailureKind::NotEnoughMemory)};
 }
 
 TLoadResult TTableDocument::Parse(TPhaseLog* phases, TProgress* progress) {
   TFileContents contents;
   const TIoStatus read = FInputDescriptor >= 0 ? ReadWholeDescriptor(FInputDescriptor, contents, progress)
                                                : ReadWholeFile(FFileName, contents, progress);
-  if (!read.Ok()) return {read.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, read.Reason(), {}};
+  if (!read.Ok()) {
+    return {read.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, read.Reason(), {}, read.Detail()};
+  }
   MarkPhase(phases, "read");
   TFileText fileText;
   const TEncodingRequest request{FEncodingName, CodePageName(), CharacterLocaleName()};
   if (const TIoStatus status = MakeFileText(contents, request, FSplitChar, fileText); !status.Ok()) {
-    return {TLoadStatus::Failed, status.Reason(), {}};
+    return {TLoadStatus::Failed, status.Reason(), {}, status.Detail()};
   }
   MarkPhase(phases, "decode");
   TSplitText text;
   if (fileText.Size == 0 || !SplitText(fileText.Text, fileText.Size, FSplitChar, text, progress)) {
-    return {Cancelled(progress) ? TLoadStatus::Cancelled : TLoadStatus::NoRows, {}, {}};
+    return {Cancelled(progress) ? TLoadStatus::Cancelled : TLoadStatus::NoRows, {}, {}, {}};
   }
 
   std::vector<std::int64_t> colWidths = std::move(text.ColWidths);
   AdoptRows(std::move(fileText.Buffer), fileText.Size, std::move(text));
   FEncoding = std::move(fileText.Encoding);
   MarkPhase(phases, "split");
-  return {TLoadStatus::Loaded, {}, std::move(colWidths)};
+  return {TLoadStatus::Loaded, {}, std::move(colWidths), {}};
 }
 
 void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text) {

@@ -26,6 +26,7 @@ struct [[nodiscard]] TLoadResult {
   TLoadStatus Status = TLoadStatus::NoFileName;
   std::string Reason;                   // why, when Failed
   std::vector<std::int64_t> ColWidths;  // per column the longest field in bytes, when Loaded
+  TFailureDetail Detail;                // what Reason says, as values, when Failed
 };
 
 // The one text file that is open: its bytes, cut in place into rows and

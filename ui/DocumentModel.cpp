@@ -67,8 +67,14 @@ QString TDocumentModel::ListViewData(int row, int column) const {
   return Decoded(FDocument.Field(row, column));
 }
 
+// A tab would be drawn out to the next tab stop, past the width its column
+// was given for it, and the text cut short with "…" for no good reason; like
+// any other control character it shows as one space.
 QString TDocumentModel::Decoded(const char* text) const {
   FCodePage.Decode(text, FScratch);
+  for (char16_t& unit : FScratch) {
+    if (unit < u' ') unit = u' ';
+  }
   return QString::fromUtf16(FScratch.data(), static_cast<qsizetype>(FScratch.size()));
 }
 

@@ -38,6 +38,7 @@ class TDocumentModel final : public QAbstractTableModel {
  private:
   // The text of `column` in the row shown at `row`; empty past the last row.
   QString ListViewData(int row, int column) const;
+  // `text` as the list shows it.
   QString Decoded(const char* text) const;
 
   const TTableDocument& FDocument;

@@ -26,6 +26,7 @@
 #include "ui/CommandWorker.h"
 #include "ui/DocumentModel.h"
 #include "ui/ErrorBox.h"
+#include "ui/FailureText.h"
 #include "ui/FileDialog.h"
 #include "ui/ListView.h"
 #include "ui/ModalDialog.h"
@@ -145,9 +146,9 @@ void TFormMain::RunCommand(QObject* sender, const std::function<void()>& body) {
   }
 }
 
-void TFormMain::ShowError(const char* format, const std::string& path, const std::string& reason) {
-  ShowErrorBox(this,
-               QString::fromUtf8(format).arg(QFile::decodeName(path.c_str()), QString::fromLocal8Bit(reason.c_str())));
+void TFormMain::ShowError(const char* format, const std::string& path, const std::string& reason,
+                          const TFailureDetail& detail) {
+  ShowErrorBox(this, QString::fromUtf8(format).arg(QFile::decodeName(path.c_str()), FailureText(reason, detail)));
 }
 
 void TFormMain::ClearDocument() {
@@ -177,7 +178,8 @@ void TFormMain::LoadDocument() {
   TLoadResult result;
   FWorker->Run(OpenCommandName,
                [this, &result](TProgress& progress) { result = FDocument.LoadDocument(nullptr, &progress); });
-  if (result.Status == TLoadStatus::Failed) return ShowError(OpenFailed, FDocument.FileName(), result.Reason);
+  if (result.Status == TLoadStatus::Failed)
+    return ShowError(OpenFailed, FDocument.FileName(), result.Reason, result.Detail);
   if (result.Status != TLoadStatus::Loaded) return;
   FModel->ShowDocument();
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
@@ -296,7 +298,7 @@ void TFormMain::BtnSaveClick(QObject* sender) {
     FWorker->Run(SaveCommandName,
                  [this, &path, &status](TProgress& progress) { status = SaveDocument(FDocument, path, &progress); });
     if (status.WasCancelled()) return;
-    if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason());
+    if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason(), status.Detail());
     StatusBar->ShowSaved(path);
     FViewerStart(path);
   });

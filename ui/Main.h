@@ -101,7 +101,7 @@ class TFormMain final : public QWidget {
   // Runs a command's body between DisableButtons and EnableButtons; memory
   // running out ends it with a message and an empty document.
   void RunCommand(QObject* sender, const std::function<void()>& body);
-  void ShowError(const char* format, const std::string& path, const std::string& reason);
+  void ShowError(const char* format, const std::string& path, const std::string& reason, const TFailureDetail& detail);
 
   TTableDocument FDocument;
   TDocumentModel* FModel;

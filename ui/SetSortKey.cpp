@@ -64,8 +64,8 @@ TFormSetSortKey::TFormSetSortKey(QWidget* owner) : TModalDialog(owner) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(PanelOptions);
   layout->addWidget(ScrollBox);
+  layout->addWidget(PanelOptions);
   layout->addWidget(Panel);
 
   connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
@@ -88,7 +88,7 @@ void TFormSetSortKey::BuildOptions() {
   LabelOrder->setBuddy(OrderCombo);
 
   auto* grid = new QGridLayout(PanelOptions);
-  grid->setContentsMargins(OptionsMargin + 6, OptionsMargin, OptionsMargin, 0);
+  grid->setContentsMargins(OptionsMargin + 6, OptionsMargin / 2, OptionsMargin, OptionsMargin / 2);
   grid->addWidget(HeaderCheck, 0, 0, 1, 2);
   grid->addWidget(LabelOrder, 1, 0);
   grid->addWidget(OrderCombo, 1, 1);

@@ -39,7 +39,7 @@ class TFormSetSortKey final : public TModalDialog {
   explicit TFormSetSortKey(QWidget* owner);
 
   // The client size for `rowCount` key rows `rowHeight` pixels tall: up to
-  // twelve rows show at once, below the options for the whole sort.
+  // twelve rows show at once, above the options for the whole sort.
   void FitKeyRows(int rowCount, int rowHeight);
   QWidget* ScrollContent() const { return FScrollContent; }
 
@@ -55,7 +55,7 @@ class TFormSetSortKey final : public TModalDialog {
   QPushButton* BtnOK;
   QPushButton* BtnCancel;
   QScrollArea* ScrollBox;
-  // The options for the whole sort, above the key rows.
+  // The options for the whole sort, between the key rows and the buttons.
   QWidget* PanelOptions;
   QCheckBox* HeaderCheck;
   QLabel* LabelOrder;

@@ -355,16 +355,16 @@ class GuiTest : public QObject {
     QTest::addColumn<QString>("reason");
     QTest::newRow("start, missing") << "start"
                                     << "missing.txt"
-                                    << "No such file or directory";
+                                    << "文件或文件夹不存在";
     QTest::newRow("drop, missing") << "drop"
                                    << "missing.txt"
-                                   << "No such file or directory";
+                                   << "文件或文件夹不存在";
     QTest::newRow("start, folder") << "start"
                                    << "folder"
-                                   << "Is a directory";
+                                   << "这是一个文件夹";
     QTest::newRow("drop, folder") << "drop"
                                   << "folder"
-                                  << "Is a directory";
+                                  << "这是一个文件夹";
   }
 
   void aFileThatCannotBeOpenedAtStartOrByDropShowsTheOpenMessage() {
@@ -408,6 +408,17 @@ class GuiTest : public QObject {
     Sort([](TFormSetSortKey*) {});
     qputenv("LC_ALL", locale);
     QCOMPARE(Column(*FWindow, 0), QStringList({"李四", "王五", "张三", "赵六"}));
+  }
+
+  // A tab takes no more room than the byte it is: the text shows whole, the
+  // tab as a space, instead of "…" in a column wide enough for it.
+  void tabsInsideFieldsShowAsSpaces() {
+    WriteFile(File("tabs.txt"), "a\tb\tc\nlonger\tx\ty\n");
+    Open(File("tabs.txt"));
+    QCOMPARE(Column(*FWindow, 0), QStringList({"a b c", "longer x y"}));
+    const QFontMetrics metrics(FWindow->ListView->font());
+    const int margin = FWindow->ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    QVERIFY(FWindow->ListView->columnWidth(0) >= metrics.horizontalAdvance("longer x y") + 2 * margin);
   }
 
   void longFieldsAreMeasuredUpToSixtyFourBytes() {
@@ -465,11 +476,46 @@ class GuiTest : public QObject {
     FWindow->BtnSpit->click();
 
     QVERIFY2(message.contains(QString::fromStdString(File("people.txt"))), qPrintable(message));
-    QVERIFY2(message.contains("No such file or directory"), qPrintable(message));
+    QVERIFY2(message.contains("文件或文件夹不存在"), qPrintable(message));
     QCOMPARE(FWindow->ListView->model()->rowCount(), 0);
     QCOMPARE(FWindow->ListView->model()->columnCount(), 0);
     QCOMPARE(FWindow->Document().RowCount(), 0);
     QVERIFY(ButtonsEnabled(*FWindow));
+  }
+
+  // What the engine refuses is said in Chinese, with its values.
+  void refusedEncodingsAreWordedInChinese_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("UTF-16 ending inside a character")
+        << QByteArray(
+               "\xFF\xFE"
+               "a\0"
+               "b",
+               5)
+        << "文件不是有效的 UTF-16LE 编码（字节偏移 4 处）：文件在一个字符的中间结束";
+    QTest::newRow("UTF-16 with an unpaired surrogate") << QByteArray(
+                                                              "\xFF\xFE"
+                                                              "a\0"
+                                                              "\x00\xD8"
+                                                              "b\0",
+                                                              8)
+                                                       << "文件不是有效的 UTF-16LE 编码（字节偏移 4 处）";
+    QTest::newRow("UTF-32") << QByteArray(
+                                   "\xFF\xFE\0\0"
+                                   "a\0\0\0",
+                                   8)
+                            << "文件以 UTF-32LE 的字节顺序标记（BOM）开头；不支持 UTF-32 文件";
+  }
+
+  void refusedEncodingsAreWordedInChinese() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    WriteFile(File("in.txt"), bytes.toStdString());
+    QString message;
+    CatchMessage(message);
+    Open(File("in.txt"));
+    QCOMPARE(message, "无法打开文件“" + QString::fromStdString(File("in.txt")) + "”：" + reason);
   }
 
   void aFileWithoutRowsShowsNoMessage() {
@@ -899,14 +945,14 @@ class GuiTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), copied);
   }
 
-  // A field that holds a tab, a line break or a leading quote pastes into
-  // one cell; an empty field is an empty cell.
+  // A field that holds a tab (shown as a space) or a leading quote pastes
+  // into one cell; an empty field is an empty cell.
   void copiedFieldsStayInTheirCells() {
     WriteFile(File("odd.txt"), "a\tb;\"q\";\nx;;z\n");
     Open(File("odd.txt"));
     QTest::keyClick(FWindow->ListView, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(FWindow->ListView, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QString("\"a\tb\"\t\"\"\"q\"\"\"\t\nx\t\tz\n"));
+    QCOMPARE(QApplication::clipboard()->text(), QString("a b\t\"\"\"q\"\"\"\t\nx\t\tz\n"));
   }
 
   void picking_cancel_entry_empties_the_combo() {
@@ -1103,7 +1149,7 @@ class GuiTest : public QObject {
     FWindow->BtnSave->click();
 
     QVERIFY2(message.contains(QString::fromStdString(target)), qPrintable(message));
-    QVERIFY2(message.contains("No such file or directory"), qPrintable(message));
+    QVERIFY2(message.contains("文件或文件夹不存在"), qPrintable(message));
     QVERIFY(FViewed.empty());
     QVERIFY(ButtonsEnabled(*FWindow));
   }
