@@ -9,11 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/CollationName.h"
+
 namespace lorvane {
 
 const char* const UsageText =
     "Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc][:text|:num|:natural]]...\n"
-    "                    [--header] [--quotes=auto|on|off] [-e NAME] [-o OUT]\n"
+    "                    [--header] [--quotes=auto|on|off] [--collation=LOCALE]\n"
+    "                    [-e NAME] [-o OUT]\n"
     "                    [-S SIZE] [-T DIR] FILE\n"
     "Sort the lines of a delimited text file stably by one or more columns,\n"
     "in the collation order of the locale (LC_ALL, LC_COLLATE, LANG), and\n"
@@ -42,6 +45,12 @@ const char* const UsageText =
     "                malformed one is an error; off, quotes are ordinary.\n"
     "                Keys compare the text inside the quotes; rows are\n"
     "                written with their fields' bytes as they stood\n"
+    "      --collation=LOCALE\n"
+    "                compare texts in the collation of LOCALE instead of\n"
+    "                the locale's: a BCP 47 tag (zh-u-co-stroke for Chinese\n"
+    "                stroke order, zh-u-co-unihan radical, zh-u-co-zhuyin,\n"
+    "                zh-u-co-pinyin, de-u-co-phonebk, sv) or an ICU name\n"
+    "                (zh@collation=stroke); root is the neutral order\n"
     "  -e, --encoding NAME\n"
     "                the file's encoding (GB18030, UTF-16LE, Shift_JIS...);\n"
     "                auto (default): a byte-order mark, else the locale's\n"
@@ -195,12 +204,13 @@ std::optional<std::uint64_t> ParseSize(std::string_view text) {
   return bytes;
 }
 
-// The long options that take a value, and the short option each stands for.
+// The long options that take a value, and the short option each stands for
+// (C for --collation, which has none).
 struct TLongOption {
   std::string_view Name;
   char Short;
 };
-constexpr TLongOption LongOptions[] = {{"--buffer-size", 'S'}, {"--temporary-directory", 'T'}};
+constexpr TLongOption LongOptions[] = {{"--buffer-size", 'S'}, {"--temporary-directory", 'T'}, {"--collation", 'C'}};
 
 // The long option `argument` names, as --name=VALUE or --name, if any.
 const TLongOption* FindLongOption(std::string_view argument) {
@@ -213,9 +223,13 @@ const TLongOption* FindLongOption(std::string_view argument) {
   return nullptr;
 }
 
-// Takes the value of -S or -T; gives the error, if any.
-std::optional<std::string> TakeResourceOption(char option, const std::string& value, TCommandLine& options) {
-  if (option == 'S') {
+// Takes the value of -S, -T or --collation (C); gives the error, if any.
+std::optional<std::string> TakeValueOption(char option, const std::string& value, TCommandLine& options) {
+  if (option == 'C') {
+    TCollationName collation = ResolveCollationName(value);
+    if (!collation.Ok()) return collation.Error;
+    options.CollationLocale = std::move(collation.IcuLocale);
+  } else if (option == 'S') {
     const auto bytes = ParseSize(value);
     if (!bytes) return "bad buffer size '" + value + "': use a number of bytes, or of K, M or G";
     options.MemoryBytes = *bytes;
@@ -278,7 +292,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       } else {
         return Failure("option " + argument + " needs a value");
       }
-      if (const auto error = TakeResourceOption(longOption->Short, value, options)) return Failure(*error);
+      if (const auto error = TakeValueOption(longOption->Short, value, options)) return Failure(*error);
     } else if (argument.size() >= 2 && std::string_view("tkoeST").find(argument[1]) != std::string_view::npos &&
                !argument.starts_with("--")) {
       const char option = argument[1];
@@ -320,7 +334,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (!options.OutputPath.empty() && value != options.OutputPath)
           return Failure(Conflict('o', options.OutputPath, value));
         options.OutputPath = value;
-      } else if (const auto error = TakeResourceOption(option, value, options)) {
+      } else if (const auto error = TakeValueOption(option, value, options)) {
         return Failure(*error);
       }
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct TCommandLine {
   std::string InputPath;          // "-": standard input, and then standard output unless -o says otherwise
   std::uint64_t MemoryBytes = 0;  // 0: what the machine and the process limits allow
   std::string TemporaryFolder;    // empty: $TMPDIR, else /tmp
+  // The collation as ICU's locale ID ("" is the root order); none: the locale environment's.
+  std::optional<std::string> CollationLocale;
 };
 
 struct TParsedCommandLine {

@@ -168,6 +168,13 @@ int KeyBeyondColumns(const lorvane::TSortKey& key, std::int64_t colCount) {
                     std::to_string(colCount) + " column(s)");
 }
 
+// The collation named by --collation, else the locale environment's, for
+// texts in `codePage`.
+lorvane::TCollator CollatorFor(const lorvane::TCommandLine& options, const std::string& codePage) {
+  if (options.CollationLocale) return lorvane::TCollator(*options.CollationLocale, lorvane::TCodePage(codePage));
+  return lorvane::TCollator::FromEnvironment(lorvane::TCodePage(codePage));
+}
+
 std::uint64_t MemoryBudget(const lorvane::TCommandLine& options) {
   if (options.MemoryBytes != 0) return options.MemoryBytes;
   const std::uint64_t budget = lorvane::DefaultMemoryBudget();
@@ -202,8 +209,7 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
       options.TemporaryFolder.empty() ? lorvane::DefaultTemporaryFolder() : options.TemporaryFolder,
       {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()},
       options.Quotes};
-  const lorvane::TCollator collator =
-      lorvane::TCollator::FromEnvironment(lorvane::TCodePage(job.Encoding.LocaleCodePage));
+  const lorvane::TCollator collator = CollatorFor(options, job.Encoding.LocaleCodePage);
   const auto report = [&](const lorvane::TExternalResult& result, const std::string& outputName) {
     WarnQuotesNotRead(InputName(options), result.QuoteFault);
     if (phases != nullptr)
@@ -258,9 +264,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
       if (key.Column >= document.ColCount()) return KeyBeyondColumns(key, document.ColCount());
       keys.emplace_back(key);
     }
-    lorvane::SortRowOrder(document, keys,
-                          lorvane::TCollator::FromEnvironment(lorvane::TCodePage(document.Encoding().TextCodePage)),
-                          phases, progress);
+    lorvane::SortRowOrder(document, keys, CollatorFor(options, document.Encoding().TextCodePage), phases, progress);
   }
 
   const std::string outputPath = OutputPath(options);

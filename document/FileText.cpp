@@ -14,7 +14,7 @@ TIoStatus MakeFileText(TFileContents& contents, const TEncodingRequest& request,
   text = TFileText();
   const std::string_view bytes(contents.Bytes.data(), static_cast<std::size_t>(contents.Size));
   const TEncodingDecision decision = DecideEncoding(bytes, request, splitChar);
-  if (!decision.Error.empty()) return TIoStatus::Failure(decision.Error);
+  if (!decision.Error.empty()) return TIoStatus::Failure(decision.Error, decision.ErrorDetail);
 
   const std::string_view body = bytes.substr(decision.MarkLength);
   text.Encoding.Name = decision.Name;
@@ -29,12 +29,15 @@ TIoStatus MakeFileText(TFileContents& contents, const TEncodingRequest& request,
   }
 
   TUtf8Text utf8;
-  if (!ConvertToUtf8(body, decision.Name, utf8)) return TIoStatus::Failure("not valid " + decision.Name);
+  if (!ConvertToUtf8(body, decision.Name, utf8)) {
+    return TIoStatus::Failure("not valid " + decision.Name, FailureOf(TFailureKind::NotCuttable, decision.Name));
+  }
   if (!ConvertsBackExactly(std::string_view(utf8.Bytes.data(), static_cast<std::size_t>(utf8.Size)), decision.Name,
                            body)) {
     return TIoStatus::Failure("this " + decision.Name +
-                              " file cannot be cut at its separator as it stands (the separator byte occurs inside "
-                              "characters), and it does not convert to Unicode and back exactly");
+                                  " file cannot be cut at its separator as it stands (the separator byte occurs inside "
+                                  "characters), and it does not convert to Unicode and back exactly",
+                              FailureOf(TFailureKind::NotCuttable, decision.Name));
   }
   text.Encoding.TextCodePage = Utf8;
   text.Encoding.Save.ConvertTo = decision.Name;

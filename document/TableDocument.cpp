@@ -17,10 +17,11 @@ namespace {
 
 constexpr const char* DefaultLineBreak = "\r\n";
 
-TLoadResult Outcome(TLoadStatus status, std::string reason = {}) {
+TLoadResult Outcome(TLoadStatus status, std::string reason = {}, TFailureDetail detail = {}) {
   TLoadResult result;
   result.Status = status;
   result.Reason = std::move(reason);
+  result.Detail = std::move(detail);
   return result;
 }
 
@@ -54,19 +55,21 @@ TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases, TProgress* progress)
     // to address, which is memory running out as surely.
   }
   ClearDocument();
-  return Outcome(TLoadStatus::Failed, NotEnoughMemoryReason);
+  return Outcome(TLoadStatus::Failed, NotEnoughMemoryReason, FailureOf(TFailureKind::NotEnoughMemory));
 }
 
 TLoadResult TTableDocument::Parse(TPhaseLog* phases, TProgress* progress) {
   TFileContents contents;
   const TIoStatus read = FInputDescriptor >= 0 ? ReadWholeDescriptor(FInputDescriptor, contents, progress)
                                                : ReadWholeFile(FFileName, contents, progress);
-  if (!read.Ok()) return Outcome(read.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, read.Reason());
+  if (!read.Ok()) {
+    return Outcome(read.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, read.Reason(), read.Detail());
+  }
   MarkPhase(phases, "read");
   TFileText fileText;
   const TEncodingRequest request{FEncodingName, CodePageName(), CharacterLocaleName()};
   if (const TIoStatus status = MakeFileText(contents, request, FSplitChar, fileText); !status.Ok()) {
-    return Outcome(TLoadStatus::Failed, status.Reason());
+    return Outcome(TLoadStatus::Failed, status.Reason(), status.Detail());
   }
   MarkPhase(phases, "decode");
   const std::optional<char> guess =

@@ -36,6 +36,7 @@ struct [[nodiscard]] TLoadResult {
   // When Loaded as one column: a separator that would cut the file's first
   // rows into two or more columns each (see GuessSeparator).
   std::optional<char> SuggestedSeparator;
+  TFailureDetail Detail;  // what Reason says, as values, when Failed
 };
 
 // The one text file that is open: its bytes, cut in place into rows and

@@ -22,6 +22,8 @@ constexpr std::size_t BytesPerRead = std::size_t{8} << 20;
 // Where gathering bytes of unknown length starts.
 constexpr std::size_t FirstGatherBytes = std::size_t{64} << 10;
 
+TIoStatus NotRegularFile() { return TIoStatus::Failure("not a regular file", FailureOf(TFailureKind::NotRegularFile)); }
+
 // An open descriptor being read, and how much has come of it so far.
 struct TSource {
   int Fd;
@@ -124,7 +126,7 @@ TIoStatus ReadOpenFile(int fd, bool anyKind, TFileContents& contents, TProgress*
   if (::fstat(fd, &info) != 0) return TIoStatus::FromErrno(errno);
   if (S_ISDIR(info.st_mode)) return TIoStatus::FromErrno(EISDIR);
   if (!anyKind && !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
-    return TIoStatus::Failure("not a regular file");
+    return NotRegularFile();
   }
   const std::int64_t expected = S_ISREG(info.st_mode) ? std::max<std::int64_t>(info.st_size, 0) : 0;
   if (!BeginPhase(progress, TPhase::Reading, expected)) return TIoStatus::Cancelled();
@@ -158,13 +160,13 @@ TIoStatus OpenRegularFile(const std::string& path, TUniqueFd& fd, std::int64_t& 
   // Opening a FIFO only to refuse it would let its writer in and then cut it
   // off, and the real read after would wait for a writer that is gone.
   struct stat before {};
-  if (::stat(path.c_str(), &before) == 0 && S_ISFIFO(before.st_mode)) return TIoStatus::Failure("not a regular file");
+  if (::stat(path.c_str(), &before) == 0 && S_ISFIFO(before.st_mode)) return NotRegularFile();
   fd = TUniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd.Valid()) return TIoStatus::FromErrno(errno);
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) return TIoStatus::FromErrno(errno);
   if (S_ISDIR(info.st_mode)) return TIoStatus::FromErrno(EISDIR);
-  if (!S_ISREG(info.st_mode)) return TIoStatus::Failure("not a regular file");
+  if (!S_ISREG(info.st_mode)) return NotRegularFile();
   size = info.st_size;
   return TIoStatus::Success();
 }

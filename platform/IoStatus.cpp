@@ -6,13 +6,18 @@ namespace lorvane {
 
 const char* const NotEnoughMemoryReason = "not enough memory";
 
-TIoStatus TIoStatus::Failure(std::string reason) {
+TIoStatus TIoStatus::Failure(std::string reason, TFailureDetail detail) {
   TIoStatus status;
   status.FReason = reason.empty() ? std::string("unknown error") : std::move(reason);
+  status.FDetail = std::move(detail);
   return status;
 }
 
-TIoStatus TIoStatus::FromErrno(int error) { return Failure(std::strerror(error)); }
+TIoStatus TIoStatus::FromErrno(int error) {
+  TFailureDetail detail = FailureOf(TFailureKind::System);
+  detail.Errno = error;
+  return Failure(std::strerror(error), detail);
+}
 
 TIoStatus TIoStatus::InFolder(std::string folder, int error) {
   TIoStatus status = FromErrno(error);

@@ -1,8 +1,42 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace lorvane {
+
+// What kind of failure it was, with the values a message about it needs,
+// so that a program can word it in its user's language; the reason is the
+// same in English.
+enum class TFailureKind {
+  Other,
+  System,             // the system refused: Errno
+  NotRegularFile,     // a folder, a device
+  NotEnoughMemory,    //
+  UnknownEncoding,    // Encoding is not a name ICU knows
+  Utf32Mark,          // the file starts with Encoding's byte-order mark
+  InvalidBytes,       // not valid Encoding at ByteOffset; Truncated: the file ends inside a character
+  SeparatorNotAscii,  // the separator is no ASCII character, in a multi-byte Encoding file
+  NotCuttable,  // an Encoding file whose separator byte occurs inside characters and that does not convert exactly
+  Unwritable,   // a text cannot be written in Encoding
+};
+
+struct TFailureDetail {
+  TFailureKind Kind = TFailureKind::Other;
+  int Errno = 0;
+  std::string Encoding;
+  std::int64_t ByteOffset = 0;
+  bool Truncated = false;
+};
+
+// The detail of a failure of `kind`, in a file of `encoding` where it says.
+inline TFailureDetail FailureOf(TFailureKind kind, std::string encoding = {}) {
+  TFailureDetail detail;
+  detail.Kind = kind;
+  detail.Encoding = std::move(encoding);
+  return detail;
+}
 
 // The outcome of an operation on a file: success, or the reason it failed,
 // worded as the system words it ("No space left on device"). A caller that
@@ -10,7 +44,7 @@ namespace lorvane {
 class [[nodiscard]] TIoStatus {
  public:
   static TIoStatus Success() { return TIoStatus(); }
-  static TIoStatus Failure(std::string reason);
+  static TIoStatus Failure(std::string reason, TFailureDetail detail = {});
   static TIoStatus FromErrno(int error);
   // A file could not be made in `folder`: the folder, not the file asked
   // about, is what the user has to look at.
@@ -23,10 +57,12 @@ class [[nodiscard]] TIoStatus {
   const std::string& Reason() const { return FReason; }
   // The folder at fault, for a failure made by InFolder; else empty.
   const std::string& Folder() const { return FFolder; }
+  const TFailureDetail& Detail() const { return FDetail; }
 
  private:
   std::string FReason;
   std::string FFolder;
+  TFailureDetail FDetail;
   bool FCancelled = false;
 };
 

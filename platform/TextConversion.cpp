@@ -112,7 +112,10 @@ TIoStatus TEncodingSink::Write(const char* bytes, std::size_t size) {
         return written.Ok();
       });
   if (!written.Ok()) return written;
-  if (!converted) return TIoStatus::Failure("a text cannot be written in " + FEncoding.ConvertTo);
+  if (!converted) {
+    return TIoStatus::Failure("a text cannot be written in " + FEncoding.ConvertTo,
+                              FailureOf(TFailureKind::Unwritable, FEncoding.ConvertTo));
+  }
   return TIoStatus::Success();
 }
 

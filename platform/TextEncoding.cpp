@@ -96,22 +96,31 @@ bool MarkFits(const UConverter* named, const TMark& mark) {
   return false;
 }
 
-std::string InvalidReason(const std::string& encoding, const TTextCheck& check, std::size_t markLength) {
-  std::string reason = "not valid " + encoding + " at byte offset " +
-                       std::to_string(check.BadOffset + static_cast<std::int64_t>(markLength));
+TEncodingDecision Refused(std::string reason, TFailureDetail detail) {
+  TEncodingDecision decision;
+  decision.Error = std::move(reason);
+  decision.ErrorDetail = std::move(detail);
+  return decision;
+}
+
+TEncodingDecision InvalidBytes(const std::string& encoding, const TTextCheck& check, std::size_t markLength) {
+  TFailureDetail detail = FailureOf(TFailureKind::InvalidBytes, encoding);
+  detail.ByteOffset = check.BadOffset + static_cast<std::int64_t>(markLength);
+  detail.Truncated = check.Truncated;
+  std::string reason = "not valid " + encoding + " at byte offset " + std::to_string(detail.ByteOffset);
   if (check.Truncated) reason += " (the file ends inside a character)";
-  return reason;
+  return Refused(reason, detail);
 }
 
 // The decision for `bytes` in `name` when the whole file decodes in it.
 bool Decides(std::string_view bytes, const std::string& name, TEncodingSource source, std::size_t markLength,
-             char splitChar, TEncodingDecision& decision, std::string* whyNot = nullptr) {
+             char splitChar, TEncodingDecision& decision, TEncodingDecision* whyNot = nullptr) {
   const TConverter converter = OpenConverter(name);
   if (!converter) return false;
   const std::string standard = StandardName(converter.get());
   const TTextCheck check = CheckText(bytes.substr(markLength), name, splitChar);
   if (!check.Valid) {
-    if (whyNot != nullptr) *whyNot = InvalidReason(standard, check, markLength);
+    if (whyNot != nullptr) *whyNot = InvalidBytes(standard, check, markLength);
     return false;
   }
   decision.Name = standard;
@@ -122,15 +131,11 @@ bool Decides(std::string_view bytes, const std::string& name, TEncodingSource so
   return true;
 }
 
-TEncodingDecision Refused(std::string reason) {
-  TEncodingDecision decision;
-  decision.Error = std::move(reason);
-  return decision;
-}
-
 TEncodingDecision DecideNamed(std::string_view bytes, const std::string& named, char splitChar) {
   const TConverter converter = OpenConverter(named);
-  if (!converter) return Refused("unknown encoding '" + named + "'");
+  if (!converter) {
+    return Refused("unknown encoding '" + named + "'", FailureOf(TFailureKind::UnknownEncoding, named));
+  }
   std::string name = named;
   std::size_t markLength = 0;
   if (const TMark* mark = FindMark(bytes); mark != nullptr && MarkFits(converter.get(), *mark)) {
@@ -142,8 +147,8 @@ TEncodingDecision DecideNamed(std::string_view bytes, const std::string& named, 
     name = "UTF-32BE";
   }
   TEncodingDecision decision;
-  std::string whyNot;
-  if (!Decides(bytes, name, TEncodingSource::Named, markLength, splitChar, decision, &whyNot)) return Refused(whyNot);
+  TEncodingDecision whyNot;
+  if (!Decides(bytes, name, TEncodingSource::Named, markLength, splitChar, decision, &whyNot)) return whyNot;
   return decision;
 }
 
@@ -195,7 +200,8 @@ TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest&
     char hex[5];
     std::snprintf(hex, sizeof hex, "0x%02X", separator);
     return Refused("the separator byte " + std::string(hex) + " is not a character of " + decision.Name +
-                   ": use an ASCII character as the separator in a " + decision.Name + " file");
+                       ": use an ASCII character as the separator in a " + decision.Name + " file",
+                   FailureOf(TFailureKind::SeparatorNotAscii, decision.Name));
   }
   return decision;
 }
@@ -209,7 +215,8 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest
   if (const TMark* mark = FindMark(bytes); mark != nullptr) {
     const std::string encoding = mark->Encoding;
     if (encoding.starts_with("UTF-32")) {
-      return Refused("the file starts with a " + encoding + " byte-order mark; UTF-32 files are not supported");
+      return Refused("the file starts with a " + encoding + " byte-order mark; UTF-32 files are not supported",
+                     FailureOf(TFailureKind::Utf32Mark, encoding));
     }
     if (encoding == "UTF-8") {
       // Read as any UTF-8 file is: stray bytes show as replacement characters.
@@ -219,9 +226,9 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest
       decision.MultiByte = true;
       return decision;
     }
-    std::string whyNot;
+    TEncodingDecision whyNot;
     if (!Decides(bytes, encoding, TEncodingSource::Mark, mark->Bytes.size(), splitChar, decision, &whyNot)) {
-      return Refused(whyNot);
+      return whyNot;
     }
     return decision;
   }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/IoStatus.h"
+
 namespace lorvane {
 
 // How a file's encoding was decided.
@@ -27,7 +29,8 @@ struct TEncodingRequest {
 // The encoding of one file's bytes, or why none fits them.
 struct TEncodingDecision {
   std::string Error;  // non-empty: nothing may be loaded; the reason
-  std::string Name;   // as ICU knows it: "UTF-8", "UTF-16LE", "GB18030", "windows-1252"
+  TFailureDetail ErrorDetail;
+  std::string Name;  // as ICU knows it: "UTF-8", "UTF-16LE", "GB18030", "windows-1252"
   TEncodingSource Source = TEncodingSource::Locale;
   std::size_t MarkLength = 0;  // the byte-order mark at the file's start
   bool SplitsBytewise = true;  // the bytes after the mark can be cut as they are (see CheckText)

@@ -170,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{"ManyDistinctTexts", ManyDistinctRows(6000), {"-t", "tab", "-k", "1", "-k", "2:desc"}},
         TMergeCase{
             "ManyDistinctTextsInPinyinOrder", ManyDistinctRows(6000), {"-t", "tab", "-k", "1:desc"}, "zh_CN.UTF-8"},
+        TMergeCase{"ManyDistinctTextsInStrokeOrder",
+                   ManyDistinctRows(6000),
+                   {"--collation=zh-u-co-stroke", "-t", "tab", "-k", "1"}},
         TMergeCase{"MarkBytesStartingLaterLines",
                    RepeatingRows(300, "\n") + "\xEF\xBB\xBFmid;3;x\n" + RepeatingRows(300, "\n") + "\xEF\xBB\xBF;1;y\n",
                    {"-k", "1"}}),

@@ -337,6 +337,9 @@ TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
       {.Name = "two different outputs",
        .Arguments = {"-o", "a.txt", "-o", "-", "in.txt"},
        .Message = "-o given twice with different values, 'a.txt' and '-'"},
+      {.Name = "--collation without a value",
+       .Arguments = {"--collation"},
+       .Message = "option --collation needs a value"},
       {.Name = "no arguments", .Arguments = {}, .Message = "no input file given"},
       {.Name = "two input files", .Arguments = {"in.txt", "other.txt"}, .Message = "more than one input file given"},
   };
@@ -605,6 +608,84 @@ TEST(Cli, NumberNaturalAndHeaderKeys) {
                  {"blank.txt", "\n\nh\na\nb\n"},
                  {"header.txt", "z;y\n"}},
                 cases);
+}
+
+// Names of collations, as BCP 47 tags and as ICU names: those ICU has sort
+// in their own order; an unknown language or collation type is a usage
+// error that names it, never the root order in disguise.
+TEST(Cli, CollationNames) {
+  // Strokes: 丁 2, 王 4, 田 5, 李 7, 明 8, 赵 9; pinyin: ding, li, ming,
+  // tian, wang, zhao; radicals: 一 1, 日 72, 木 75, 玉 96, 田 102, 走 156;
+  // zhuyin: ㄇ before ㄉ ㄊ ㄌ ㄓ ㄨ.
+  const std::string names = "赵\n李\n明\n田\n王\n丁\n";
+  const std::string byStrokes = "丁\n王\n田\n李\n明\n赵\n";
+  const std::string byPinyin = "丁\n李\n明\n田\n王\n赵\n";
+  // The phone book reads ü as ue; Swedish puts ä after z.
+  const std::string german = "Mulde\nMüller\nMuffe\n";
+  const std::string swedish = "äta\nzebra\napa\n";
+  const struct {
+    std::string Name;
+    std::string Collation;
+    std::string File;
+    int Exit;
+    std::string Expected;  // the output when accepted, the message's start when refused
+  } cases[] = {
+      {"a BCP 47 tag for stroke order", "zh-u-co-stroke", names, 0, byStrokes},
+      {"an ICU name for stroke order", "zh@collation=stroke", names, 0, byStrokes},
+      {"pinyin named outright", "zh-u-co-pinyin", names, 0, byPinyin},
+      {"Chinese is pinyin by default", "zh", names, 0, byPinyin},
+      {"a region and a script", "zh-Hans-CN", names, 0, byPinyin},
+      {"an ICU name with a region", "zh_CN", names, 0, byPinyin},
+      {"a language ICU maps to another", "yue", names, 0, byStrokes},
+      {"radical order", "zh-u-co-unihan", names, 0, "丁\n明\n李\n王\n田\n赵\n"},
+      {"zhuyin order", "zh-u-co-zhuyin", names, 0, "明\n丁\n田\n李\n赵\n王\n"},
+      {"German standard", "de", german, 0, "Muffe\nMulde\nMüller\n"},
+      {"German phone book as a tag", "de-u-co-phonebk", german, 0, "Müller\nMuffe\nMulde\n"},
+      {"German phone book as an ICU name", "de@collation=phonebook", german, 0, "Müller\nMuffe\nMulde\n"},
+      {"Swedish", "sv", swedish, 0, "apa\nzebra\näta\n"},
+      {"English keeps the root order", "en-US", swedish, 0, "apa\näta\nzebra\n"},
+      {"the root order", "root", swedish, 0, "apa\näta\nzebra\n"},
+      {"an unknown language", "xx", names, 2, "unknown language 'xx' in collation 'xx'"},
+      {"an unknown language with a known type", "qaa-u-co-stroke", names, 2, "unknown language 'qaa'"},
+      {"an unknown type", "zh-u-co-bogus", names, 2,
+       "unknown collation type 'bogus' for language 'zh' in collation 'zh-u-co-bogus'"},
+      {"an unknown type in an ICU name", "zh@collation=nonsense", names, 2, "unknown collation type 'nonsense'"},
+      {"a type the language does not have", "en-u-co-phonebk", german, 2, "unknown collation type 'phonebook'"},
+      {"stroke order is Chinese", "de-u-co-stroke", names, 2, "unknown collation type 'stroke' for language 'de'"},
+      {"not a tag", "zh-", names, 2, "malformed collation name 'zh-'"},
+      {"empty", "", names, 2, "the collation name is empty"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), c.File);
+
+    const TRun run = RunCli(dir, {"--collation=" + c.Collation, "-o", "-", "in.txt"}, "C.UTF-8");
+
+    EXPECT_EQ(run.Exit, c.Exit) << c.Name << ": " << run.Err;
+    if (c.Exit == 0) {
+      EXPECT_EQ(run.Out, c.Expected) << c.Name;
+    } else {
+      EXPECT_TRUE(run.Err.starts_with("lorvane-sort: " + c.Expected)) << c.Name << ": " << run.Err;
+      EXPECT_EQ(run.Out, "") << c.Name;
+    }
+  }
+}
+
+// The named collation holds whatever the locale and the file's encoding.
+TEST(Cli, ACollationHoldsInEveryLocaleAndEncoding) {
+  const TOutputCase cases[] = {
+      {.Name = "over a pinyin locale",
+       .Arguments = {"--collation", "zh-u-co-stroke", "-o", "-", "names.txt"},
+       .Locale = "zh_CN.UTF-8",
+       .Expected = "丁\n王\n田\n李\n赵\n"},
+      {.Name = "in GB18030",
+       .Arguments = {"--collation=zh-u-co-stroke", "-e", "GB18030", "-o", "-", "names-gb.txt"},
+       .Locale = "zh_CN.UTF-8",
+       .Expected = "\xB6\xA1\n\xCD\xF5\n\xCC\xEF\n\xC0\xEE\n\xD5\xD4\n"},
+  };
+  ExpectOutputs(
+      {{"names.txt", "赵\n李\n田\n王\n丁\n"}, {"names-gb.txt", "\xD5\xD4\n\xC0\xEE\n\xCC\xEF\n\xCD\xF5\n\xB6\xA1\n"}},
+      cases);
 }
 
 TEST(Cli, ReadsStandardInputPipesAndFifosToTheirEnd) {

@@ -30,10 +30,8 @@ std::string ReadmeUsage() {
 // A value of the kind a placeholder of the usage text stands for.
 std::string SampleValue(const std::string& placeholder) {
   const std::map<std::string, std::string> samples = {
-      {"SEP", "tab"},    {"COL[:DIR][:KIND]", "1:desc:text"},
-      {"NAME", "UTF-8"}, {"OUT", "-"},
-      {"SIZE", "1M"},    {"DIR", "."},
-      {"MODE", "on"},
+      {"SEP", "tab"}, {"COL[:DIR][:KIND]", "1:desc:text"}, {"NAME", "UTF-8"}, {"OUT", "-"}, {"SIZE", "1M"},
+      {"DIR", "."},   {"LOCALE", "zh-u-co-stroke"},        {"MODE", "on"},
   };
   const auto sample = samples.find(placeholder);
   return sample == samples.end() ? placeholder : sample->second;

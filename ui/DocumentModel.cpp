@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <climits>
 
+#include "ui/Strings.h"
+
 namespace lorvane::ui {
 
 namespace {
 
-const QString LineBreakMark = QStringLiteral("\u21b5");
+constexpr char16_t LineBreakMark = u'\u21b5';
+// A title longer than this many characters is cut short with "…".
+constexpr int LongestTitle = 24;
 
 }  // namespace
 
@@ -33,6 +37,16 @@ void TDocumentModel::RowsReordered() {
   if (FRowCount > 0 && FColCount > 0) emit dataChanged(index(0, 0), index(FRowCount - 1, FColCount - 1));
 }
 
+void TDocumentModel::HeaderRowChanged() {
+  if (FColCount > 0) emit headerDataChanged(Qt::Horizontal, 0, FColCount - 1);
+}
+
+QString TDocumentModel::ColumnTitle(int column) const {
+  if (FRowCount == 0 || column >= FColCount) return {};
+  const QString title = Decoded(FDocument.Rows()[0].Fields[column]);
+  return title.size() > LongestTitle ? title.left(LongestTitle - 1) + QChar(0x2026) : title;
+}
+
 int TDocumentModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRowCount; }
 
 int TDocumentModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FColCount; }
@@ -44,18 +58,35 @@ QVariant TDocumentModel::data(const QModelIndex& index, int role) const {
 
 QVariant TDocumentModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-  return QString::number(section + 1);
+  const QString number = QString::number(section + 1);
+  if (!FDocument.HasHeaderRow()) return number;
+  return number + QString::fromUtf8(ColumnTitleFormat).arg(ColumnTitle(section));
 }
 
 QString TDocumentModel::ListViewData(int row, int column) const {
   if (row >= FDocument.RowCount() || column >= FDocument.ColCount()) return {};
-  FCodePage.Decode(FDocument.Field(row, column), FScratch);
-  QString text = QString::fromUtf16(FScratch.data(), static_cast<qsizetype>(FScratch.size()));
-  // A quoted field's line breaks stay in its one row, as a visible mark.
-  if (FDocument.HasQuotedFields()) {
-    text.replace(QStringLiteral("\r\n"), LineBreakMark).replace(u'\n', LineBreakMark).replace(u'\r', LineBreakMark);
+  return Decoded(FDocument.Field(row, column));
+}
+
+// A tab would be drawn out to the next tab stop, past the width its column
+// was given for it, and the text cut short with "…" for no good reason; like
+// any other control character it shows as one space. A quoted field's line
+// break (LF, CR LF or CR) shows as a mark, in the field's one row.
+QString TDocumentModel::Decoded(const char* text) const {
+  FCodePage.Decode(text, FScratch);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < FScratch.size(); ++i) {
+    char16_t unit = FScratch[i];
+    if (unit == u'\r' && i + 1 < FScratch.size() && FScratch[i + 1] == u'\n') continue;
+    if (unit == u'\n' || unit == u'\r') {
+      unit = LineBreakMark;
+    } else if (unit < u' ') {
+      unit = u' ';
+    }
+    FScratch[kept++] = unit;
   }
-  return text;
+  FScratch.resize(kept);
+  return QString::fromUtf16(FScratch.data(), static_cast<qsizetype>(FScratch.size()));
 }
 
 }  // namespace lorvane::ui

@@ -24,6 +24,11 @@ class TDocumentModel final : public QAbstractTableModel {
   void ShowDocument();
   // The rows' order changed: the list asks again for what it shows.
   void RowsReordered();
+  // Whether the document has a header row changed: the list's header
+  // names the columns by the first row's texts, or by number alone.
+  void HeaderRowChanged();
+  // The first row's text of `column` as a title, cut short when long.
+  QString ColumnTitle(int column) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -33,6 +38,8 @@ class TDocumentModel final : public QAbstractTableModel {
  private:
   // The text of `column` in the row shown at `row`; empty past the last row.
   QString ListViewData(int row, int column) const;
+  // `text` as the list shows it.
+  QString Decoded(const char* text) const;
 
   const TTableDocument& FDocument;
   TCodePage FCodePage;

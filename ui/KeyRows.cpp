@@ -1,10 +1,13 @@
 #include "ui/KeyRows.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <iterator>
 
 #include "ui/Strings.h"
 
@@ -17,6 +20,14 @@ constexpr int ComboWidth = 95;
 constexpr int AscendingLeft = 120;
 constexpr int DescendingLeft = 165;
 constexpr int RadioWidth = 48;
+constexpr int KindLeft = ColumnAndDirectionWidth;
+constexpr int KindWidth = KindChooserWidth - 4;
+
+// The kind chooser's entries and what each compares the fields as.
+constexpr struct {
+  const char* Caption;
+  TKeyKind Kind;
+} Kinds[] = {{KindText, TKeyKind::Text}, {KindNumber, TKeyKind::Number}, {KindNatural, TKeyKind::Natural}};
 
 // The ascending button ends where the descending one begins; a tight gap
 // between a radio button and its label keeps "升序" inside that slot in the
@@ -24,8 +35,10 @@ constexpr int RadioWidth = 48;
 constexpr int AscendingWidth = DescendingLeft - AscendingLeft;
 const char* const RadioStyle = "QRadioButton { spacing: 2px; }";
 
-// A column chooser that takes the wheel only when it has the focus: turning
-// the wheel over the rows scrolls them instead of changing keys by accident.
+// A chooser that takes the wheel only when it has the focus: turning the
+// wheel over the rows scrolls them instead of changing keys by accident.
+// Down on an empty column chooser picks the first column: its first entry,
+// "<取消>", would only empty it again.
 class TKeyComboBox final : public QComboBox {
   Q_OBJECT
 
@@ -37,9 +50,52 @@ class TKeyComboBox final : public QComboBox {
     if (hasFocus()) return QComboBox::wheelEvent(event);
     event->ignore();
   }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (currentIndex() == -1 && event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && count() > 1) {
+      setCurrentIndex(1);
+      emit activated(1);
+      return event->accept();
+    }
+    QComboBox::keyPressEvent(event);
+  }
+};
+
+// A direction button that Up and Down switch as Left and Right do: Down
+// to 降序, Up to 升序, as they step a chooser down and up.
+class TDirectionButton final : public QRadioButton {
+  Q_OBJECT
+
+ public:
+  TDirectionButton(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    if ((key != Qt::Key_Down && key != Qt::Key_Up) || event->modifiers() != Qt::NoModifier) {
+      return QRadioButton::keyPressEvent(event);
+    }
+    QKeyEvent sideways(event->type(), key == Qt::Key_Down ? Qt::Key_Right : Qt::Key_Left, event->modifiers());
+    QRadioButton::keyPressEvent(&sideways);
+    event->setAccepted(sideways.isAccepted());
+  }
 };
 
 }  // namespace
+
+TKeyKind KindAt(int index) {
+  return index >= 0 && index < static_cast<int>(std::size(Kinds)) ? Kinds[index].Kind : TKeyKind::Text;
+}
+
+void LabelColumns(QComboBox* combo, const QStringList& titles) {
+  for (int k = 1; k < combo->count(); ++k) {
+    QString label = QString::fromUtf8(KeyColumnPrefix) + QString::number(k);
+    if (k <= titles.size()) label += QString::fromUtf8(ColumnTitleFormat).arg(titles[k - 1]);
+    combo->setItemText(k, label);
+  }
+  // The list that drops down shows whole titles, however narrow the chooser.
+  combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 2 * combo->view()->frameWidth());
+}
 
 QString KeyRowControlName(const char* control, int index) {
   return QString::fromLatin1(control) + QString::number(index);
@@ -71,13 +127,18 @@ TKeyRow TKeyRowBuilder::Build(int index, int count) const {
   row.Combo->setCurrentIndex(-1);
 
   const int radioTop = (FRowHeight - FRadioHeight) / 2;
-  row.Ascending = new QRadioButton(QString::fromUtf8(KeyAscending), row.Panel);
+  row.Ascending = new TDirectionButton(QString::fromUtf8(KeyAscending), row.Panel);
   row.Ascending->setObjectName(KeyRowControlName(AscButtonName, index));
   row.Ascending->setGeometry(AscendingLeft, radioTop, AscendingWidth, FRadioHeight);
   row.Ascending->setChecked(true);
-  row.Descending = new QRadioButton(QString::fromUtf8(KeyDescending), row.Panel);
+  row.Descending = new TDirectionButton(QString::fromUtf8(KeyDescending), row.Panel);
   row.Descending->setObjectName(KeyRowControlName(DescButtonName, index));
   row.Descending->setGeometry(DescendingLeft, radioTop, RadioWidth, FRadioHeight);
+
+  row.Kind = new TKeyComboBox(row.Panel);
+  row.Kind->setObjectName(KeyRowControlName(KindComboName, index));
+  for (const auto& kind : Kinds) row.Kind->addItem(QString::fromUtf8(kind.Caption));
+  row.Kind->setGeometry(KindLeft, (FRowHeight - FComboHeight) / 2, KindWidth, FComboHeight);
   row.Panel->show();
   return row;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
+
+#include "sort/KeyOrder.h"
 
 class QComboBox;
 class QRadioButton;
@@ -13,10 +16,13 @@ namespace lorvane::ui {
 // The key rows' geometry in the dialog's scrolling area: row j's panel is at
 // (0, KeyRowTop + KeyRowPitch × j), KeyRowWidth wide and at least
 // KeyRowHeight tall. The main window places the rows, the dialog sizes the
-// area to hold them.
+// area to hold them. A row's column chooser and direction pair take its
+// first ColumnAndDirectionWidth pixels; its kind chooser stands beside them.
 constexpr int KeyRowTop = 8;
 constexpr int KeyRowPitch = 28;
-constexpr int KeyRowWidth = 215;
+constexpr int ColumnAndDirectionWidth = 215;
+constexpr int KindChooserWidth = 64;
+constexpr int KeyRowWidth = ColumnAndDirectionWidth + KindChooserWidth;
 constexpr int KeyRowHeight = 20;
 
 // The object names of the key rows' controls: the kind of control followed
@@ -25,6 +31,7 @@ constexpr const char* KeyPanelName = "KeyPanel";
 constexpr const char* KeyComboName = "KeyCombo";
 constexpr const char* AscButtonName = "AscButton";
 constexpr const char* DescButtonName = "DescButton";
+constexpr const char* KindComboName = "KindCombo";
 QString KeyRowControlName(const char* control, int index);
 
 // The controls of the sort-key dialog's key rows, one entry per column.
@@ -32,13 +39,22 @@ using TArrayPanel = std::vector<QWidget*>;
 using TArrayComboBox = std::vector<QComboBox*>;
 using TArrayRadioButton = std::vector<QRadioButton*>;
 
-// One key row: a column chooser and an ascending/descending pair on a panel.
+// One key row: a column chooser, an ascending/descending pair and what the
+// fields are compared as, on a panel.
 struct TKeyRow {
   QWidget* Panel;
   QComboBox* Combo;
   QRadioButton* Ascending;
   QRadioButton* Descending;
+  QComboBox* Kind;
 };
+
+// The kind chooser's entries, in this order: 文本 (the default), 数字, 自然.
+TKeyKind KindAt(int index);
+
+// Names the column chooser's entries "列 k", or "列 k（title）" after the
+// k-th of `titles` where there is one.
+void LabelColumns(QComboBox* combo, const QStringList& titles);
 
 // Builds key rows inside the dialog's scrolling area, each control at its
 // place in the row and as tall as the font in use needs (a larger font than
@@ -48,7 +64,7 @@ class TKeyRowBuilder {
   explicit TKeyRowBuilder(QWidget* area);
 
   // Row `index` of `count`: its combo box lists "<取消>" and the `count`
-  // columns with nothing selected; "升序" is selected.
+  // columns with nothing selected; "升序" and 文本 are selected.
   TKeyRow Build(int index, int count) const;
   int RowHeight() const { return FRowHeight; }
 

@@ -1,8 +1,13 @@
 #include "ui/ListView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include <algorithm>
+
+#include "ui/RowCopy.h"
 
 namespace lorvane::ui {
 
@@ -18,7 +23,7 @@ constexpr int ColumnPadding = 14;
 TListView::TListView(QWidget* parent) : QTableView(parent) {
   setShowGrid(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
   verticalHeader()->hide();
@@ -65,6 +70,18 @@ void TListView::ShareWidthEqually() {
   const int share = width / columns;
   setColumnWidth(0, share + width % columns);
   for (int column = 1; column < columns; ++column) setColumnWidth(column, share);
+}
+
+// The view's own copy takes the current cell alone.
+void TListView::keyPressEvent(QKeyEvent* event) {
+  if (event != QKeySequence::Copy) return QTableView::keyPressEvent(event);
+  CopySelectedRows();
+  event->accept();
+}
+
+void TListView::CopySelectedRows() {
+  if (model() == nullptr || !selectionModel()->hasSelection()) return;
+  QApplication::clipboard()->setText(RowsAsTabSeparated(*model(), selectionModel()->selection()));
 }
 
 }  // namespace lorvane::ui

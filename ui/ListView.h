@@ -4,7 +4,8 @@
 
 namespace lorvane::ui {
 
-// The report list: compact rows, grid lines, one selected row at a time.
+// The report list: compact rows, grid lines, whole rows selected (with
+// Shift and Ctrl, and Ctrl+A for all), Ctrl+C copying the selected rows.
 // Whenever it changes size its columns share its width equally, the first
 // taking what the division leaves over. (A scroll bar coming or going only
 // narrows or widens the viewport; that is no change of size.)
@@ -21,9 +22,12 @@ class TListView final : public QTableView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ShareWidthEqually();
+  // Puts the selected rows on the clipboard, as spreadsheets paste them.
+  void CopySelectedRows();
   int PixelsPerByte() const;
 
   QSize FSize;

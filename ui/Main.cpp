@@ -1,10 +1,13 @@
 #include "ui/Main.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,23 +15,26 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <new>
 
 #include "output/Notepad.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
 #include "platform/CodePage.h"
-#include "platform/Collator.h"
-#include "sort/RowSort.h"
+#include "platform/CollationName.h"
 #include "ui/CommandWorker.h"
 #include "ui/DocumentModel.h"
 #include "ui/ErrorBox.h"
+#include "ui/FailureText.h"
 #include "ui/FileDialog.h"
 #include "ui/ListView.h"
 #include "ui/ModalDialog.h"
 #include "ui/ModalResult.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
+#include "ui/Settings.h"
+#include "ui/StatusBar.h"
 #include "ui/Strings.h"
 
 namespace lorvane::ui {
@@ -98,6 +104,8 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   layout->addWidget(SeparatorBar);
   layout->addWidget(QuoteBar);
   layout->addWidget(ListView);
+  StatusBar = new TStatusBar(this);
+  layout->addWidget(StatusBar);
 
   OpenDialog = new TFileDialog(this, OpenDialogTitle, QFileDialog::AcceptOpen);
   OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
@@ -122,6 +130,7 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   ListView->setModel(FModel);
   ClearDocument();
   FFormSetSortKey = new TFormSetSortKey(this);
+  connect(FFormSetSortKey->HeaderCheck, &QCheckBox::toggled, this, [this](bool on) { LabelKeyColumns(on); });
   FViewerStart = OpenInNotepad;
 }
 
@@ -165,9 +174,9 @@ void TFormMain::RunCommand(QObject* sender, const std::function<void()>& body) {
   }
 }
 
-void TFormMain::ShowError(const char* format, const std::string& path, const std::string& reason) {
-  ShowErrorBox(this,
-               QString::fromUtf8(format).arg(QFile::decodeName(path.c_str()), QString::fromLocal8Bit(reason.c_str())));
+void TFormMain::ShowError(const char* format, const std::string& path, const std::string& reason,
+                          const TFailureDetail& detail) {
+  ShowErrorBox(this, QString::fromUtf8(format).arg(QFile::decodeName(path.c_str()), FailureText(reason, detail)));
 }
 
 void TFormMain::ClearDocument() {
@@ -176,13 +185,16 @@ void TFormMain::ClearDocument() {
     delete FKeyCombos[j];
     delete FAscButtons[j];
     delete FDescButtons[j];
+    delete FKindCombos[j];
     delete FKeyPanels[j];
   }
   FKeyPanels.clear();
   FKeyCombos.clear();
   FAscButtons.clear();
   FDescButtons.clear();
+  FKindCombos.clear();
   FDocument.ClearDocument();
+  StatusBar->ShowDocument(FDocument);
 }
 
 void TFormMain::LoadDocument() {
@@ -190,20 +202,25 @@ void TFormMain::LoadDocument() {
   ClearDocument();
   SeparatorBar->hide();
   QuoteBar->hide();
+  // A header row belongs to the file it was set for.
+  FDocument.SetHeaderRow(false);
   // The list shows nothing while the document is being filled.
   TLoadResult result;
   FWorker->Run(OpenCommandName,
                [this, &result](TProgress& progress) { result = FDocument.LoadDocument(nullptr, &progress); });
-  if (result.Status == TLoadStatus::Failed) {
-    const std::string reason =
-        result.QuoteFault.Found() ? QuoteFaultText(result.QuoteFault).toStdString() : result.Reason;
-    return ShowError(OpenFailed, FDocument.FileName(), reason);
+  if (result.Status == TLoadStatus::Failed && result.QuoteFault.Found()) {
+    return ShowErrorBox(this,
+                        QString::fromUtf8(OpenFailed)
+                            .arg(QFile::decodeName(FDocument.FileName().c_str()), QuoteFaultText(result.QuoteFault)));
   }
+  if (result.Status == TLoadStatus::Failed)
+    return ShowError(OpenFailed, FDocument.FileName(), result.Reason, result.Detail);
   if (result.Status != TLoadStatus::Loaded) return;
   ShowLoadNotices(result);
   FModel->ShowDocument();
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
   BuildKeyRows();
+  StatusBar->ShowDocument(FDocument);
 }
 
 void TFormMain::ShowLoadNotices(const TLoadResult& result) {
@@ -228,6 +245,7 @@ void TFormMain::BuildKeyRows() {
     FKeyCombos.push_back(row.Combo);
     FAscButtons.push_back(row.Ascending);
     FDescButtons.push_back(row.Descending);
+    FKindCombos.push_back(row.Kind);
   }
   if (rows > 0) FKeyCombos[0]->setCurrentIndex(1);
   FFormSetSortKey->FitKeyRows(rows, builder.RowHeight());
@@ -255,9 +273,11 @@ void TFormMain::BtnSpitClick(QObject* sender) {
 
 void TFormMain::BtnOpenClick(QObject* sender) {
   RunCommand(sender, [this] {
+    ShowLastOpenFolder();
     if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) return;
     const std::string path = PathBytes(OpenDialog->selectedFiles().constFirst());
     OpenDialog->ClearFileName();
+    RememberOpenFolder(path);
     OpenChosenFile(path);
   });
 }
@@ -297,23 +317,22 @@ void TFormMain::BtnSortClick(QObject* sender) {
       FDescButtons[j]->setChecked(false);
     }
     FKeyCombos[0]->setCurrentIndex(1);
+    PresetSortOptions();
     FFormSetSortKey->KeyCount = static_cast<int>(FDocument.ColCount());
     FFormSetSortKey->KeyCombos = &FKeyCombos;
     if (FFormSetSortKey->exec() != ModalOk) return;
 
-    TKeyList keys(FKeyCombos.size());
-    for (std::size_t j = 0; j < FKeyCombos.size(); ++j) {
-      const int chosen = FKeyCombos[j]->currentIndex();
-      if (chosen >= 1) keys[j] = TSortKey{chosen - 1, FAscButtons[j]->isChecked()};
-    }
+    const TKeyList keys = ChosenKeys();
+    const TCollator collator = ChosenCollator();
+    SaveCollation(FFormSetSortKey->Collation());
+    const THeaderUndo undo = ApplyHeaderRow(FFormSetSortKey->HeaderCheck->isChecked());
     // The sort only reads the document, so the list goes on showing the
     // old order until the new one is put in place here.
-    const TCollator collator = TCollator::FromEnvironment(TCodePage(FDocument.Encoding().TextCodePage));
     std::optional<TRowOrder> sorted;
     FWorker->Run(SortCommandName, [this, &keys, &collator, &sorted](TProgress& progress) {
       sorted = SortedRowOrder(FDocument, keys, collator, nullptr, &progress);
     });
-    if (!sorted) return;
+    if (!sorted) return UndoHeaderRow(undo);
     FDocument.RowOrder() = std::move(*sorted);
     FModel->RowsReordered();
   });
@@ -329,9 +348,84 @@ void TFormMain::BtnSaveClick(QObject* sender) {
     FWorker->Run(SaveCommandName,
                  [this, &path, &status](TProgress& progress) { status = SaveDocument(FDocument, path, &progress); });
     if (status.WasCancelled()) return;
-    if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason());
+    if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason(), status.Detail());
+    StatusBar->ShowSaved(path);
     FViewerStart(path);
   });
+}
+
+// The kinds start as 文本 at every sort command, as the rest of each row
+// does; the header row is the file's, and the sort order the one last used.
+void TFormMain::PresetSortOptions() {
+  for (QComboBox* kind : FKindCombos) kind->setCurrentIndex(0);
+  const bool headerRow = FDocument.HasHeaderRow();
+  FFormSetSortKey->HeaderCheck->setChecked(headerRow);
+  LabelKeyColumns(headerRow);
+  FFormSetSortKey->SelectCollation(SavedCollation());
+}
+
+void TFormMain::LabelKeyColumns(bool headerRow) {
+  QStringList titles;
+  if (headerRow) {
+    for (int column = 0; column < FModel->columnCount(); ++column) titles << FModel->ColumnTitle(column);
+  }
+  for (QComboBox* combo : FKeyCombos) LabelColumns(combo, titles);
+}
+
+TKeyList TFormMain::ChosenKeys() const {
+  TKeyList keys(FKeyCombos.size());
+  for (std::size_t j = 0; j < FKeyCombos.size(); ++j) {
+    const int chosen = FKeyCombos[j]->currentIndex();
+    if (chosen >= 1) {
+      keys[j] = TSortKey{chosen - 1, FAscButtons[j]->isChecked(), KindAt(FKindCombos[j]->currentIndex())};
+    }
+  }
+  return keys;
+}
+
+// The same collator lorvane-sort makes for --collation with the chosen
+// order's name, or for the locale when the locale's order is chosen.
+TCollator TFormMain::ChosenCollator() const {
+  const TCodePage codePage(FDocument.Encoding().TextCodePage);
+  const QString collation = FFormSetSortKey->Collation();
+  if (collation.isEmpty()) return TCollator::FromEnvironment(codePage);
+  const TCollationName name = ResolveCollationName(collation.toStdString());
+  return name.Ok() ? TCollator(name.IcuLocale, codePage) : TCollator::FromEnvironment(codePage);
+}
+
+TFormMain::THeaderUndo TFormMain::ApplyHeaderRow(bool headerRow) {
+  THeaderUndo undo{FDocument.HasHeaderRow(), 0};
+  FDocument.SetHeaderRow(headerRow);
+  if (headerRow) {
+    TRowOrder& order = FDocument.RowOrder();
+    const TOneRow* fileFirst = &FDocument.Rows()[0];
+    const auto found = std::find(order.begin(), order.end(), fileFirst);
+    undo.MovedFrom = static_cast<std::size_t>(found - order.begin());
+    std::rotate(order.begin(), found, found + 1);
+  }
+  if (undo.HadHeaderRow != headerRow) FModel->HeaderRowChanged();
+  if (undo.MovedFrom != 0) FModel->RowsReordered();
+  return undo;
+}
+
+void TFormMain::UndoHeaderRow(const THeaderUndo& undo) {
+  TRowOrder& order = FDocument.RowOrder();
+  const auto from = order.begin() + static_cast<std::ptrdiff_t>(undo.MovedFrom);
+  std::rotate(order.begin(), order.begin() + 1, from + 1);
+  if (undo.HadHeaderRow != FDocument.HasHeaderRow()) {
+    FDocument.SetHeaderRow(undo.HadHeaderRow);
+    FModel->HeaderRowChanged();
+  }
+  if (undo.MovedFrom != 0) FModel->RowsReordered();
+}
+
+void TFormMain::ShowLastOpenFolder() {
+  const QString folder = LastOpenFolder();
+  if (!folder.isEmpty() && QDir(folder).exists()) OpenDialog->setDirectory(folder);
+}
+
+void TFormMain::RememberOpenFolder(const std::string& path) {
+  SaveLastOpenFolder(QFileInfo(QFile::decodeName(path.c_str())).absolutePath());
 }
 
 }  // namespace lorvane::ui

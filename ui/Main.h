@@ -6,7 +6,9 @@
 #include <string>
 
 #include "document/TableDocument.h"
+#include "platform/Collator.h"
 #include "platform/Progress.h"
+#include "sort/RowSort.h"
 #include "ui/KeyRows.h"
 #include "ui/NoticeBar.h"
 
@@ -21,6 +23,7 @@ class TDocumentModel;
 class TFileDialog;
 class TFormSetSortKey;
 class TListView;
+class TStatusBar;
 
 // Shows a saved file to the user; by default the desktop's text viewer.
 using TViewerStart = std::function<void(const std::string& path)>;
@@ -55,6 +58,7 @@ class TFormMain final : public QWidget {
   // columns, and why quotes were not read.
   TNoticeBar* SeparatorBar;
   TNoticeBar* QuoteBar;
+  TStatusBar* StatusBar;
   TFileDialog* OpenDialog;
   TFileDialog* SaveDialog;
 
@@ -73,17 +77,36 @@ class TFormMain final : public QWidget {
   void dropEvent(QDropEvent* event) override;
   // The Open command's steps after its dialog, for the path chosen.
   void OpenChosenFile(const std::string& path);
+  // The open dialog starts in the folder a file was last opened from, in
+  // this run or an earlier one.
+  void ShowLastOpenFolder();
+  void RememberOpenFolder(const std::string& path);
 
   void ClearDocument();
   void LoadDocument();
   void BuildKeyRows();
   void KeyComboSelect(QObject* sender);
+  // The sort command's parts beyond the column and direction of each key:
+  // the kinds, the header row and the sort order.
+  void PresetSortOptions();
+  void LabelKeyColumns(bool headerRow);
+  TKeyList ChosenKeys() const;
+  TCollator ChosenCollator() const;
+  // Takes the header row check box's state for the document: a header row
+  // is the file's first row, put back first where an earlier sort moved it.
+  // Returns what UndoHeaderRow needs to put things back.
+  struct THeaderUndo {
+    bool HadHeaderRow;
+    std::size_t MovedFrom;
+  };
+  THeaderUndo ApplyHeaderRow(bool headerRow);
+  void UndoHeaderRow(const THeaderUndo& undo);
   void EnableButtons();
   void DisableButtons(QObject* sender);
   // Runs a command's body between DisableButtons and EnableButtons; memory
   // running out ends it with a message and an empty document.
   void RunCommand(QObject* sender, const std::function<void()>& body);
-  void ShowError(const char* format, const std::string& path, const std::string& reason);
+  void ShowError(const char* format, const std::string& path, const std::string& reason, const TFailureDetail& detail);
   // What the load found beside the rows: a better separator, quotes not read.
   void ShowLoadNotices(const TLoadResult& result);
 
@@ -97,6 +120,7 @@ class TFormMain final : public QWidget {
   TArrayComboBox FKeyCombos;
   TArrayRadioButton FAscButtons;
   TArrayRadioButton FDescButtons;
+  TArrayComboBox FKindCombos;
   TViewerStart FViewerStart;
 };
 

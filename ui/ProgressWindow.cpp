@@ -45,7 +45,10 @@ TFormProgress::TFormProgress(QWidget* owner, const char* commandName, TProgress&
     : TModalDialog(owner), FProgress(progress) {
   setWindowTitle(QString::fromUtf8(commandName));
   setFixedSize(Layout.Form);
-  setWindowModality(Qt::ApplicationModal);
+  // It blocks nothing: the commands' buttons are off while work runs, and
+  // the main window must still take its close button, which cancels the
+  // work and closes (a modal window would make the system ignore it).
+  setWindowModality(Qt::NonModal);
 
   LabelPhase = new QLabel(this);
   LabelPhase->setObjectName(QStringLiteral("LabelPhase"));

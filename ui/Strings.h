@@ -37,9 +37,37 @@ inline constexpr const char* KeyColumnPrefix = "列 ";
 inline constexpr const char* KeyAscending = "升序";
 inline constexpr const char* KeyDescending = "降序";
 inline constexpr const char* DuplicateKeyError = "不能重复选择关键字。";
+// What a key row compares its column's fields as.
+inline constexpr const char* KindText = "文本";
+inline constexpr const char* KindNumber = "数字";
+inline constexpr const char* KindNatural = "自然";
+// The first row's text after a column's number, in the list's header and
+// in the column choosers: "列 2（城市）". %1 is the text.
+inline constexpr const char* ColumnTitleFormat = "（%1）";
+inline constexpr const char* HeaderRowCaption = "第一行是标题";
+inline constexpr const char* CollationCaption = "排序规则：";
+// The sort orders offered for the whole sort, the locale's first.
+inline constexpr const char* CollationLocale = "区域设置（默认）";
+inline constexpr const char* CollationPinyin = "拼音";
+inline constexpr const char* CollationStroke = "笔画";
+inline constexpr const char* CollationRadical = "部首";
+inline constexpr const char* CollationZhuyin = "注音";
 
 inline constexpr const char* OkCaption = "确定(&O)";
 inline constexpr const char* CancelCaption = "取消(&C)";
+
+// The status bar. %1 is the value; the encoding's %2 is StatusWithMark or nothing.
+inline constexpr const char* StatusFile = "文件：%1";
+inline constexpr const char* StatusRows = "%1 行";
+inline constexpr const char* StatusColumns = "%1 列";
+inline constexpr const char* StatusEncoding = "编码：%1%2";
+inline constexpr const char* StatusWithMark = "（带 BOM）";
+inline constexpr const char* StatusLineBreak = "换行符：%1";
+inline constexpr const char* StatusQuotesRead = "引号：已按 CSV 读取";
+inline constexpr const char* StatusQuotesNotRead = "引号：未读取";
+inline constexpr const char* StatusLf = "LF";
+inline constexpr const char* StatusCrLf = "CR LF";
+inline constexpr const char* StatusSaved = "已保存到：%1";
 
 // The progress window of long work: its title is the command's name.
 inline constexpr const char* OpenCommandName = "打开";
@@ -59,6 +87,33 @@ inline constexpr const char* ProgressCancelCaption = "取消";
 inline constexpr const char* OpenFailed = "无法打开文件“%1”：%2";
 inline constexpr const char* SaveFailed = "无法保存文件“%1”：%2";
 inline constexpr const char* NotEnoughMemory = "内存不足，无法完成此操作。";
+// Why a file could not be read or written, after OpenFailed's and
+// SaveFailed's "：". %1 is an encoding's name; %2 a byte offset.
+inline constexpr const char* NotEnoughMemoryReasonText = "内存不足";
+inline constexpr const char* ErrorNoEntry = "文件或文件夹不存在";
+inline constexpr const char* ErrorNoPermission = "没有权限";
+inline constexpr const char* ErrorNoSpace = "磁盘空间不足";
+inline constexpr const char* ErrorQuota = "超出了磁盘配额";
+inline constexpr const char* ErrorReadOnly = "文件系统是只读的";
+inline constexpr const char* ErrorIsFolder = "这是一个文件夹";
+inline constexpr const char* ErrorNotFolder = "路径中有一部分不是文件夹";
+inline constexpr const char* ErrorNameTooLong = "文件名太长";
+inline constexpr const char* ErrorLinkLoop = "符号链接的层数过多";
+inline constexpr const char* ErrorInputOutput = "输入/输出错误";
+inline constexpr const char* ErrorFileTooLarge = "文件太大";
+inline constexpr const char* ErrorTooManyFiles = "打开的文件太多";
+inline constexpr const char* ErrorBusy = "文件或设备正被占用";
+// %1 is the system's error number, %2 its own wording.
+inline constexpr const char* ErrorSystemOther = "系统错误 %1（%2）";
+inline constexpr const char* ErrorNotRegularFile = "这不是普通文件（而是文件夹或设备）";
+inline constexpr const char* ErrorUnknownEncoding = "未知的编码“%1”";
+inline constexpr const char* ErrorUtf32Mark = "文件以 %1 的字节顺序标记（BOM）开头；不支持 UTF-32 文件";
+inline constexpr const char* ErrorInvalidBytes = "文件不是有效的 %1 编码（字节偏移 %2 处）";
+inline constexpr const char* ErrorEndsInsideCharacter = "：文件在一个字符的中间结束";
+inline constexpr const char* ErrorSeparatorNotAscii = "在 %1 编码的文件中，分隔符必须是 ASCII 字符";
+inline constexpr const char* ErrorNotCuttable =
+    "这个 %1 文件的分隔符字节出现在字符内部，且无法准确地转换为 Unicode 再转换回来";
+inline constexpr const char* ErrorUnwritable = "有文本无法用 %1 编码写出";
 inline constexpr const char* FieldTooLong = "有字段过长，无法排序；行的顺序未变。";
 
 // The bars above the list. %1 is a separator's name.

@@ -23,4 +23,8 @@ inline QRadioButton* DescButton(const QWidget* dialog, int row) {
   return dialog->findChild<QRadioButton*>(ui::KeyRowControlName(ui::DescButtonName, row));
 }
 
+inline QComboBox* KindCombo(const QWidget* dialog, int row) {
+  return dialog->findChild<QComboBox*>(ui::KeyRowControlName(ui::KindComboName, row));
+}
+
 }  // namespace lorvane::test

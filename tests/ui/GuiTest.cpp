@@ -1,6 +1,8 @@
 // Drives the real main window and dialogs under the offscreen platform.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -19,6 +21,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
@@ -28,6 +32,7 @@
 #include <functional>
 #include <memory>
 
+#include "CliRun.h"
 #include "TestFiles.h"
 #include "output/SaveName.h"
 #include "support/FileDialogInput.h"
@@ -41,6 +46,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
+#include "ui/StatusBar.h"
 
 namespace lorvane::ui {
 namespace {
@@ -48,9 +54,12 @@ namespace {
 using test::AscButton;
 using test::DescButton;
 using test::KeyCombo;
+using test::KindCombo;
 using test::ListFolder;
 using test::NameBox;
 using test::ReadFile;
+using test::RunCli;
+using test::TRun;
 using test::TTempDir;
 using test::WhenModal;
 using test::WriteFile;
@@ -233,11 +242,45 @@ class GuiTest : public QObject {
     return openAfterEscape;
   }
 
+  // Sets row `row` of the dialog from a key as lorvane-sort's -k takes it:
+  // COL[:desc][:text|:num|:natural].
+  static void ChooseKey(TFormSetSortKey* dialog, int row, const QString& key) {
+    const QStringList parts = key.split(':');
+    KeyCombo(dialog, row)->setCurrentIndex(parts[0].toInt());
+    if (parts.contains("desc")) DescButton(dialog, row)->click();
+    const QStringList kinds = {"text", "num", "natural"};
+    for (int kind = 0; kind < kinds.size(); ++kind) {
+      if (parts.contains(kinds[kind])) KindCombo(dialog, row)->setCurrentIndex(kind);
+    }
+  }
+
+  // Saves the list to `name` through the save dialog; its bytes.
+  std::string SaveAs(const std::string& name) {
+    WhenModal<QFileDialog>([path = File(name)](QFileDialog* dialog) {
+      TypePath(dialog, path);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    FWindow->BtnSave->click();
+    return ReadFile(File(name));
+  }
+
+  // Presses `keys` one after another, each on whatever has the focus then,
+  // as a keyboard would. The names are QKeySequence's ("Down", "Tab").
+  static void PressKeys(const QStringList& keys) {
+    for (const QString& key : keys) {
+      const QKeyCombination combination = QKeySequence(key)[0];
+      QWidget* target = QApplication::focusWidget();
+      QVERIFY2(target != nullptr, qPrintable(key));
+      QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+    }
+  }
+
   // How much taller than the layout's 20 pixels the font in use makes a row.
   static int Overhang(TFormSetSortKey* dialog) { return KeyCombo(dialog, 0)->parentWidget()->height() - 20; }
 
  private slots:
   void init() {
+    QSettings(QStringLiteral("lorvane"), QStringLiteral("lorvane")).clear();
     FDir = std::make_unique<TTempDir>();
     WriteFile(File("people.txt"), People);
     FWindow = std::make_unique<TFormMain>();
@@ -312,16 +355,16 @@ class GuiTest : public QObject {
     QTest::addColumn<QString>("reason");
     QTest::newRow("start, missing") << "start"
                                     << "missing.txt"
-                                    << "No such file or directory";
+                                    << "文件或文件夹不存在";
     QTest::newRow("drop, missing") << "drop"
                                    << "missing.txt"
-                                   << "No such file or directory";
+                                   << "文件或文件夹不存在";
     QTest::newRow("start, folder") << "start"
                                    << "folder"
-                                   << "Is a directory";
+                                   << "这是一个文件夹";
     QTest::newRow("drop, folder") << "drop"
                                   << "folder"
-                                  << "Is a directory";
+                                  << "这是一个文件夹";
   }
 
   void aFileThatCannotBeOpenedAtStartOrByDropShowsTheOpenMessage() {
@@ -365,6 +408,17 @@ class GuiTest : public QObject {
     Sort([](TFormSetSortKey*) {});
     qputenv("LC_ALL", locale);
     QCOMPARE(Column(*FWindow, 0), QStringList({"李四", "王五", "张三", "赵六"}));
+  }
+
+  // A tab takes no more room than the byte it is: the text shows whole, the
+  // tab as a space, instead of "…" in a column wide enough for it.
+  void tabsInsideFieldsShowAsSpaces() {
+    WriteFile(File("tabs.txt"), "a\tb\tc\nlonger\tx\ty\n");
+    Open(File("tabs.txt"));
+    QCOMPARE(Column(*FWindow, 0), QStringList({"a b c", "longer x y"}));
+    const QFontMetrics metrics(FWindow->ListView->font());
+    const int margin = FWindow->ListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    QVERIFY(FWindow->ListView->columnWidth(0) >= metrics.horizontalAdvance("longer x y") + 2 * margin);
   }
 
   void longFieldsAreMeasuredUpToSixtyFourBytes() {
@@ -422,11 +476,46 @@ class GuiTest : public QObject {
     FWindow->BtnSpit->click();
 
     QVERIFY2(message.contains(QString::fromStdString(File("people.txt"))), qPrintable(message));
-    QVERIFY2(message.contains("No such file or directory"), qPrintable(message));
+    QVERIFY2(message.contains("文件或文件夹不存在"), qPrintable(message));
     QCOMPARE(FWindow->ListView->model()->rowCount(), 0);
     QCOMPARE(FWindow->ListView->model()->columnCount(), 0);
     QCOMPARE(FWindow->Document().RowCount(), 0);
     QVERIFY(ButtonsEnabled(*FWindow));
+  }
+
+  // What the engine refuses is said in Chinese, with its values.
+  void refusedEncodingsAreWordedInChinese_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("UTF-16 ending inside a character")
+        << QByteArray(
+               "\xFF\xFE"
+               "a\0"
+               "b",
+               5)
+        << "文件不是有效的 UTF-16LE 编码（字节偏移 4 处）：文件在一个字符的中间结束";
+    QTest::newRow("UTF-16 with an unpaired surrogate") << QByteArray(
+                                                              "\xFF\xFE"
+                                                              "a\0"
+                                                              "\x00\xD8"
+                                                              "b\0",
+                                                              8)
+                                                       << "文件不是有效的 UTF-16LE 编码（字节偏移 4 处）";
+    QTest::newRow("UTF-32") << QByteArray(
+                                   "\xFF\xFE\0\0"
+                                   "a\0\0\0",
+                                   8)
+                            << "文件以 UTF-32LE 的字节顺序标记（BOM）开头；不支持 UTF-32 文件";
+  }
+
+  void refusedEncodingsAreWordedInChinese() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    WriteFile(File("in.txt"), bytes.toStdString());
+    QString message;
+    CatchMessage(message);
+    Open(File("in.txt"));
+    QCOMPARE(message, "无法打开文件“" + QString::fromStdString(File("in.txt")) + "”：" + reason);
   }
 
   void aFileWithoutRowsShowsNoMessage() {
@@ -540,7 +629,7 @@ class GuiTest : public QObject {
     int height = 0;
     Sort([&](TFormSetSortKey* dialog) {
       rows = dialog->KeyCount;
-      height = dialog->height() - Overhang(dialog);
+      height = dialog->height() - dialog->PanelOptions->height() - Overhang(dialog);
       presetIndex = KeyCombo(dialog, 0)->currentIndex();
       otherIndex = KeyCombo(dialog, 1)->currentIndex();
       ascending = !DescButton(dialog, 0)->isChecked();
@@ -562,6 +651,309 @@ class GuiTest : public QObject {
     Sort([&](TFormSetSortKey* dialog) { emptied = KeyCombo(dialog, 0)->currentIndex(); });
     QCOMPARE(emptied, 1);
     QCOMPARE(Column(*FWindow, 0), QStringList({"alice", "Alice", "bob", "张伟", "李娜"}));
+  }
+
+  // The window's sort, saved, writes what lorvane-sort writes with the same
+  // keys, --header and --collation.
+  void sortsAndSavesAsTheCommandLine_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("firstColumn");
+    const QStringList strokes = {"姓名", "丁", "王", "田", "李", "明", "赵"};
+    QTest::newRow("numbers descending under a header") << "cities.txt" << QStringList{"3:desc:num"} << true << 0
+                                                       << QStringList{"姓名", "赵", "丁", "田", "明", "王", "李"};
+    QTest::newRow("the same numbers as text") << "cities.txt" << QStringList{"3:desc"} << true << 0
+                                              << QStringList{"姓名", "赵", "丁", "李", "明", "田", "王"};
+    QTest::newRow("numbers ascending, the header sorted with them")
+        << "cities.txt" << QStringList{"3:num"} << false << 0
+        << QStringList{"姓名", "李", "王", "明", "田", "丁", "赵"};
+    QTest::newRow("stroke order") << "cities.txt" << QStringList{"1"} << true << 2 << strokes;
+    QTest::newRow("pinyin order") << "cities.txt" << QStringList{"1"} << true << 1
+                                  << QStringList{"姓名", "丁", "李", "明", "田", "王", "赵"};
+    QTest::newRow("radical order") << "cities.txt" << QStringList{"1:desc"} << true << 3
+                                   << QStringList{"姓名", "赵", "田", "王", "李", "明", "丁"};
+    QTest::newRow("zhuyin order") << "cities.txt" << QStringList{"1"} << true << 4
+                                  << QStringList{"姓名", "明", "丁", "田", "李", "赵", "王"};
+    QTest::newRow("city in stroke order, then number") << "cities.txt" << QStringList{"2", "3:num"} << true << 2
+                                                       << QStringList{"姓名", "李", "王", "明", "丁", "田", "赵"};
+    QTest::newRow("natural") << "chapters.txt" << QStringList{"1:natural"} << false << 0
+                             << QStringList{"file9", "file10", "第2章", "第10章"};
+    QTest::newRow("natural descending in stroke order") << "chapters.txt" << QStringList{"1:desc:natural"} << false << 2
+                                                        << QStringList{"file10", "file9", "第10章", "第2章"};
+  }
+
+  void sortsAndSavesAsTheCommandLine() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, keys);
+    QFETCH(bool, header);
+    QFETCH(int, order);
+    QFETCH(QStringList, firstColumn);
+    WriteFile(File("cities.txt"),
+              "姓名;城市;编号\n赵;北京;995\n李;上海;9\n明;广州;89\n田;北京;885\n王;上海;10\n丁;广州;994\n");
+    WriteFile(File("chapters.txt"), "第10章;x\n第2章;y\nfile10;z\nfile9;w\n");
+    Open(File(file.toStdString()));
+    Sort([&](TFormSetSortKey* dialog) {
+      for (int row = 0; row < keys.size(); ++row) ChooseKey(dialog, row, keys[row]);
+      dialog->HeaderCheck->setChecked(header);
+      dialog->OrderCombo->setCurrentIndex(order);
+    });
+    QCOMPARE(QStringList(Column(*FWindow, 0)), firstColumn);
+
+    std::vector<std::string> arguments = {"-o", "-"};
+    for (const QString& key : keys) arguments.insert(arguments.end(), {"-k", key.toStdString()});
+    if (header) arguments.push_back("--header");
+    if (order > 0) arguments.push_back(std::string("--collation=") + SortOrders[order].Collation);
+    arguments.push_back(file.toStdString());
+    const TRun cli = RunCli(*FDir, arguments);
+    QCOMPARE(cli.Exit, 0);
+    QCOMPARE(SaveAs("saved.txt"), cli.Out);
+  }
+
+  // Every sort command starts each row as 文本; the header row stays as set
+  // until the next load, and names the columns meanwhile.
+  void kindsResetAndTheHeaderRowBelongsToTheFile() {
+    WriteFile(File("cities.txt"), "姓名;城市;编号\n赵;北京;995\n李;上海;9\n");
+    Open(File("cities.txt"));
+    Sort([](TFormSetSortKey* dialog) {
+      ChooseKey(dialog, 0, "3:num");
+      dialog->HeaderCheck->setChecked(true);
+    });
+    QCOMPARE(FWindow->ListView->model()->headerData(1, Qt::Horizontal).toString(), QString("2（城市）"));
+
+    int kind = -2;
+    bool headerChecked = false;
+    QString label;
+    Sort([&](TFormSetSortKey* dialog) {
+      kind = KindCombo(dialog, 0)->currentIndex();
+      headerChecked = dialog->HeaderCheck->isChecked();
+      label = KeyCombo(dialog, 1)->itemText(2);
+    });
+    QCOMPARE(kind, 0);
+    QVERIFY(headerChecked);
+    QCOMPARE(label, QString("列 2（城市）"));
+    QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "李", "赵"}));
+
+    Open(File("cities.txt"));
+    Sort([&](TFormSetSortKey* dialog) {
+      headerChecked = dialog->HeaderCheck->isChecked();
+      label = KeyCombo(dialog, 1)->itemText(2);
+    });
+    QVERIFY(!headerChecked);
+    QCOMPARE(label, QString("列 2"));
+    QCOMPARE(FWindow->ListView->model()->headerData(1, Qt::Horizontal).toString(), QString("2"));
+  }
+
+  // A header row turned on after a sort without one is the file's first row.
+  void theHeaderRowIsTheFilesFirstRow() {
+    WriteFile(File("cities.txt"), "姓名;城市\n赵;北京\n李;上海\n");
+    Open(File("cities.txt"));
+    Sort([](TFormSetSortKey* dialog) { DescButton(dialog, 0)->click(); });
+    QCOMPARE(Column(*FWindow, 0), QStringList({"赵", "李", "姓名"}));
+    Sort([](TFormSetSortKey* dialog) { dialog->HeaderCheck->setChecked(true); });
+    QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "李", "赵"}));
+  }
+
+  // The order chosen last is offered at the next sort, also in the next
+  // run; a cancelled dialog remembers nothing.
+  void theSortOrderIsRememberedAcrossRuns() {
+    Open(File("people.txt"));
+    Sort([](TFormSetSortKey* dialog) { dialog->OrderCombo->setCurrentIndex(2); });
+    LeaveWithoutOK<TFormSetSortKey>(FWindow->BtnSort, false,
+                                    [](TFormSetSortKey* dialog) { dialog->OrderCombo->setCurrentIndex(4); });
+
+    FWindow = std::make_unique<TFormMain>();
+    FWindow->show();
+    Open(File("people.txt"));
+    QString offered;
+    Sort([&offered](TFormSetSortKey* dialog) { offered = dialog->OrderCombo->currentText(); });
+    QCOMPARE(offered, QString("笔画"));
+  }
+
+  // The keyboard path through the dialog is the same at every opening: the
+  // focus starts on the first key row, Tab visits every control once and
+  // nothing unseen, Up and Down change the chooser in focus.
+  void sortDialogKeyboardPath_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("firstColumn");
+    QTest::newRow("column 2 descending, then column 1")
+        << QStringList{"Down", "Tab", "Down", "Tab", "Tab", "Down", "Return"}
+        << QStringList{"alice", "张伟", "李娜", "Alice", "bob"};
+    QTest::newRow("column 3 as a number, descending")
+        << QStringList{"Down", "Down", "Tab", "Down", "Tab", "Down", "Return"}
+        << QStringList{"李娜", "张伟", "alice", "Alice", "bob"};
+    QTest::newRow("emptied, down to column 1 again, up to ascending")
+        << QStringList{"Up", "Down", "Tab", "Down", "Up", "Return"}
+        << QStringList{"alice", "Alice", "bob", "张伟", "李娜"};
+    QTest::newRow("back to the options and forth to the first row")
+        << QStringList{"Shift+Tab", "Shift+Tab", "Tab", "Tab", "Down", "Tab", "Down", "Return"}
+        << QStringList{"alice", "张伟", "李娜", "Alice", "bob"};
+  }
+
+  void sortDialogKeyboardPath() {
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, firstColumn);
+    Open(File("people.txt"));
+    for (int opening = 0; opening < 3; ++opening) {
+      QWidget* startFocus = nullptr;
+      QComboBox* firstRow = nullptr;
+      WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
+        QApplication::setActiveWindow(dialog);
+        startFocus = QApplication::focusWidget();
+        firstRow = KeyCombo(dialog, 0);
+        PressKeys(keys);
+      });
+      // Each opening starts from the order of the file.
+      FWindow->OpenFile(File("people.txt"));
+      FWindow->BtnSort->click();
+      QCOMPARE(startFocus, static_cast<QWidget*>(firstRow));
+      QCOMPARE(Column(*FWindow, 0), firstColumn);
+    }
+  }
+
+  // Tab visits each control once, and Shift+Tab the same way back.
+  void tabVisitsEveryControlOnce() {
+    Open(File("people.txt"));
+    const QStringList cycle = {"KeyCombo0",  "AscButton0",  "KindCombo0", "KeyCombo1",  "AscButton1",
+                               "KindCombo1", "KeyCombo2",   "AscButton2", "KindCombo2", "BtnOK",
+                               "BtnCancel",  "HeaderCheck", "OrderCombo"};
+    QStringList forward;
+    QStringList backward;
+    WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
+      QApplication::setActiveWindow(dialog);
+      for (int step = 0; step < cycle.size(); ++step) {
+        forward << QApplication::focusWidget()->objectName();
+        PressKeys({"Tab"});
+      }
+      for (int step = 0; step < cycle.size(); ++step) {
+        PressKeys({"Shift+Tab"});
+        backward.prepend(QApplication::focusWidget()->objectName());
+      }
+      dialog->BtnCancel->click();
+    });
+    FWindow->BtnSort->click();
+    QCOMPARE(forward, cycle);
+    QCOMPARE(backward, cycle);
+  }
+
+  // The status bar names what is loaded, and after a save where it went.
+  void statusBarDescribesTheFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("status");
+    QTest::newRow("UTF-8, LF") << QByteArray("b;1\na;2\nc;3\n")
+                               << QStringList{"文件：in.txt", "3 行", "2 列", "编码：UTF-8", "换行符：LF"};
+    QTest::newRow("UTF-8 with a mark, CR LF")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "b;1;x\r\na\r\n")
+        << QStringList{"文件：in.txt", "2 行", "3 列", "编码：UTF-8（带 BOM）", "换行符：CR LF"};
+    QTest::newRow("UTF-16LE with its mark")
+        << QByteArray(
+               "\xFF\xFE"
+               "b\0;\0"
+               "1\0\n\0",
+               10)
+        << QStringList{"文件：in.txt", "1 行", "2 列", "编码：UTF-16LE（带 BOM）", "换行符：LF"};
+    QString many = "x\n";
+    QTest::newRow("thousands grouped") << QByteArray(QString(many.repeated(12345)).toUtf8())
+                                       << QStringList{"文件：in.txt", "12,345 行", "1 列", "编码：UTF-8", "换行符：LF"};
+  }
+
+  void statusBarDescribesTheFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, status);
+    WriteFile(File("in.txt"), bytes.toStdString());
+    Open(File("in.txt"));
+    const TStatusBar* bar = FWindow->StatusBar;
+    const auto shown = [bar] {
+      QStringList texts;
+      for (const QLabel* label : {bar->LabelFile, bar->LabelRows, bar->LabelColumns, bar->LabelEncoding,
+                                  bar->LabelLineBreak, bar->LabelSaved}) {
+        if (label->isVisibleTo(bar)) texts << label->text();
+      }
+      return texts;
+    };
+    QCOMPARE(shown(), status);
+    SaveAs("out.txt");
+    QCOMPARE(shown(), status + QStringList{"已保存到：" + QString::fromStdString(File("out.txt"))});
+
+    // A file that cannot be read leaves nothing described.
+    QString message;
+    CatchMessage(message);
+    FWindow->OpenFile(File("gone.txt"));
+    QCOMPARE(shown(), QStringList());
+  }
+
+  // The open dialog starts in the folder a file was last opened from, also
+  // in the next run.
+  void theOpenDialogStartsInTheFolderUsedLast() {
+    QDir(QString::fromStdString(FDir->Path())).mkdir("sub");
+    WriteFile(File("sub/in.txt"), "x\n");
+    Open(File("sub/in.txt"));
+
+    FWindow = std::make_unique<TFormMain>();
+    FWindow->show();
+    QString folder;
+    WhenModal<QFileDialog>([&folder](QFileDialog* dialog) {
+      folder = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    FWindow->BtnOpen->click();
+    QCOMPARE(folder, QDir(QString::fromStdString(File("sub"))).absolutePath());
+  }
+
+  // Rows selected by mouse and keyboard copy as spreadsheets paste them:
+  // the rows in the list's order, fields as shown, tab-separated.
+  void copyPutsTheSelectedRowsOnTheClipboard_data() {
+    QTest::addColumn<QStringList>("clicks");  // "row", "shift row", "ctrl row" or "all"
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("Ctrl+A") << QStringList{"all"} << false
+                            << "张伟\t北京\t41\nAlice\t上海\t35\n李娜\t北京\t47\nbob\t上海\t24\nalice\t广州\t37\n";
+    QTest::newRow("one row") << QStringList{"2"} << false << "李娜\t北京\t47\n";
+    QTest::newRow("Shift extends") << QStringList{"1", "shift 3"} << false
+                                   << "Alice\t上海\t35\n李娜\t北京\t47\nbob\t上海\t24\n";
+    QTest::newRow("Ctrl adds, top to bottom whatever the clicks' order")
+        << QStringList{"4", "ctrl 0"} << false << "张伟\t北京\t41\nalice\t广州\t37\n";
+    QTest::newRow("Ctrl takes one away") << QStringList{"all", "ctrl 1", "ctrl 2", "ctrl 3"} << false
+                                         << "张伟\t北京\t41\nalice\t广州\t37\n";
+    QTest::newRow("in the sorted order") << QStringList{"0", "shift 1"} << true << "李娜\t北京\t47\n张伟\t北京\t41\n";
+  }
+
+  void copyPutsTheSelectedRowsOnTheClipboard() {
+    QFETCH(QStringList, clicks);
+    QFETCH(bool, sorted);
+    QFETCH(QString, copied);
+    Open(File("people.txt"));
+    if (sorted) Sort([](TFormSetSortKey* dialog) { ChooseKey(dialog, 0, "3:desc:num"); });
+    QApplication::clipboard()->clear();
+    TListView* list = FWindow->ListView;
+    for (const QString& click : clicks) {
+      if (click == "all") {
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        continue;
+      }
+      const QStringList parts = click.split(' ');
+      const Qt::KeyboardModifiers modifiers = parts.size() == 1     ? Qt::NoModifier
+                                              : parts[0] == "shift" ? Qt::ShiftModifier
+                                                                    : Qt::ControlModifier;
+      const QRect cell = list->visualRect(list->model()->index(parts.last().toInt(), 1));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+  }
+
+  // A field that holds a tab (shown as a space) or a leading quote pastes
+  // into one cell; an empty field is an empty cell. (The text after the
+  // closing quote keeps the file from being read as quoted fields.)
+  void copiedFieldsStayInTheirCells() {
+    WriteFile(File("odd.txt"), "a\tb;\"q\"r;\nx;;z\n");
+    Open(File("odd.txt"));
+    QTest::keyClick(FWindow->ListView, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(FWindow->ListView, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("a b\t\"\"\"q\"\"r\"\t\nx\t\tz\n"));
   }
 
   void picking_cancel_entry_empties_the_combo() {
@@ -636,7 +1028,9 @@ class GuiTest : public QObject {
     QFETCH(int, height);
     OpenColumns(columns);
     int seen = 0;
-    Sort([&seen](TFormSetSortKey* dialog) { seen = dialog->height() - Overhang(dialog); });
+    Sort([&seen](TFormSetSortKey* dialog) {
+      seen = dialog->height() - dialog->PanelOptions->height() - Overhang(dialog);
+    });
     QCOMPARE(seen, height);
   }
 
@@ -677,8 +1071,9 @@ class GuiTest : public QObject {
       QWidget* panel = KeyCombo(form, row)->parentWidget();
       QCOMPARE(panel->geometry().topLeft(), QPoint(0, 8 + 28 * row));
       QVERIFY(panel->height() <= 28);
-      for (QWidget* control : {static_cast<QWidget*>(KeyCombo(form, row)), static_cast<QWidget*>(AscButton(form, row)),
-                               static_cast<QWidget*>(DescButton(form, row))}) {
+      for (QWidget* control :
+           {static_cast<QWidget*>(KeyCombo(form, row)), static_cast<QWidget*>(AscButton(form, row)),
+            static_cast<QWidget*>(DescButton(form, row)), static_cast<QWidget*>(KindCombo(form, row))}) {
         QVERIFY2(panel->rect().contains(control->geometry()), qPrintable(control->objectName()));
         QVERIFY2(control->height() >= control->sizeHint().height(), qPrintable(control->objectName()));
       }
@@ -687,6 +1082,7 @@ class GuiTest : public QObject {
       QCOMPARE(DescButton(form, row)->x(), 165);
       QVERIFY(AscButton(form, row)->geometry().right() < DescButton(form, row)->x());
       QVERIFY(AscButton(form, row)->width() >= AscButton(form, row)->sizeHint().width());
+      QVERIFY(DescButton(form, row)->geometry().right() < KindCombo(form, row)->x());
     }
   }
 
@@ -754,7 +1150,7 @@ class GuiTest : public QObject {
     FWindow->BtnSave->click();
 
     QVERIFY2(message.contains(QString::fromStdString(target)), qPrintable(message));
-    QVERIFY2(message.contains("No such file or directory"), qPrintable(message));
+    QVERIFY2(message.contains("文件或文件夹不存在"), qPrintable(message));
     QVERIFY(FViewed.empty());
     QVERIFY(ButtonsEnabled(*FWindow));
   }
@@ -1023,6 +1419,8 @@ class GuiTest : public QObject {
 }  // namespace lorvane::ui
 
 int main(int argc, char** argv) {
+  // What the window remembers goes to a folder of the tests' own.
+  QStandardPaths::setTestModeEnabled(true);
   QApplication application(argc, argv);
   lorvane::ui::SetUpApplication(application);
   lorvane::ui::GuiTest test;

@@ -1,0 +1,24 @@
+#include "ui/Settings.h"
+
+#include <QSettings>
+
+namespace lorvane::ui {
+
+namespace {
+
+constexpr const char* CollationKey = "sort/collation";
+constexpr const char* OpenFolderKey = "files/openFolder";
+
+QSettings Store() { return QSettings(QStringLiteral("lorvane"), QStringLiteral("lorvane")); }
+
+}  // namespace
+
+QString SavedCollation() { return Store().value(QLatin1String(CollationKey)).toString(); }
+
+void SaveCollation(const QString& collation) { Store().setValue(QLatin1String(CollationKey), collation); }
+
+QString LastOpenFolder() { return Store().value(QLatin1String(OpenFolderKey)).toString(); }
+
+void SaveLastOpenFolder(const QString& folder) { Store().setValue(QLatin1String(OpenFolderKey), folder); }
+
+}  // namespace lorvane::ui

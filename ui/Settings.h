@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace lorvane::ui {
+
+// What the window remembers from one run to the next, in the user's
+// configuration folder.
+
+// The collation of the sort order last chosen ("" for the locale's).
+QString SavedCollation();
+void SaveCollation(const QString& collation);
+
+// The folder a file was last opened from; empty before the first.
+QString LastOpenFolder();
+void SaveLastOpenFolder(const QString& folder);
+
+}  // namespace lorvane::ui

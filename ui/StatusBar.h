@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStatusBar>
+
+#include "document/TableDocument.h"
+
+class QLabel;
+
+namespace lorvane::ui {
+
+// The bar at the window's foot: what is loaded (the file's name, its rows
+// and columns, its encoding and line break) and where it was last saved.
+class TStatusBar final : public QStatusBar {
+  Q_OBJECT
+
+ public:
+  explicit TStatusBar(QWidget* parent);
+
+  // Describes the loaded `document`; a document without rows shows nothing.
+  // Forgets any saved path.
+  void ShowDocument(const TTableDocument& document);
+  void ShowSaved(const std::string& path);
+
+  QLabel* LabelFile;
+  QLabel* LabelRows;
+  QLabel* LabelColumns;
+  QLabel* LabelEncoding;
+  QLabel* LabelLineBreak;
+  QLabel* LabelQuotes;
+  QLabel* LabelSaved;
+
+ private:
+  QLabel* AddLabel(const char* name, bool stretches);
+};
+
+}  // namespace lorvane::ui
