@@ -72,15 +72,15 @@ class TRecordScanner {
           break;
         case TWhere::FieldStart:
           ++FFieldCount;
-          if (*p == QuoteChar) {
-            SawQuoted = true;
-            FOpenOffset = offset + (p - begin);
-            FWhere = TWhere::InQuotes;
-            ++p;
-          } else {
+          if (*p != QuoteChar) {
             FWhere = TWhere::Unquoted;
+            break;
           }
-          break;
+          SawQuoted = true;
+          FOpenOffset = offset + (p - begin);
+          FWhere = TWhere::InQuotes;
+          if (++p == end) return end;
+          [[fallthrough]];
         case TWhere::Unquoted: {
           if (lineEnd == nullptr || lineEnd < p) {
             lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
@@ -102,7 +102,8 @@ class TRecordScanner {
           if (quote == nullptr) return end;
           p = quote + 1;
           FWhere = TWhere::QuoteSeen;
-          break;
+          if (p == end) return end;
+          [[fallthrough]];
         }
         case TWhere::QuoteSeen:
           if (*p == QuoteChar) {
