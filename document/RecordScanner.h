@@ -81,22 +81,6 @@ class TRecordScanner {
           FWhere = TWhere::InQuotes;
           if (++p == end) return end;
           [[fallthrough]];
-        case TWhere::Unquoted: {
-          if (lineEnd == nullptr || lineEnd < p) {
-            lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
-            if (lineEnd == nullptr) lineEnd = end;
-          }
-          const char* separator = FSplitChar == '\0' ? nullptr : FindByte(p, lineEnd, FSplitChar);
-          if (separator != nullptr) {
-            p = separator + 1;
-            FWhere = TWhere::FieldStart;
-            break;
-          }
-          if (lineEnd == end) return end;
-          p = lineEnd + 1;
-          if (!EndRecord(p - 1, onRecord)) return p;
-          break;
-        }
         case TWhere::InQuotes: {
           const char* quote = FindByte(p, end, QuoteChar);
           if (quote == nullptr) return end;
@@ -123,6 +107,22 @@ class TRecordScanner {
             return p;
           }
           break;
+        case TWhere::Unquoted: {
+          if (lineEnd == nullptr || lineEnd < p) {
+            lineEnd = static_cast<const char*>(std::memchr(p, '\n', end - p));
+            if (lineEnd == nullptr) lineEnd = end;
+          }
+          const char* separator = FSplitChar == '\0' ? nullptr : FindByte(p, lineEnd, FSplitChar);
+          if (separator != nullptr) {
+            p = separator + 1;
+            FWhere = TWhere::FieldStart;
+            break;
+          }
+          if (lineEnd == end) return end;
+          p = lineEnd + 1;
+          if (!EndRecord(p - 1, onRecord)) return p;
+          break;
+        }
       }
     }
     return end;
