@@ -138,6 +138,14 @@ void WarnQuotesNotRead(const std::string& name, const lorvane::TQuoteFault& faul
             << "\n";
 }
 
+// The loader's rules dropped the text after a CR or NUL byte inside a field.
+void WarnTextLost(const std::string& name, std::int64_t rows) {
+  if (rows == 0) return;
+  EndProgressLine();
+  std::cerr << ProgramName << ": " << name << ": warning: " << rows << (rows == 1 ? " line lost" : " lines lost")
+            << " the text after a CR or NUL byte inside a field\n";
+}
+
 // What --timings says of the separator and the quotes.
 void PrintReading(char splitChar, bool guessed, bool quotesRead) {
   const std::string separator = splitChar == '\0'   ? "none"
@@ -212,6 +220,7 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
   const lorvane::TCollator collator = CollatorFor(options, job.Encoding.LocaleCodePage);
   const auto report = [&](const lorvane::TExternalResult& result, const std::string& outputName) {
     WarnQuotesNotRead(InputName(options), result.QuoteFault);
+    WarnTextLost(InputName(options), result.RowsLosingText);
     if (phases != nullptr)
       PrintReading(job.SplitChar, options.GuessSeparator && job.SplitChar != options.SplitChar, result.QuotesRead);
     return ReportExternal(result, job, outputName);
@@ -251,6 +260,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   const lorvane::TLoadResult load = document.LoadDocument(phases, progress);
   if (load.Status == lorvane::TLoadStatus::Failed) return FileError(InputName(options), load.Reason);
   WarnQuotesNotRead(InputName(options), load.QuoteFault);
+  WarnTextLost(InputName(options), load.RowsLosingText);
   if (phases != nullptr) {
     std::fprintf(stderr, "%-28s %s (%s)\n", "encoding", document.Encoding().Name.c_str(),
                  lorvane::EncodingSourceName(document.Encoding().Source));

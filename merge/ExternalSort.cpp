@@ -179,6 +179,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
       MarkPhase(phases, "sort and write");
       if (!status.Ok()) return Fail(TExternalFailure::Output, std::move(status), chunks.ColCount());
       done.ColCount = chunks.ColCount();
+      done.RowsLosingText = chunks.RowsLosingText();
       return done;
     }
     TSortRun run;
@@ -213,6 +214,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   }
   MarkPhase(phases, "merge");
   done.ColCount = chunks.ColCount();
+  done.RowsLosingText = chunks.RowsLosingText();
   return done;
 }
 

@@ -42,9 +42,10 @@ enum class TExternalFailure {
 struct TExternalResult {
   TExternalFailure Failure = TExternalFailure::None;
   TIoStatus Status = TIoStatus::Success();
-  std::int64_t ColCount = 0;  // the file's, once known
-  bool QuotesRead = false;    // the file's quoted fields were read as such
-  TQuoteFault QuoteFault;     // why Auto read the file line by line
+  std::int64_t ColCount = 0;        // the file's, once known
+  bool QuotesRead = false;          // the file's quoted fields were read as such
+  TQuoteFault QuoteFault;           // why Auto read the file line by line
+  std::int64_t RowsLosingText = 0;  // as a load would say (see TLoadResult), once the file is read
 };
 
 // Whether loading and sorting the file at `path` whole is expected to stay

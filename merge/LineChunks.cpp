@@ -235,6 +235,7 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     }
     text.LineBreak = FLineBreak;
     FColCount = text.ColCount;
+    FRowsLosingText += text.RowsLosingText;
     FTextStarted = true;
     // The next piece reads what, at this piece's cost per byte, the budget
     // holds, and a little less, so that most of it is kept.

@@ -56,6 +56,9 @@ class TLineChunks {
   bool QuotesRead() const { return FQuotesRead; }
   // Why Auto does not read quotes, once the file is open.
   const TQuoteFault& QuoteFault() const { return FQuoteFault; }
+  // Rows of the pieces so far that lost text after a CR or NUL byte (see
+  // TSplitText).
+  std::int64_t RowsLosingText() const { return FRowsLosingText; }
 
  private:
   struct TCut {
@@ -84,6 +87,7 @@ class TLineChunks {
   std::int64_t FColCount = 0;
   bool FTextStarted = false;
   bool FDone = false;
+  std::int64_t FRowsLosingText = 0;
   std::vector<char> FCarry;   // read, but beyond the last piece
   std::size_t FNextRead = 0;  // how much the next piece reads, from what the last one cost
 };

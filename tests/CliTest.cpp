@@ -793,6 +793,39 @@ TEST(Cli, ADeviceOrFifoAsOutputIsWrittenInto) {
   ExpectShellRuns({{"in.txt", "c;2\na;1\nb;3\n"}}, cases);
 }
 
+// The loader's rules drop the text after a CR or NUL byte inside a field,
+// and the rows after the first of a file of CR line ends: said once, in
+// memory and through runs, without changing the exit status.
+TEST(Cli, TextDroppedAfterACrOrNulIsWarnedAbout) {
+  using namespace std::string_literals;
+  const std::string twoLines =
+      "lorvane-sort: in.txt: warning: 2 lines lost the text after a CR or NUL byte inside a field\n";
+  const TShellCase cases[] = {
+      {.Name = "in memory",
+       .CommandLine = R"("$SORT" -t ';' -o - in.txt)",
+       .Out = "w;ok\r\nx;b\r\ny;a\r\n",
+       .Err = twoLines},
+      {.Name = "through runs",
+       .CommandLine = R"("$SORT" -S 1 -t ';' -o - in.txt)",
+       .Out = "w;ok\r\nx;b\r\ny;a\r\n",
+       .Err = twoLines},
+      {.Name = "quoted fields",
+       .CommandLine = R"("$SORT" -t ';' -o - quoted.csv)",
+       .Out = "\"q\";1\n\"s\r\";2\n",
+       .Err = "lorvane-sort: quoted.csv: warning: 1 line lost the text after a CR or NUL byte inside a field\n"},
+      {.Name = "CR line ends",
+       .CommandLine = R"("$SORT" -o - cr.txt)",
+       .Out = "c\r\n",
+       .Err = "lorvane-sort: cr.txt: warning: 1 line lost the text after a CR or NUL byte inside a field\n"},
+      {.Name = "nothing lost", .CommandLine = R"("$SORT" -t ';' -o - crlf.txt)", .Out = "a;1\r\nb;2\r\n"},
+  };
+  ExpectShellRuns({{"in.txt", "x;b\0c\ny;a\rz\r\nw;ok\r\n"s},
+                   {"quoted.csv", "\"q\0r\";1\n\"s\r\";2\r\n"s},
+                   {"cr.txt", "c\rb\ra\r"},
+                   {"crlf.txt", "b;2\r\na;1\r\n"}},
+                  cases);
+}
+
 // A byte beyond ASCII is a character of its own only in a single-byte
 // encoding; in UTF-8 it would never match (or split characters).
 TEST(Cli, ASeparatorThatIsNoCharacterOfTheFileIsRefused) {
