@@ -120,9 +120,21 @@ int PrintToStandardOutput(const std::string& text) {
   return status.Ok() ? ExitWritten : FileError(StandardOutputLabel, status.Reason());
 }
 
+// A file sorted through runs passes through the same phases once a piece:
+// each is shown once, with the time of all its passes, in the order first met.
 void PrintTimings(const lorvane::TPhaseLog& phases) {
-  double total = 0;
+  std::vector<std::pair<std::string, double>> summed;
   for (const auto& [name, seconds] : phases.Phases()) {
+    const auto same =
+        std::find_if(summed.begin(), summed.end(), [&](const auto& phase) { return phase.first == name; });
+    if (same == summed.end()) {
+      summed.emplace_back(name, seconds);
+    } else {
+      same->second += seconds;
+    }
+  }
+  double total = 0;
+  for (const auto& [name, seconds] : summed) {
     std::fprintf(stderr, "%-28s %8.3f s\n", name.c_str(), seconds);
     total += seconds;
   }
@@ -136,6 +148,19 @@ void WarnQuotesNotRead(const std::string& name, const lorvane::TQuoteFault& faul
   std::cerr << ProgramName << ": " << name
             << ": warning: quotes not read, the file is read line by line: " << lorvane::DescribeQuoteFault(fault)
             << "\n";
+}
+
+// The loader's rules dropped the text after a CR or NUL byte inside a field.
+void WarnTextLost(const std::string& name, std::int64_t rows) {
+  if (rows == 0) return;
+  EndProgressLine();
+  std::cerr << ProgramName << ": " << name << ": warning: " << rows << (rows == 1 ? " line lost" : " lines lost")
+            << " the text after a CR or NUL byte inside a field\n";
+}
+
+// What --timings says of the encoding.
+void PrintEncoding(const std::string& name, lorvane::TEncodingSource source) {
+  std::fprintf(stderr, "%-28s %s (%s)\n", "encoding", name.c_str(), lorvane::EncodingSourceName(source));
 }
 
 // What --timings says of the separator and the quotes.
@@ -212,6 +237,11 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
   const lorvane::TCollator collator = CollatorFor(options, job.Encoding.LocaleCodePage);
   const auto report = [&](const lorvane::TExternalResult& result, const std::string& outputName) {
     WarnQuotesNotRead(InputName(options), result.QuoteFault);
+    WarnTextLost(InputName(options), result.RowsLosingText);
+    if (phases != nullptr && !result.EncodingName.empty()) {
+      // Only a file in the locale's character set, as it stands, is sorted through runs.
+      PrintEncoding(result.EncodingName, lorvane::TEncodingSource::Locale);
+    }
     if (phases != nullptr)
       PrintReading(job.SplitChar, options.GuessSeparator && job.SplitChar != options.SplitChar, result.QuotesRead);
     return ReportExternal(result, job, outputName);
@@ -251,9 +281,9 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   const lorvane::TLoadResult load = document.LoadDocument(phases, progress);
   if (load.Status == lorvane::TLoadStatus::Failed) return FileError(InputName(options), load.Reason);
   WarnQuotesNotRead(InputName(options), load.QuoteFault);
+  WarnTextLost(InputName(options), load.RowsLosingText);
   if (phases != nullptr) {
-    std::fprintf(stderr, "%-28s %s (%s)\n", "encoding", document.Encoding().Name.c_str(),
-                 lorvane::EncodingSourceName(document.Encoding().Source));
+    PrintEncoding(document.Encoding().Name, document.Encoding().Source);
     PrintReading(document.SplitChar(), options.GuessSeparator && document.SplitChar() != options.SplitChar,
                  document.QuotesRead());
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "document/Common.h"
 #include "document/QuoteMode.h"
@@ -79,13 +81,43 @@ void Measure(std::int64_t& width, const char* field) {
   width = std::max(width, static_cast<std::int64_t>(std::strlen(field)));
 }
 
+std::string WithoutCrAndNul(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  std::copy_if(text.begin(), text.end(), std::back_inserter(kept), [](char c) { return c != CR && c != '\0'; });
+  return kept;
+}
+
+// Whether the cut record whose bytes were `raw` lost text: its fields,
+// written back, say less than `raw` once CR and NUL bytes are set aside.
+bool LostText(std::string_view raw, const char* const* fields, std::int64_t colCount, const std::uint64_t* quoted,
+              std::int64_t firstBit, char splitChar) {
+  std::string written;
+  for (std::int64_t column = 0; column < colCount && fields[column] != EmptyField; ++column) {
+    if (column != 0) written += splitChar;
+    const std::size_t length = std::strlen(fields[column]);
+    if (QuotedBit(quoted, firstBit + column)) {
+      const std::size_t at = written.size();
+      written.resize(at + WrittenFieldLength(fields[column], length, true));
+      WriteQuotedField(fields[column], length, written.data() + at);
+    } else {
+      written.append(fields[column], length);
+    }
+  }
+  return WithoutCrAndNul(written) != WithoutCrAndNul(raw);
+}
+
 }  // namespace
 
-void CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCount, const char** fields,
-                     std::uint64_t* quoted, std::int64_t firstBit, std::vector<std::int64_t>& widths) {
+bool CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCount, const char** fields,
+                     std::uint64_t* quoted, std::int64_t firstBit, std::vector<std::int64_t>& widths, bool mayHoldNul) {
   const bool splits = splitChar != '\0';
-  // Most records hold no CR at all, or one before their LF.
-  const bool hasCr = std::memchr(start, CR, static_cast<std::size_t>(lf - start)) != nullptr;
+  // Most records hold no CR at all, or one before their LF, and lose no text.
+  const char* const firstCr = static_cast<const char*>(std::memchr(start, CR, static_cast<std::size_t>(lf - start)));
+  const bool hasCr = firstCr != nullptr;
+  const bool mayLose = (hasCr && firstCr + 1 != lf) ||
+                       (mayHoldNul && std::memchr(start, '\0', static_cast<std::size_t>(lf - start)) != nullptr);
+  const std::string raw = mayLose ? std::string(start, lf) : std::string();
   std::int64_t started = 0;
   for (char* p = start;;) {
     const bool last = started + 1 == colCount;
@@ -115,6 +147,7 @@ void CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCoun
   *lf = '\0';
   for (std::int64_t column = 0; column < started; ++column) Measure(widths[column], fields[column]);
   std::fill(fields + started, fields + colCount, EmptyField);
+  return mayLose && LostText(raw, fields, colCount, quoted, firstBit, splitChar);
 }
 
 std::optional<std::string> QuotedLineBreak(const char* begin, const char* end, char splitChar) {

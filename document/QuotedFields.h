@@ -15,9 +15,13 @@ namespace lorvane {
 // the very bytes it was read from. Outside quotes the loader's rules hold: a
 // CR or NUL ends a field's text, and the last field keeps any separators
 // beyond `colCount` fields, as it stood, quotes and all. Missing fields
-// point at EmptyField. Widens `widths` to each field's text.
-void CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCount, const char** fields,
-                     std::uint64_t* quoted, std::int64_t firstBit, std::vector<std::int64_t>& widths);
+// point at EmptyField. Widens `widths` to each field's text. Says whether
+// the record lost text to those rules: what its fields write back differs
+// from its bytes in more than CR and NUL bytes. `mayHoldNul` false promises
+// that the record holds no NUL, which spares looking closely at most records.
+bool CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCount, const char** fields,
+                     std::uint64_t* quoted, std::int64_t firstBit, std::vector<std::int64_t>& widths,
+                     bool mayHoldNul = true);
 
 // The line break of quoted text, by the loader's rule with quoted fields
 // skipped: LF when the first LF outside quotes has no CR or NUL outside

@@ -95,12 +95,14 @@ TLoadResult TTableDocument::Parse(TPhaseLog* phases, TProgress* progress) {
   }
 
   std::vector<std::int64_t> colWidths = std::move(text.ColWidths);
+  const std::int64_t rowsLosingText = text.RowsLosingText;
   AdoptRows(std::move(fileText.Buffer), fileText.Size, std::move(text));
   FEncoding = std::move(fileText.Encoding);
   MarkPhase(phases, "split");
   TLoadResult result = Outcome(TLoadStatus::Loaded);
   result.ColWidths = std::move(colWidths);
   result.QuoteFault = fault;
+  result.RowsLosingText = rowsLosingText;
   if (!FGuessSeparator && FColCount == 1) result.SuggestedSeparator = guess;
   return result;
 }

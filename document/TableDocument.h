@@ -37,6 +37,10 @@ struct [[nodiscard]] TLoadResult {
   // rows into two or more columns each (see GuessSeparator).
   std::optional<char> SuggestedSeparator;
   TFailureDetail Detail;  // what Reason says, as values, when Failed
+  // When Loaded: how many rows lost the text after a CR or NUL byte inside
+  // a field, which the loader's rules drop (a file of CR line ends keeps
+  // only its first row), so that the user can be told.
+  std::int64_t RowsLosingText = 0;
 };
 
 // The one text file that is open: its bytes, cut in place into rows and

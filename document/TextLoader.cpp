@@ -28,12 +28,18 @@ void ZeroCarriageReturns(char* begin, char* end) {
   while ((begin = static_cast<char*>(std::memchr(begin, CR, end - begin))) != nullptr) *begin++ = '\0';
 }
 
-void Measure(std::int64_t& width, const char* field) {
-  width = std::max(width, static_cast<std::int64_t>(std::strlen(field)));
+// Widens `width` to the text of the field that starts at `field` and runs
+// to `fieldEnd`, and says whether the field loses text: a NUL (a CR made
+// one) ends its text with more of it behind.
+bool MeasureLosing(std::int64_t& width, const char* field, const char* fieldEnd) {
+  const std::size_t length = std::strlen(field);
+  width = std::max(width, static_cast<std::int64_t>(length));
+  return FirstContentByte(field + length, fieldEnd) != fieldEnd;
 }
 
-// Splits one row whose text runs from `start` to the NUL at `end`.
-void SplitRow(char* start, char* end, char splitChar, std::int64_t colCount, const char** fields,
+// Splits one row whose text runs from `start` to the NUL at `end`, and
+// says whether one of its fields lost text.
+bool SplitRow(char* start, char* end, char splitChar, std::int64_t colCount, const char** fields,
               std::vector<std::int64_t>& widths) {
   fields[0] = start;
   std::int64_t started = 1;
@@ -47,8 +53,14 @@ void SplitRow(char* start, char* end, char splitChar, std::int64_t colCount, con
       fields[started++] = cursor;
     }
   }
-  for (std::int64_t column = 0; column < started; ++column) Measure(widths[column], fields[column]);
+  bool losing = false;
+  for (std::int64_t column = 0; column < started; ++column) {
+    // A field ends at the separator before the next one, the last at the row's end.
+    const char* fieldEnd = column + 1 < started ? fields[column + 1] - 1 : end;
+    losing = MeasureLosing(widths[column], fields[column], fieldEnd) || losing;
+  }
   std::fill(fields + started, fields + colCount, EmptyField);
+  return losing;
 }
 
 bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsText, std::int64_t colCount,
@@ -91,7 +103,7 @@ bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsT
     }
     if (start == lineEnd) continue;
     *lineEnd = '\0';
-    SplitRow(start, lineEnd, splitChar, colCount, fields, result.ColWidths);
+    if (SplitRow(start, lineEnd, splitChar, colCount, fields, result.ColWidths)) ++result.RowsLosingText;
     row->Fields = fields;
     ++row;
     fields += colCount;
@@ -136,6 +148,9 @@ bool SplitQuoted(char* first, char* terminator, char splitChar, TQuoteMode quote
 
   // Second pass: cut each record as the scan reaches its end.
   TProgressTicker cutting(progress, RowsPerReport);
+  // Only a record with a NUL, or a CR other than the one before its LF, can
+  // lose text: a file without NULs has none of them looked at closely.
+  const bool hasNul = std::memchr(first, '\0', static_cast<std::size_t>(span)) != nullptr;
   TRecordScanner cutter(splitChar, startsText);
   const char** const fieldBase = result.FieldStore.data();
   const char** fields = fieldBase;
@@ -149,8 +164,10 @@ bool SplitQuoted(char* first, char* terminator, char splitChar, TQuoteMode quote
     firstRecord = false;
     recordStart = lf + 1;
     if (!blank) {
-      CutQuotedRecord(start, lf, splitChar, colCount, fields, result.QuotedFields.data(), fields - fieldBase,
-                      result.ColWidths);
+      if (CutQuotedRecord(start, lf, splitChar, colCount, fields, result.QuotedFields.data(), fields - fieldBase,
+                          result.ColWidths, hasNul)) {
+        ++result.RowsLosingText;
+      }
       row->Fields = fields;
       ++row;
       fields += colCount;

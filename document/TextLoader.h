@@ -24,6 +24,9 @@ struct TSplitText {
   // A quoted field that is not well formed: why Auto read the text line by
   // line, or why On refused it. Offsets count from the text's first byte.
   TQuoteFault QuoteFault;
+  // Rows whose text after a CR or NUL byte inside a field was dropped (the
+  // CR right before a line's LF drops nothing).
+  std::int64_t RowsLosingText = 0;
 };
 
 // Cuts `size` bytes at `buffer` into rows and fields in place: separators,

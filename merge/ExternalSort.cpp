@@ -138,7 +138,9 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
                                TPhaseLog* phases, TProgress* progress) {
   TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding, job.Quotes);
   if (TIoStatus status = chunks.Open(); !status.Ok()) return Fail(TExternalFailure::Input, std::move(status));
-  TExternalResult done{TExternalFailure::None, TIoStatus::Success(), 0, chunks.QuotesRead(), chunks.QuoteFault()};
+  TExternalResult done;
+  done.QuotesRead = chunks.QuotesRead();
+  done.QuoteFault = chunks.QuoteFault();
   if (!BeginPhase(progress, TPhase::Reading, chunks.FileSize())) {
     return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
@@ -159,7 +161,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     TTableDocument piece;
     piece.SetSplitChar(job.SplitChar);
     bool got = false;
-    if (TIoStatus status = chunks.Next(budget, piece, got); !status.Ok()) {
+    if (TIoStatus status = chunks.Next(budget, piece, got, phases); !status.Ok()) {
       return Fail(TExternalFailure::Input, std::move(status));
     }
     if (!got) break;
@@ -171,14 +173,16 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     }
     // The file's first row is the first of the first piece that has rows.
     piece.SetHeaderRow(job.HasHeader && runs.empty());
-    SortRowOrder(piece, keyList, collator);
+    SortRowOrder(piece, keyList, collator, phases);
+    done.EncodingName = chunks.EncodingName();
     if (runs.empty() && chunks.Exhausted()) {
       // The whole file fitted after all: no run needed.
       TWatchedSink watched(output);
       TIoStatus status = WriteRows(piece, watched, progress, outputBytes);
-      MarkPhase(phases, "sort and write");
+      MarkPhase(phases, "write");
       if (!status.Ok()) return Fail(TExternalFailure::Output, std::move(status), chunks.ColCount());
       done.ColCount = chunks.ColCount();
+      done.RowsLosingText = chunks.RowsLosingText();
       return done;
     }
     TSortRun run;
@@ -187,20 +191,21 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     }
     runs.push_back(std::move(run));
     ++runsWritten;
+    MarkPhase(phases, "write runs");
     // Every run holds its descriptors until merged: once as many are open
     // as a merge can take, they become one.
     if (runs.size() == perMerge) {
       if (TIoStatus status = MergeDownTo(runs, job, perMerge, 1); !status.Ok()) {
         return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
       }
+      MarkPhase(phases, "merge runs");
     }
     if (!Advance(progress, chunks.BytesRead())) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
-  MarkPhase(phases, "sort " + std::to_string(runsWritten) + " runs");
-
   if (TIoStatus status = MergeDownTo(runs, job, perMerge, perMerge); !status.Ok()) {
     return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
   }
+  MarkPhase(phases, "merge runs");
   if (!BeginPhase(progress, TPhase::Writing, chunks.FileSize())) {
     return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
@@ -211,8 +216,9 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status),
                 chunks.ColCount());
   }
-  MarkPhase(phases, "merge");
+  MarkPhase(phases, "merge " + std::to_string(runsWritten) + " runs and write");
   done.ColCount = chunks.ColCount();
+  done.RowsLosingText = chunks.RowsLosingText();
   return done;
 }
 

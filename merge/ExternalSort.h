@@ -42,9 +42,11 @@ enum class TExternalFailure {
 struct TExternalResult {
   TExternalFailure Failure = TExternalFailure::None;
   TIoStatus Status = TIoStatus::Success();
-  std::int64_t ColCount = 0;  // the file's, once known
-  bool QuotesRead = false;    // the file's quoted fields were read as such
-  TQuoteFault QuoteFault;     // why Auto read the file line by line
+  std::int64_t ColCount = 0;        // the file's, once known
+  bool QuotesRead = false;          // the file's quoted fields were read as such
+  TQuoteFault QuoteFault;           // why Auto read the file line by line
+  std::int64_t RowsLosingText = 0;  // as a load would say (see TLoadResult), once the file is read
+  std::string EncodingName;         // the file's, once read: always the locale's character set
 };
 
 // Whether loading and sorting the file at `path` whole is expected to stay
@@ -58,7 +60,9 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 // the temporary folder, so none is left behind on any exit. Nothing is
 // written to `output` before the last run is on disk, except where the
 // whole file fits in one piece and is written straight away. Throws what
-// SortRowOrder and WriteRun throw. Reports the Reading phase in bytes of
+// SortRowOrder and WriteRun throw. Marks in `phases` each piece's read,
+// decode, split and sort under the names a load and a sort in memory give
+// them, then the runs' writing and merging. Reports the Reading phase in bytes of
 // the file sorted into runs, then the Writing phase in bytes merged into
 // `output` (out of the file's size, which blank lines make a little more);
 // a cancel ends it as an Output failure.

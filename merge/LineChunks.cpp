@@ -20,13 +20,15 @@ namespace {
 // cut at line breaks are all valid exactly when the file is. Only the
 // file's start (`atStart`) can hold a mark: the same bytes at the start of
 // a later piece are a character of a line.
+// At the start, `decided` is set to what was decided there.
 std::optional<std::string> NotAsItStands(std::string_view piece, bool atStart, const TEncodingRequest& request,
-                                         char splitChar) {
+                                         char splitChar, TEncodingDecision& decided) {
   if (!atStart && ReadsAsItStands(piece, request, splitChar)) return std::nullopt;
   const TEncodingDecision encoding = DecideEncoding(piece, request, splitChar);
   if (atStart && !encoding.Error.empty()) return encoding.Error;
   if (atStart && encoding.Error.empty() && encoding.Source == TEncodingSource::Locale && encoding.MarkLength == 0 &&
       encoding.SplitsBytewise) {
+    decided = encoding;
     return std::nullopt;
   }
   const std::string what = atStart && encoding.MarkLength != 0 ? "with a byte-order mark"
@@ -181,7 +183,7 @@ TLineChunks::TCut TLineChunks::CutPoint(const char* bytes, std::size_t start, st
   return cut;
 }
 
-TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document, bool& got) {
+TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document, bool& got, TPhaseLog* phases) {
   got = false;
   const auto largestRead =
       std::max<std::size_t>(SmallestRead, static_cast<std::size_t>(static_cast<double>(budget.Bytes) / budget.PerByte));
@@ -199,6 +201,7 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     }
     FOffset += static_cast<std::int64_t>(read);
     used += read;
+    MarkPhase(phases, "read");
     const bool atEnd = used < capacity;
 
     std::size_t start = 0;
@@ -220,9 +223,12 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     }
     const auto end = static_cast<std::size_t>(cut.End);
     const std::string_view piece(bytes.data(), std::min(end + 1, used));
-    if (const std::optional<std::string> why = NotAsItStands(piece, !FTextStarted, FEncoding, FSplitChar)) {
+    TEncodingDecision decided;
+    if (const std::optional<std::string> why = NotAsItStands(piece, !FTextStarted, FEncoding, FSplitChar, decided)) {
       return TIoStatus::Failure(*why);
     }
+    if (!FTextStarted) FEncodingName = decided.Name;
+    MarkPhase(phases, "decode");
     FCarry.assign(bytes.data() + std::min(end + 1, used), bytes.data() + used);
     FDone = atEnd && FCarry.empty();
     bytes[end] = LF;
@@ -235,6 +241,8 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     }
     text.LineBreak = FLineBreak;
     FColCount = text.ColCount;
+    FRowsLosingText += text.RowsLosingText;
+    MarkPhase(phases, "split");
     FTextStarted = true;
     // The next piece reads what, at this piece's cost per byte, the budget
     // holds, and a little less, so that most of it is kept.

@@ -6,6 +6,7 @@
 
 #include "document/TableDocument.h"
 #include "platform/IoStatus.h"
+#include "platform/PhaseLog.h"
 #include "platform/TextEncoding.h"
 #include "platform/UniqueFd.h"
 
@@ -43,7 +44,8 @@ class TLineChunks {
   // Loads the next piece into `document` (its rows in file order) and sets
   // `got`; `got` false means the file is used up. A piece may hold no rows
   // when all its lines are blank.
-  TIoStatus Next(const TChunkBudget& budget, TTableDocument& document, bool& got);
+  // Marks the read, decode and split of the piece in `phases`, when given.
+  TIoStatus Next(const TChunkBudget& budget, TTableDocument& document, bool& got, TPhaseLog* phases = nullptr);
 
   std::int64_t FileSize() const { return FFileSize; }
   // How far into the file reading has got.
@@ -56,6 +58,12 @@ class TLineChunks {
   bool QuotesRead() const { return FQuotesRead; }
   // Why Auto does not read quotes, once the file is open.
   const TQuoteFault& QuoteFault() const { return FQuoteFault; }
+  // Rows of the pieces so far that lost text after a CR or NUL byte (see
+  // TSplitText).
+  std::int64_t RowsLosingText() const { return FRowsLosingText; }
+  // The encoding the file is read in (the locale's character set, by its
+  // standard name), once the first piece with text is loaded.
+  const std::string& EncodingName() const { return FEncodingName; }
 
  private:
   struct TCut {
@@ -84,6 +92,8 @@ class TLineChunks {
   std::int64_t FColCount = 0;
   bool FTextStarted = false;
   bool FDone = false;
+  std::int64_t FRowsLosingText = 0;
+  std::string FEncodingName;
   std::vector<char> FCarry;   // read, but beyond the last piece
   std::size_t FNextRead = 0;  // how much the next piece reads, from what the last one cost
 };

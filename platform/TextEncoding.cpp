@@ -22,6 +22,19 @@ using TConverter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
 // file costs no more than a small one.
 constexpr std::size_t DetectorSampleBytes = 64 * 1024;
 
+// The most bytes a character takes in any encoding read here: a fault this
+// near a file's end lies in its last character.
+constexpr std::size_t LongestCharacter = 4;
+
+// ASCII text in UTF-16 has a NUL in every other byte, the high one: second
+// in little-endian, first in big-endian. A file without a mark is taken for
+// UTF-16 when at least one byte pair in this many of its start, and no fewer
+// than a few, have a NUL on one side, and under a pair in this many of those
+// has it on the other side. A stray NUL or two in a short file is no sign.
+constexpr std::size_t PairsPerNulPair = 2;
+constexpr std::size_t FewestNulPairs = 2;
+constexpr std::size_t NulPairsPerOtherSide = 8;
+
 struct TMark {
   std::string_view Bytes;
   const char* Encoding;
@@ -110,6 +123,38 @@ TEncodingDecision InvalidBytes(const std::string& encoding, const TTextCheck& ch
   std::string reason = "not valid " + encoding + " at byte offset " + std::to_string(detail.ByteOffset);
   if (check.Truncated) reason += " (the file ends inside a character)";
   return Refused(reason, detail);
+}
+
+// Whether `refusal` of `bytes` (no mark) finds them valid but for their
+// last character, which is cut short or none of the encoding's, after text
+// beyond ASCII: a file in that encoding whose end was damaged, which is
+// refused as that encoding's rather than read as some other's.
+bool OnlyTheEndIsDamaged(std::string_view bytes, const TEncodingDecision& refusal) {
+  if (refusal.ErrorDetail.Kind != TFailureKind::InvalidBytes) return false;
+  const auto fault = static_cast<std::size_t>(refusal.ErrorDetail.ByteOffset);
+  const std::size_t textEnd = bytes.find_last_not_of("\r\n") + 1;
+  if (fault + LongestCharacter < textEnd) return false;
+  const std::string_view valid = bytes.substr(0, fault);
+  return std::any_of(valid.begin(), valid.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// "UTF-16LE" or "UTF-16BE" when the NUL bytes of the file's start fall as
+// in ASCII text in that encoding; else nothing. A file of NULs is neither.
+const char* Utf16ByItsNuls(std::string_view bytes) {
+  const std::string_view sample = bytes.substr(0, DetectorSampleBytes);
+  std::size_t nulFirst = 0;
+  std::size_t nulSecond = 0;
+  for (std::size_t i = 0; i + 1 < sample.size(); i += 2) {
+    const bool first = sample[i] == '\0';
+    if (first != (sample[i + 1] == '\0')) ++(first ? nulFirst : nulSecond);
+  }
+  const std::size_t pairs = sample.size() / 2;
+  const auto oneSided = [pairs](std::size_t nuls, std::size_t other) {
+    return nuls >= FewestNulPairs && nuls * PairsPerNulPair >= pairs && other * NulPairsPerOtherSide < nuls;
+  };
+  if (oneSided(nulSecond, nulFirst)) return "UTF-16LE";
+  if (oneSided(nulFirst, nulSecond)) return "UTF-16BE";
+  return nullptr;
 }
 
 // The decision for `bytes` in `name` when the whole file decodes in it.
@@ -218,8 +263,7 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest
       return Refused("the file starts with a " + encoding + " byte-order mark; UTF-32 files are not supported",
                      FailureOf(TFailureKind::Utf32Mark, encoding));
     }
-    if (encoding == "UTF-8") {
-      // Read as any UTF-8 file is: stray bytes show as replacement characters.
+    if (encoding == "UTF-8" && IsValidUtf8(bytes.substr(mark->Bytes.size()))) {
       decision.Name = encoding;
       decision.Source = TEncodingSource::Mark;
       decision.MarkLength = mark->Bytes.size();
@@ -233,6 +277,15 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest
     return decision;
   }
 
+  // NUL bytes are valid in every locale's character set, so UTF-16 is told
+  // by where they fall before that set is asked; once told, it is refused
+  // where it does not decode rather than read as something else.
+  if (const char* utf16 = Utf16ByItsNuls(bytes); utf16 != nullptr) {
+    TEncodingDecision whyNot;
+    if (!Decides(bytes, utf16, TEncodingSource::Detected, 0, splitChar, decision, &whyNot)) return whyNot;
+    return decision;
+  }
+
   const TConverter locale = OpenConverter(request.LocaleCodePage);
   const bool localeIsUtf8 = !locale || ucnv_getType(locale.get()) == UCNV_UTF8;
   const std::string localeCodePage = locale ? request.LocaleCodePage : "UTF-8";
@@ -241,9 +294,9 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest
     decision.MultiByte = true;
     return decision;
   }
-  if (!localeIsUtf8 && Decides(bytes, localeCodePage, TEncodingSource::Locale, 0, splitChar, decision)) {
-    return decision;
-  }
+  TEncodingDecision whyNot;
+  if (Decides(bytes, localeCodePage, TEncodingSource::Locale, 0, splitChar, decision, &whyNot)) return decision;
+  if (OnlyTheEndIsDamaged(bytes, whyNot)) return whyNot;
 
   // The detector names a single-byte set when it cannot tell, as on a few
   // short lines; a file that the locale's own multi-byte encoding reads
@@ -253,8 +306,12 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest
   const bool localeFirst = !guesses.empty() && MaxCharSize(guesses.front()) == 1 && MaxCharSize(legacy.front()) > 1;
   std::vector<std::string> candidates(legacy.begin(), legacy.end());
   candidates.insert(localeFirst ? candidates.end() : candidates.begin(), guesses.begin(), guesses.end());
+  // A candidate that reads all but a damaged end decides as surely as one
+  // that reads the whole file, and the file is then refused in it.
   for (const std::string& candidate : candidates) {
-    if (Decides(bytes, candidate, TEncodingSource::Detected, 0, splitChar, decision)) return decision;
+    TEncodingDecision refusal;
+    if (Decides(bytes, candidate, TEncodingSource::Detected, 0, splitChar, decision, &refusal)) return decision;
+    if (OnlyTheEndIsDamaged(bytes, refusal)) return refusal;
   }
 
   // Nothing reads the whole file: it is taken as the locale's, as it stands.

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -190,6 +191,38 @@ TEST(CliMerge, ProgressShowsReadingThenWritingAndChangesNoByte) {
   EXPECT_EQ(shown.Exit, 0);
   EXPECT_EQ(shown.Err, "reading\nwriting\n");
   EXPECT_TRUE(shown.Out == quiet.Out);
+}
+
+// The names --timings gives, one a line, without their figures.
+std::vector<std::string> TimingNames(const std::string& err) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < err.size();) {
+    const std::size_t end = err.find('\n', at);
+    const std::string line = err.substr(at, end - at);
+    names.push_back(line.substr(0, line.find_last_not_of(' ', line.find("  ")) + 1));
+    at = end == std::string::npos ? err.size() : end + 1;
+  }
+  return names;
+}
+
+TEST(CliMerge, TimingsNameTheEncodingAndThePhasesOfMemoryThenTheRuns) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), RepeatingRows(20000, "\n"));
+  const TRun memory = RunCli(dir, {"--timings", "-k", "1", "-o", "memory.txt", "in.txt"});
+
+  // Pieces of many rows each, so that each is sorted as memory sorts.
+  const TRun runs = RunCli(dir, {"--timings", "-S", "100K", "-T", dir.Path(), "-k", "1", "-o", "runs.txt", "in.txt"});
+
+  ASSERT_EQ(runs.Exit, 0) << runs.Err;
+  EXPECT_NE(runs.Err.find("encoding                     UTF-8 (locale)\n"), std::string::npos) << runs.Err;
+  const std::vector<std::string> names = TimingNames(runs.Err);
+  for (const std::string& name : TimingNames(memory.Err)) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " in\n" << runs.Err;
+  }
+  for (const std::string name : {"write runs", "merge runs"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " in\n" << runs.Err;
+  }
+  EXPECT_EQ(ReadFile(dir.File("runs.txt")), ReadFile(dir.File("memory.txt")));
 }
 
 TEST(CliMerge, BadBudgetsAndFoldersAreUsageErrors) {

@@ -542,6 +542,55 @@ TEST(Cli, SortsAFileInItsOwnEncodingAndSaysWhichItWas) {
   }
 }
 
+// Whatever damage keeps a file from decoding, it is refused without -e just
+// as -e with the encoding it is in refuses it, never sorted as another's.
+TEST(Cli, ADamagedFileIsRefusedAsItsOwnEncodingRefusesIt) {
+  const struct {
+    std::string Name;
+    std::string Bytes;
+    std::string Locale;
+    std::string Encoding;
+    std::string Error;
+  } cases[] = {
+      {.Name = "GBK cut in its last character",
+       .Bytes = GbkPeople.substr(0, GbkPeople.size() - 2),
+       .Locale = "zh_CN.UTF-8",
+       .Encoding = "GB18030",
+       .Error = "not valid GB18030 at byte offset " + std::to_string(GbkPeople.size() - 3) +
+                " (the file ends inside a character)"},
+      {.Name = "UTF-8 with a bad last byte",
+       .Bytes = "\xc3\x89"
+                "cole;1\n\xc3\xa9t\xc3\xa9;2\nEcole;3\xff",
+       .Locale = "en_US.UTF-8",
+       .Encoding = "UTF-8",
+       .Error = "not valid UTF-8 at byte offset 24"},
+      {.Name = "a UTF-8 mark, then a byte no UTF-8 holds",
+       .Bytes = "\xef\xbb\xbf\xff;1\n",
+       .Locale = "C.UTF-8",
+       .Encoding = "UTF-8",
+       .Error = "not valid UTF-8 at byte offset 3"},
+      {.Name = "UTF-16 without a mark, cut short",
+       .Bytes = std::string("b\0;\0"
+                            "1\0\n",
+                            7),
+       .Locale = "C.UTF-8",
+       .Encoding = "UTF-16LE",
+       .Error = "not valid UTF-16LE at byte offset 6 (the file ends inside a character)"},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), c.Bytes);
+
+    const TRun detected = RunCli(dir, {"-t", ";", "in.txt"}, c.Locale);
+    const TRun named = RunCli(dir, {"-t", ";", "-e", c.Encoding, "in.txt"}, c.Locale);
+
+    EXPECT_EQ(detected.Exit, 1) << c.Name;
+    EXPECT_EQ(detected.Err, "lorvane-sort: in.txt: " + c.Error + "\n") << c.Name;
+    EXPECT_EQ(named.Err, detected.Err) << c.Name;
+    EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << c.Name;
+  }
+}
+
 TEST(Cli, AFileNotInTheNamedEncodingWritesNothing) {
   TTempDir dir;
   WriteFile(dir.File("in.txt"), "ab;\x82\n");
@@ -742,6 +791,39 @@ TEST(Cli, ADeviceOrFifoAsOutputIsWrittenInto) {
        .Folder = "in.txt"},
   };
   ExpectShellRuns({{"in.txt", "c;2\na;1\nb;3\n"}}, cases);
+}
+
+// The loader's rules drop the text after a CR or NUL byte inside a field,
+// and the rows after the first of a file of CR line ends: said once, in
+// memory and through runs, without changing the exit status.
+TEST(Cli, TextDroppedAfterACrOrNulIsWarnedAbout) {
+  using namespace std::string_literals;
+  const std::string twoLines =
+      "lorvane-sort: in.txt: warning: 2 lines lost the text after a CR or NUL byte inside a field\n";
+  const TShellCase cases[] = {
+      {.Name = "in memory",
+       .CommandLine = R"("$SORT" -t ';' -o - in.txt)",
+       .Out = "w;ok\r\nx;b\r\ny;a\r\n",
+       .Err = twoLines},
+      {.Name = "through runs",
+       .CommandLine = R"("$SORT" -S 1 -t ';' -o - in.txt)",
+       .Out = "w;ok\r\nx;b\r\ny;a\r\n",
+       .Err = twoLines},
+      {.Name = "quoted fields",
+       .CommandLine = R"("$SORT" -t ';' -o - quoted.csv)",
+       .Out = "\"q\";1\n\"s\r\";2\n",
+       .Err = "lorvane-sort: quoted.csv: warning: 1 line lost the text after a CR or NUL byte inside a field\n"},
+      {.Name = "CR line ends",
+       .CommandLine = R"("$SORT" -o - cr.txt)",
+       .Out = "c\r\n",
+       .Err = "lorvane-sort: cr.txt: warning: 1 line lost the text after a CR or NUL byte inside a field\n"},
+      {.Name = "nothing lost", .CommandLine = R"("$SORT" -t ';' -o - crlf.txt)", .Out = "a;1\r\nb;2\r\n"},
+  };
+  ExpectShellRuns({{"in.txt", "x;b\0c\ny;a\rz\r\nw;ok\r\n"s},
+                   {"quoted.csv", "\"q\0r\";1\n\"s\r\";2\r\n"s},
+                   {"cr.txt", "c\rb\ra\r"},
+                   {"crlf.txt", "b;2\r\na;1\r\n"}},
+                  cases);
 }
 
 // A byte beyond ASCII is a character of its own only in a single-byte

@@ -145,7 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TRoundTripCase{"Utf16BeLf", "name;city\n张三;北京\nalice;上海\n𠀀;x\n", "UTF-16BE", Utf16BeMark,
                                    ';', "zh_CN.UTF-8", "UTF-16BE", TEncodingSource::Mark},
                     TRoundTripCase{"Ascii", "b;2\na;1\nB;3\n", "ASCII", "", ';', "en_US.UTF-8", "UTF-8",
-                                   TEncodingSource::Locale}),
+                                   TEncodingSource::Locale},
+                    // Without a mark, told by its NUL bytes before UTF-8 could take them.
+                    TRoundTripCase{"Utf16LeWithoutMark", "name;city\nzoe;北京\nalice;12\n", "UTF-16LE", "", ';',
+                                   "en_US.UTF-8", "UTF-16LE", TEncodingSource::Detected},
+                    TRoundTripCase{"Utf16BeWithoutMark", "b\t2\r\na\t10\r\n", "UTF-16BE", "", '\t', "zh_CN.UTF-8",
+                                   "UTF-16BE", TEncodingSource::Detected}),
     [](const auto& test) { return test.param.Name; });
 
 TEST(EncodedFiles, TheMarkIsNoPartOfTheFirstField) {
@@ -182,6 +187,11 @@ TEST_P(BadEncodedFiles, FailWithTheEncodingAndOffsetAndLoadNothing) {
 
   EXPECT_EQ(result.Status, TLoadStatus::Failed);
   for (const std::string& part : c.Reason) EXPECT_NE(result.Reason.find(part), std::string::npos) << result.Reason;
+  // The window words the failure from its detail, which must say as much.
+  if (result.Reason.find("byte offset") != std::string::npos) {
+    EXPECT_EQ(result.Detail.Kind, TFailureKind::InvalidBytes);
+    EXPECT_NE(result.Reason.find("byte offset " + std::to_string(result.Detail.ByteOffset)), std::string::npos);
+  }
   EXPECT_EQ(document.RowCount(), 0);
   EXPECT_EQ(document.FileSize(), 0);
 }
@@ -199,12 +209,25 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"NonAsciiSeparatorInUtf8", "b\xc2\xa7\xc3\xa9\n", "", '\xa7', {"0xA7", "UTF-8", "ASCII"}},
         TBadCase{"NonAsciiSeparatorAfterAUtf8Mark",
                  "\xef\xbb\xbf"
-                 "b\xa7"
+                 "b\xc2\xa7"
                  "1\n",
                  "",
                  '\xa7',
                  {"0xA7", "UTF-8"}},
-        TBadCase{"NonAsciiSeparatorInUtf16", Utf16LeMark + "b\0;\0"s, "", '\xa7', {"0xA7", "UTF-16LE"}}),
+        TBadCase{"NonAsciiSeparatorInUtf16", Utf16LeMark + "b\0;\0"s, "", '\xa7', {"0xA7", "UTF-16LE"}},
+        // A damaged end does not make a file some other encoding's.
+        TBadCase{"GbkCutInItsLastCharacter",
+                 "\xd5\xc5\xc8\xfd;\xb1\xb1\xbe\xa9\n\xc0\xee\xcb\xc4;\xc9\xcf\xba",
+                 "",
+                 ';',
+                 {"GB18030", "byte offset 17", "ends inside"}},
+        TBadCase{"Utf8WithABadLastByte", "\xc3\x89t\xc3\xa9;1\nete;2\xff\n", "", ';', {"UTF-8", "byte offset 13"}},
+        TBadCase{"Utf8MarkThenABadByte", Utf8Mark + "b;1\n\xff"s + "a;2\n", "", ';', {"UTF-8", "byte offset 7"}},
+        TBadCase{"Utf16LeWithoutMarkCutShort",
+                 "b\0;\0"s + "2\0\n\0a"s,
+                 "",
+                 ';',
+                 {"UTF-16LE", "byte offset 8", "ends inside"}}),
     [](const auto& test) { return test.param.Name; });
 
 struct TDecideCase {
@@ -251,6 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "windows-1252",
                     TEncodingSource::Named,
                     0},
+        // NULs on neither side alone are no UTF-16.
+        TDecideCase{
+            "NulsAloneAreNoUtf16", "\0\0\0\0a\0\0b"s, {"", "UTF-8", "en_US"}, "UTF-8", TEncodingSource::Locale, 0},
         TDecideCase{"AutoIsTheDefault", "abc\n", {"auto", "UTF-8", ""}, "UTF-8", TEncodingSource::Locale, 0},
         TDecideCase{"AsciiIsValidInALegacyLocale", "abc\n", {"", "GBK", "zh_CN"}, "GBK", TEncodingSource::Locale, 0},
         TDecideCase{

@@ -44,6 +44,8 @@ struct TLoadCase {
   std::vector<std::int64_t> ColWidths;
   std::string LineBreak;
   TQuoteMode Quotes = TQuoteMode::Auto;
+  // Rows that lost the text after a CR or NUL byte inside a field.
+  std::int64_t RowsLosingText = 0;
   friend void PrintTo(const TLoadCase& c, std::ostream* out) {
     *out << c.Name << ": " << testing::PrintToString(c.Input);
   }
@@ -67,6 +69,7 @@ TEST_P(LoaderCases, SplitsAsDocumented) {
   EXPECT_EQ(document.ColCount(), c.ColCount);
   EXPECT_EQ(result.ColWidths, c.ColWidths);
   EXPECT_EQ(document.LineBreak(), c.LineBreak);
+  EXPECT_EQ(result.RowsLosingText, c.RowsLosingText);
   EXPECT_EQ(document.FileSize(), static_cast<std::int64_t>(c.Input.size()));
   for (std::int64_t i = 0; i < document.RowCount(); ++i) {
     EXPECT_EQ(document.RowOrder()[i], &document.Rows()[i]) << "a fresh load shows the rows in file order";
@@ -181,28 +184,40 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, LoaderCases,
                                                    .Rows = "a | g",
                                                    .ColCount = 2,
                                                    .ColWidths = {1, 1},
-                                                   .LineBreak = CRLF},
+                                                   .LineBreak = CRLF,
+                                                   .RowsLosingText = 1},
                                          TLoadCase{.Name = "CrsWithoutSeparator",
                                                    .Input = "a\rb\rg",
                                                    .SplitChar = '\0',
                                                    .Rows = "a",
                                                    .ColCount = 1,
                                                    .ColWidths = {1},
-                                                   .LineBreak = CRLF},
+                                                   .LineBreak = CRLF,
+                                                   .RowsLosingText = 1},
                                          TLoadCase{.Name = "NulInAFieldCutsIt",
                                                    .Input = "a\0b\ng\n"s,
                                                    .SplitChar = ';',
                                                    .Rows = "a / g",
                                                    .ColCount = 1,
                                                    .ColWidths = {1},
-                                                   .LineBreak = CRLF},
+                                                   .LineBreak = CRLF,
+                                                   .RowsLosingText = 1},
                                          TLoadCase{.Name = "CrInTheOnlyFieldCutsIt",
                                                    .Input = "a\rb\ng\n",
                                                    .SplitChar = ';',
                                                    .Rows = "a / g",
                                                    .ColCount = 1,
                                                    .ColWidths = {1},
-                                                   .LineBreak = CRLF},
+                                                   .LineBreak = CRLF,
+                                                   .RowsLosingText = 1},
+                                         TLoadCase{.Name = "EachRowThatLosesTextCounts",
+                                                   .Input = "x;b\0c\ny;a\rz\r\nw;ok\r\n"s,
+                                                   .SplitChar = ';',
+                                                   .Rows = "x | b / y | a / w | ok",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {1, 2},
+                                                   .LineBreak = CRLF,
+                                                   .RowsLosingText = 2},
                                          TLoadCase{.Name = "FirstBreakDecides",
                                                    .Input = "a\nb\r\n",
                                                    .SplitChar = ';',
@@ -324,7 +339,16 @@ INSTANTIATE_TEST_SUITE_P(QuotedFields, LoaderCases,
                                                    .Rows = "a / b",
                                                    .ColCount = 1,
                                                    .ColWidths = {1},
-                                                   .LineBreak = CRLF},
+                                                   .LineBreak = CRLF,
+                                                   .RowsLosingText = 1},
+                                         TLoadCase{.Name = "NulInQuotesCutsTheText",
+                                                   .Input = "\"q\0r\",1\n\"s\r\",2\r\n"s,
+                                                   .SplitChar = ',',
+                                                   .Rows = "q | 1 / s\r | 2",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {2, 1},
+                                                   .LineBreak = LF,
+                                                   .RowsLosingText = 1},
                                          TLoadCase{.Name = "SurplusFieldsStayAsTheyStood",
                                                    .Input = "a,b\nc,\"d,e\",\"f\ng\"\n",
                                                    .SplitChar = ',',

@@ -100,9 +100,12 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   SeparatorBar->setObjectName(QStringLiteral("SeparatorBar"));
   QuoteBar = new TNoticeBar(this);
   QuoteBar->setObjectName(QStringLiteral("QuoteBar"));
+  LostTextBar = new TNoticeBar(this);
+  LostTextBar->setObjectName(QStringLiteral("LostTextBar"));
   layout->addWidget(PanelTop);
   layout->addWidget(SeparatorBar);
   layout->addWidget(QuoteBar);
+  layout->addWidget(LostTextBar);
   layout->addWidget(ListView);
   StatusBar = new TStatusBar(this);
   layout->addWidget(StatusBar);
@@ -202,6 +205,7 @@ void TFormMain::LoadDocument() {
   ClearDocument();
   SeparatorBar->hide();
   QuoteBar->hide();
+  LostTextBar->hide();
   // A header row belongs to the file it was set for.
   FDocument.SetHeaderRow(false);
   // The list shows nothing while the document is being filled.
@@ -226,6 +230,9 @@ void TFormMain::LoadDocument() {
 void TFormMain::ShowLoadNotices(const TLoadResult& result) {
   if (result.QuoteFault.Found()) {
     QuoteBar->ShowNotice(QString::fromUtf8(QuotesNotRead).arg(result.QuoteFault.Line).arg(result.QuoteFault.Offset));
+  }
+  if (result.RowsLosingText != 0) {
+    LostTextBar->ShowNotice(QString::fromUtf8(TextLostAfterCrOrNul).arg(result.RowsLosingText));
   }
   if (result.SuggestedSeparator) {
     FSuggestedSeparator = *result.SuggestedSeparator;

@@ -55,9 +55,11 @@ class TFormMain final : public QWidget {
   QPushButton* BtnSave;
   TListView* ListView;
   // Above the list: a separator that would cut a one-column file into
-  // columns, and why quotes were not read.
+  // columns, why quotes were not read, and how many rows lost text after a
+  // CR or NUL byte.
   TNoticeBar* SeparatorBar;
   TNoticeBar* QuoteBar;
+  TNoticeBar* LostTextBar;
   TStatusBar* StatusBar;
   TFileDialog* OpenDialog;
   TFileDialog* SaveDialog;

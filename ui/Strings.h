@@ -127,6 +127,8 @@ inline constexpr const char* SeparatorVerticalBar = "竖线";
 // %1 is the line, %2 the byte offset of the malformed quoted field.
 inline constexpr const char* QuotesNotRead =
     "第 %1 行（字节偏移 %2）的带引号字段格式不对，引号未按 CSV 读取，文件按行读取。";
+inline constexpr const char* TextLostAfterCrOrNul =
+    "有 %1 行的字段中含有 CR 或 NUL 字节，其后的文字未读入（只有单独 CR 换行的文件只读入第一行）。";
 inline constexpr const char* QuoteUnclosed = "第 %1 行（字节偏移 %2）的带引号字段没有结束的引号";
 inline constexpr const char* QuoteTextAfter = "第 %1 行（字节偏移 %2）的带引号字段在结束的引号后还有文字";
 
