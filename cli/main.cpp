@@ -1,9 +1,13 @@
 // lorvane-sort: load, sort and save a delimited text file without a window.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -173,12 +177,13 @@ void PrintReading(char splitChar, bool guessed, bool quotesRead) {
   std::fprintf(stderr, "%-28s %s\n", "quotes", quotesRead ? "read" : "not read");
 }
 
-// -t auto for a file sorted through runs, whose bytes are its text.
-char SeparatorForRuns(const lorvane::TCommandLine& options) {
+// -t auto for a file sorted through runs, whose bytes (read from
+// `readPath`) are its text.
+char SeparatorForRuns(const lorvane::TCommandLine& options, const std::string& readPath) {
   if (!options.GuessSeparator) return options.SplitChar;
   lorvane::TUniqueFd fd;
   std::int64_t size = 0;
-  if (!lorvane::OpenRegularFile(options.InputPath, fd, size).Ok()) return options.SplitChar;
+  if (!lorvane::OpenRegularFile(readPath, fd, size).Ok()) return options.SplitChar;
   std::string sample(std::min<std::size_t>(lorvane::GuessSampleBytes, static_cast<std::size_t>(size)), '\0');
   std::size_t got = 0;
   if (!lorvane::ReadAt(fd.Get(), 0, sample.data(), sample.size(), got).Ok()) return options.SplitChar;
@@ -186,6 +191,10 @@ char SeparatorForRuns(const lorvane::TCommandLine& options) {
   return lorvane::GuessSeparator(sample, static_cast<std::int64_t>(got) == size, options.SplitChar, options.Quotes,
                                  lorvane::CodePageName() == "UTF-8")
       .value_or(options.SplitChar);
+}
+
+std::string TemporaryFolder(const lorvane::TCommandLine& options) {
+  return options.TemporaryFolder.empty() ? lorvane::DefaultTemporaryFolder() : options.TemporaryFolder;
 }
 
 int KeyBeyondColumns(const lorvane::TSortKey& key, std::int64_t colCount) {
@@ -207,10 +216,10 @@ std::uint64_t MemoryBudget(const lorvane::TCommandLine& options) {
 }
 
 int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExternalSortJob& job,
-                   const std::string& outputName) {
+                   const std::string& inputName, const std::string& outputName) {
   switch (result.Failure) {
     case lorvane::TExternalFailure::None: return ExitWritten;
-    case lorvane::TExternalFailure::Input: return PathError(job.InputPath, result.Status.Reason());
+    case lorvane::TExternalFailure::Input: return FileError(inputName, result.Status.Reason());
     case lorvane::TExternalFailure::Temporary: return PathError(job.TemporaryFolder, result.Status.Reason());
     case lorvane::TExternalFailure::Output: return FileError(outputName, result.Status.Reason());
     case lorvane::TExternalFailure::KeyBeyondColumns: break;
@@ -222,18 +231,18 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
 }
 
 // A file that would not fit in the memory budget: sorted in pieces through
-// temporary runs, into the same output the in-memory sort writes.
-int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvane::TPhaseLog* phases,
-              lorvane::TProgress* progress) {
-  const lorvane::TExternalSortJob job{
-      options.InputPath,
-      SeparatorForRuns(options),
-      options.Keys,
-      options.HasHeader,
-      memory,
-      options.TemporaryFolder.empty() ? lorvane::DefaultTemporaryFolder() : options.TemporaryFolder,
-      {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()},
-      options.Quotes};
+// temporary runs, into the same output the in-memory sort writes. The
+// bytes are read from `readPath`: the input itself, or a copy of a pipe.
+int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath, std::uint64_t memory,
+              lorvane::TPhaseLog* phases, lorvane::TProgress* progress) {
+  const lorvane::TExternalSortJob job{readPath,
+                                      SeparatorForRuns(options, readPath),
+                                      options.Keys,
+                                      options.HasHeader,
+                                      memory,
+                                      TemporaryFolder(options),
+                                      {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()},
+                                      options.Quotes};
   const lorvane::TCollator collator = CollatorFor(options, job.Encoding.LocaleCodePage);
   const auto report = [&](const lorvane::TExternalResult& result, const std::string& outputName) {
     WarnQuotesNotRead(InputName(options), result.QuoteFault);
@@ -244,7 +253,7 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
     }
     if (phases != nullptr)
       PrintReading(job.SplitChar, options.GuessSeparator && job.SplitChar != options.SplitChar, result.QuotesRead);
-    return ReportExternal(result, job, outputName);
+    return ReportExternal(result, job, InputName(options), outputName);
   };
   const std::string outputPath = OutputPath(options);
   lorvane::TUniqueFd device;
@@ -265,10 +274,41 @@ int SortLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvan
   return status.Ok() ? ExitWritten : WriteError(outputPath, status);
 }
 
+// Whether the input is a stream, such as a pipe: neither a file that can
+// be looked at before it is read and read again, nor a folder.
+bool InputIsStream(const lorvane::TCommandLine& options) {
+  struct stat info {};
+  const int result =
+      options.InputPath == StandardInputName ? ::fstat(STDIN_FILENO, &info) : ::stat(options.InputPath.c_str(), &info);
+  return result == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// A stream sorted within -S: it cannot be measured or read twice, so it is
+// read into a nameless temporary file first, then sorted through runs.
+int SortStreamLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvane::TPhaseLog* phases,
+                    lorvane::TProgress* progress) {
+  lorvane::TUniqueFd opened;
+  int from = STDIN_FILENO;
+  if (options.InputPath != StandardInputName) {
+    opened = lorvane::TUniqueFd(::open(options.InputPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!opened.Valid()) return PathError(options.InputPath, std::strerror(errno));
+    from = opened.Get();
+  }
+  const std::string folder = TemporaryFolder(options);
+  lorvane::TUniqueFd copy;
+  if (const lorvane::TIoStatus status = lorvane::CopyToUnnamedFile(from, folder, copy); !status.Ok()) {
+    return status.Folder().empty() ? FileError(InputName(options), status.Reason())
+                                   : PathError(folder, status.Reason());
+  }
+  lorvane::MarkPhase(phases, "read into a temporary file");
+  return SortLarge(options, "/proc/self/fd/" + std::to_string(copy.Get()), memory, phases, progress);
+}
+
 int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorvane::TProgress* progress) {
   const std::uint64_t memory = MemoryBudget(options);
+  if (options.MemoryBytes != 0 && InputIsStream(options)) return SortStreamLarge(options, memory, phases, progress);
   if (!lorvane::FitsInMemory(options.InputPath, options.SplitChar, options.Keys.size(), memory)) {
-    return SortLarge(options, memory, phases, progress);
+    return SortLarge(options, options.InputPath, memory, phases, progress);
   }
   lorvane::TTableDocument document;
   document.SetSplitChar(options.SplitChar);

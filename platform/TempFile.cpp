@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
+
+#include "platform/FdSink.h"
 
 namespace lorvane {
 
@@ -31,6 +34,24 @@ TIoStatus CreateUnnamedFile(const std::string& folder, TUniqueFd& fd) {
   if (!fd.Valid()) return TIoStatus::FromErrno(errno);
   ::unlink(pattern.c_str());
   return TIoStatus::Success();
+}
+
+TIoStatus CopyToUnnamedFile(int from, const std::string& folder, TUniqueFd& copy) {
+  constexpr std::size_t CopyBlock = std::size_t{1} << 20;
+  if (TIoStatus status = CreateUnnamedFile(folder, copy); !status.Ok()) {
+    return TIoStatus::InFolder(folder, status.Detail().Errno);
+  }
+  std::vector<char> block(CopyBlock);
+  for (;;) {
+    const ssize_t got = ::read(from, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return TIoStatus::FromErrno(errno);
+    if (got == 0) return TIoStatus::Success();
+    if (TIoStatus status = WriteAll(copy.Get(), block.data(), static_cast<std::size_t>(got)); !status.Ok()) {
+      TIoStatus inFolder = TIoStatus::InFolder(folder, status.Detail().Errno);
+      return status.Detail().Errno != 0 ? inFolder : status;
+    }
+  }
 }
 
 }  // namespace lorvane

@@ -16,4 +16,9 @@ std::string DefaultTemporaryFolder();
 // program ends, an interrupt or a crash included.
 TIoStatus CreateUnnamedFile(const std::string& folder, TUniqueFd& fd);
 
+// Reads `from` (a pipe, say) to its end into a new file of CreateUnnamedFile's
+// in `folder`, whose descriptor `copy` holds. A failure to make or write the
+// copy names `folder` (TIoStatus::Folder); one to read `from` does not.
+TIoStatus CopyToUnnamedFile(int from, const std::string& folder, TUniqueFd& copy);
+
 }  // namespace lorvane

@@ -109,6 +109,27 @@ TEST(CliMerge, ManyRunsKeepWithinTheLimitOnOpenFiles) {
   }
 }
 
+// A pipe within -S is read into a nameless temporary file and sorted
+// through runs like a file, to the same bytes, leaving nothing behind;
+// under a limit on memory far below what loading it whole would take.
+TEST(CliMerge, APipeIsSortedThroughRunsWithinTheBudget) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), RepeatingRows(550000, "\n"));
+  const TRun inMemory = RunCli(dir, {"-k", "1", "-k", "2:desc", "-o", "-", "in.txt"});
+  ASSERT_EQ(inMemory.Exit, 0) << inMemory.Err;
+
+  for (const std::string input :
+       {"ulimit -d 30000; cat in.txt | exec \"$SORT\" -S 4M -T . -k 1 -k 2:desc -o - -",
+        "ulimit -d 30000; exec \"$SORT\" -S 4M -T . -k 1 -k 2:desc -o - /dev/stdin < <(cat in.txt)"}) {
+    const TRun run = RunShell(dir, input);
+
+    EXPECT_EQ(run.Exit, 0) << input << ": " << run.Err;
+    EXPECT_TRUE(run.Out == inMemory.Out) << input;
+    EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << input;
+  }
+}
+
 struct TMergeCase {
   std::string Name;
   std::string File;
