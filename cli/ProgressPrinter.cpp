@@ -9,6 +9,7 @@ std::string PhaseName(const TProgressState& state) {
     case TPhase::Splitting: return "splitting";
     case TPhase::Ranking: return "ranking column " + column;
     case TPhase::Sorting: return "sorting by column " + column;
+    case TPhase::Runs: return "sorting into runs";
     case TPhase::Writing: return "writing";
     case TPhase::None: break;
   }

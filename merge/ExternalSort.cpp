@@ -137,11 +137,14 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
                                TPhaseLog* phases, TProgress* progress) {
   TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding, job.Quotes);
+  // Opening reads as far as the line break is decided, and where quoted
+  // fields may be read, all of the file once.
+  if (!BeginPhase(progress, TPhase::Reading, 0)) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   if (TIoStatus status = chunks.Open(); !status.Ok()) return Fail(TExternalFailure::Input, std::move(status));
   TExternalResult done;
   done.QuotesRead = chunks.QuotesRead();
   done.QuoteFault = chunks.QuoteFault();
-  if (!BeginPhase(progress, TPhase::Reading, chunks.FileSize())) {
+  if (!BeginPhase(progress, TPhase::Runs, chunks.FileSize())) {
     return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
 

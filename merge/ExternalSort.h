@@ -62,10 +62,11 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 // whole file fits in one piece and is written straight away. Throws what
 // SortRowOrder and WriteRun throw. Marks in `phases` each piece's read,
 // decode, split and sort under the names a load and a sort in memory give
-// them, then the runs' writing and merging. Reports the Reading phase in bytes of
-// the file sorted into runs, then the Writing phase in bytes merged into
-// `output` (out of the file's size, which blank lines make a little more);
-// a cancel ends it as an Output failure.
+// them, then the runs' writing and merging. Reports the Reading phase while
+// the file is opened (which may read it through once), the Runs phase in
+// bytes of the file sorted into runs, then the Writing phase in bytes
+// merged into `output` (out of the file's size, which blank lines make a
+// little more); a cancel ends it as an Output failure.
 TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
                                TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
 

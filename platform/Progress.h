@@ -7,7 +7,10 @@
 namespace lorvane {
 
 // The stages of a command that report how far they got.
-enum class TPhase : std::uint8_t { None, Reading, Splitting, Ranking, Sorting, Writing };
+// The phases of a command, in the order they come. A sort through
+// temporary runs sorts the file into Runs, piece by piece, after Reading it
+// once, and merges them as it goes Writing.
+enum class TPhase : std::uint8_t { None, Reading, Splitting, Ranking, Sorting, Runs, Writing };
 
 // What a watcher sees of a command at one moment.
 struct TProgressState {

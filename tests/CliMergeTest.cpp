@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Off a terminal, a line as each phase begins: the pieces read and sorted
 // into runs, then the merge written out.
-TEST(CliMerge, ProgressShowsReadingThenWritingAndChangesNoByte) {
+TEST(CliMerge, ProgressShowsReadingRunsThenWritingAndChangesNoByte) {
   TTempDir dir;
   WriteFile(dir.File("in.txt"), RepeatingRows(900, "\n"));
   const TRun quiet = RunCli(dir, {"-k", "1", "-o", "-", "in.txt"});
@@ -210,7 +210,7 @@ TEST(CliMerge, ProgressShowsReadingThenWritingAndChangesNoByte) {
   const TRun shown = RunCli(dir, {"--progress", "-S", "1", "-T", dir.Path(), "-k", "1", "-o", "-", "in.txt"});
 
   EXPECT_EQ(shown.Exit, 0);
-  EXPECT_EQ(shown.Err, "reading\nwriting\n");
+  EXPECT_EQ(shown.Err, "reading\nsorting into runs\nwriting\n");
   EXPECT_TRUE(shown.Out == quiet.Out);
 }
 

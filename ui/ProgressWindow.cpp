@@ -35,6 +35,7 @@ QString PhaseText(const TProgressState& state) {
     case TPhase::Splitting: return QString::fromUtf8(PhaseSplitting);
     case TPhase::Ranking: return QString::fromUtf8(PhaseRanking).arg(column);
     case TPhase::Sorting: return QString::fromUtf8(PhaseSorting).arg(column);
+    case TPhase::Runs: return QString::fromUtf8(PhaseRuns);
     case TPhase::Writing: return QString::fromUtf8(PhaseWriting);
     case TPhase::None: break;
   }

@@ -79,6 +79,7 @@ inline constexpr const char* PhaseSplitting = "正在拆分行和字段…";
 // %1 is the key's column, counted from 1.
 inline constexpr const char* PhaseRanking = "正在比较列 %1 的内容…";
 inline constexpr const char* PhaseSorting = "正在按列 %1 排序…";
+inline constexpr const char* PhaseRuns = "正在分段排序…";
 inline constexpr const char* PhaseWriting = "正在写入文件…";
 inline constexpr const char* PhaseCancelling = "正在取消…";
 inline constexpr const char* ProgressCancelCaption = "取消";
