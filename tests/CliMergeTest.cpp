@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CliRun.h"
@@ -330,16 +330,19 @@ TEST(CliMerge, AnInterruptedSortLeavesNoRunBehind) {
   TTempDir dir;
   const std::string folder = dir.File("runs");
   ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-  // One row a run: far more work than the moment it is given.
-  WriteFile(dir.File("in.txt"), RepeatingRows(200000, "\n"));
+  WriteFile(dir.File("in.txt"), RepeatingRows(2000, "\n"));
 
   for (const int signal : {SIGINT, SIGTERM}) {
-    const pid_t child =
-        StartCli(dir, {"-S", "1", "-T", folder, "-o", "out.txt", "in.txt"}, "C.UTF-8", dir.File(".stdout"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(::kill(child, signal), 0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    // Interrupted as it makes its third nameless file: the output's, then
+    // the first run's two are made by then.
+    int made = 0;
+    const int status =
+        test::RunCliSignalledAt(dir, {"-S", "1", "-T", folder, "-o", "out.txt", "in.txt"}, signal,
+                                [&made](long number, const unsigned long long* arguments) {
+                                  return number == SYS_openat && (arguments[2] & O_TMPFILE) == O_TMPFILE && ++made == 3;
+                                });
+    if (status == -1) GTEST_SKIP() << "this process may not trace its child";
+    if (made < 3) GTEST_SKIP() << "the temporary folder's file system makes no nameless files";
 
     EXPECT_TRUE(WIFSIGNALED(status)) << "the sort was still running when it was interrupted";
     EXPECT_EQ(ListFolder(folder), "") << signal;

@@ -74,4 +74,35 @@ TRun RunShell(const TTempDir& dir, const std::string& commandLine, const std::st
   return RunProgram(dir, "/bin/bash", {"-c", commandLine}, locale, "");
 }
 
+int RunCliSignalledAt(const TTempDir& dir, const std::vector<std::string>& arguments, int signal,
+                      const std::function<bool(long number, const unsigned long long* arguments)>& when) {
+  const pid_t child = StartCli(dir, arguments, "C.UTF-8", "/dev/null", /*traced=*/true);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFSTOPPED(status) || ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD) != 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+  }
+  int passOn = 0;
+  while (::ptrace(PTRACE_SYSCALL, child, nullptr, passOn) == 0 && ::waitpid(child, &status, 0) == child &&
+         WIFSTOPPED(status)) {
+    passOn = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      if (WSTOPSIG(status) != SIGTRAP) passOn = WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    ::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info);
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY &&
+        when(static_cast<long>(info.entry.nr), reinterpret_cast<const unsigned long long*>(info.entry.args))) {
+      ::kill(child, signal);
+      ::ptrace(PTRACE_DETACH, child, nullptr, 0);
+      ::waitpid(child, &status, 0);
+      break;
+    }
+  }
+  return status;
+}
+
 }  // namespace lorvane::test

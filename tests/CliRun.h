@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,11 @@ TRun RunShell(const TTempDir& dir, const std::string& commandLine, const std::st
 // process to trace it.
 pid_t StartCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
                const std::string& standardOutput, bool traced = false);
+
+// Runs lorvane-sort under trace, sends it `signal` as it enters the system
+// call for which `when(number, arguments)` first holds, lets it go on, and
+// returns its wait status; -1 when this process may not trace its child.
+int RunCliSignalledAt(const TTempDir& dir, const std::vector<std::string>& arguments, int signal,
+                      const std::function<bool(long number, const unsigned long long* arguments)>& when);
 
 }  // namespace lorvane::test

@@ -39,32 +39,8 @@ using test::WriteFile;
 // finished temporary file to disk, and returns its wait status; -1 when this
 // process may not trace its child.
 int RunCliSignalledWhileSaving(const TTempDir& dir, const std::vector<std::string>& arguments, int signal) {
-  const pid_t child = StartCli(dir, arguments, "C.UTF-8", "/dev/null", /*traced=*/true);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFSTOPPED(status) || ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD) != 0) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    return -1;
-  }
-  int passOn = 0;
-  while (::ptrace(PTRACE_SYSCALL, child, nullptr, passOn) == 0 && ::waitpid(child, &status, 0) == child &&
-         WIFSTOPPED(status)) {
-    passOn = 0;
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-      if (WSTOPSIG(status) != SIGTRAP) passOn = WSTOPSIG(status);
-      continue;
-    }
-    __ptrace_syscall_info info{};
-    ::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info);
-    if (info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_fsync) {
-      ::kill(child, signal);
-      ::ptrace(PTRACE_DETACH, child, nullptr, 0);
-      ::waitpid(child, &status, 0);
-      break;
-    }
-  }
-  return status;
+  return test::RunCliSignalledAt(dir, arguments, signal,
+                                 [](long number, const unsigned long long*) { return number == SYS_fsync; });
 }
 
 const std::string People = "张伟;北京;41\nAlice;上海;35\n李娜;北京;47\nbob;上海;24\nalice;广州;37\n";
