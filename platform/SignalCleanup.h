@@ -5,7 +5,8 @@
 namespace lorvane {
 
 // Files that must not outlive the process when a signal ends it: a save's
-// temporary file, a sort's temporary runs. Whatever creates such a file puts
+// temporary file, for as long as it has a name (the runs of a sort through
+// temporary files never have one). Whatever creates such a file puts
 // its path on one process-wide list and takes it off again once the file is
 // renamed or removed; any part of the program may use the list, for any
 // number of files at once.
