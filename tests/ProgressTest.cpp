@@ -47,7 +47,7 @@ struct TStage {
 TStage StageOf(const TProgressState& state) { return {state.Phase, state.Column}; }
 
 std::string Describe(const TStage& stage) {
-  static const char* const Names[] = {"none", "reading", "splitting", "ranking", "sorting", "writing"};
+  static const char* const Names[] = {"none", "reading", "splitting", "ranking", "sorting", "runs", "writing"};
   std::string text = Names[static_cast<int>(stage.Phase)];
   if (stage.Column >= 0) text += " " + std::to_string(stage.Column + 1);
   return text;
