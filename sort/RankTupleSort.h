@@ -13,22 +13,24 @@ namespace lorvane {
 // the order of the rows by the tuple of their keys' ranks, ties kept in the
 // order they had, which is what the passes come to as well. The ranks of
 // every key are packed into one word per row, the most significant key in
-// its highest bits (where they would not fit, the less significant keys'
-// tuples are first replaced by their own dense ranks), and the words sorted
-// by a stable radix sort.
+// its highest bits, and the rows sorted by their words with a stable radix
+// sort.
 //
 // Same contract as SortRowOrder: a header row stays first; the Ranking
 // phase of each key, then one Sorting phase named by the first key's
 // column; once `progress` is cancelled it returns false, the order exactly
 // as it was, and on a throw the order is as it was too. Working memory
-// beside the ranks being made: 8 bytes a row for the packed words, then 16
-// (24 where the words need more than 32 bits) while they are sorted.
+// beside the ranks being made: 4 bytes a row for the words (8 where the
+// ranks need more than 32 bits even once the tuples of the less significant
+// keys are replaced by their dense ranks), and 8 more while the rows are
+// sorted.
 //
-// `wordBits` is how many bits of ranks a word takes before the tuples so far
-// are replaced by their dense ranks; at most 64, and less only to try that
-// replacement on tables too small to need it.
-inline constexpr unsigned TupleWordBits = 64;
+// `narrowBits` is how many bits of ranks a 32-bit word takes before the
+// tuples are replaced by their dense ranks, and then widened; less than 32
+// only to try both on tables too small to need them.
+inline constexpr unsigned TupleNarrowBits = 32;
 bool SortRowOrderAtOnce(TTableDocument& document, const TKeyList& keys, const TCollator& collator,
-                        TPhaseLog* phases = nullptr, TProgress* progress = nullptr, unsigned wordBits = TupleWordBits);
+                        TPhaseLog* phases = nullptr, TProgress* progress = nullptr,
+                        unsigned narrowBits = TupleNarrowBits);
 
 }  // namespace lorvane

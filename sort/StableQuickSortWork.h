@@ -94,7 +94,9 @@ class TStableQuickSort {
       FIndexes[k] = static_cast<TIndex>(k);
     }
     if (!Shuffle() || !SortRanges(ascending)) return false;
-    FIndexes = {};
+    // Handed back before the caller's array is written: assigning {} would
+    // keep the capacity.
+    TLargeVector<TIndex>().swap(FIndexes);
     for (std::size_t k = 0; k < FCount; ++k) FCallbacks.Set(FData, k, FItems[k]);
     Advance(FProgress, static_cast<std::int64_t>(FCount));
     return true;

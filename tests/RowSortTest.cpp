@@ -41,7 +41,7 @@ std::string FirstFields(const TTableDocument& document) {
 
 // The ways a row order is sorted, which must all give the same order: one
 // stable pass per key, one sort over every key's ranks, and that sort with
-// the tuples of ranks made dense after every key.
+// the tuples of ranks made dense and widened to 64 bits wherever it can.
 struct TRowSorter {
   std::string Name;
   std::function<void(TTableDocument&, const TKeyList&, const TCollator&)> Sort;
@@ -49,8 +49,8 @@ struct TRowSorter {
 const TRowSorter RowSorters[] = {
     {"passes", [](TTableDocument& d, const TKeyList& k, const TCollator& c) { SortRowOrder(d, k, c); }},
     {"at once", [](TTableDocument& d, const TKeyList& k, const TCollator& c) { SortRowOrderAtOnce(d, k, c); }},
-    {"at once, dense after each key", [](TTableDocument& d, const TKeyList& k,
-                                         const TCollator& c) { SortRowOrderAtOnce(d, k, c, nullptr, nullptr, 1); }},
+    {"at once, dense and wide", [](TTableDocument& d, const TKeyList& k,
+                                   const TCollator& c) { SortRowOrderAtOnce(d, k, c, nullptr, nullptr, 1); }},
 };
 
 TSortKey Asc(std::int32_t column) { return {column, true}; }
@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSortCase{"DescendingKeepsTiesInOrder", false, Table, {{Desc(1)}}, "r1 r3 r5 r2 r4"},
         TSortCase{"TwoKeysMostSignificantFirst", false, Table, {{Desc(2), Asc(1)}}, "r2 r3 r4 r1 r5"},
         TSortCase{"EmptySlotBetweenKeysIsSkipped", false, Table, {{Asc(1), std::nullopt, Desc(2)}}, "r2 r4 r3 r1 r5"},
+        TSortCase{"ThreeKeys", false, Table, {{Asc(1), Desc(2), Desc(0)}}, "r2 r4 r3 r5 r1"},
         TSortCase{"EmptyFirstSlot", false, Table, {{std::nullopt, Desc(2)}}, "r2 r3 r1 r4 r5"},
         TSortCase{"SameTextEverywhereKeepsOrder", false, "c;k\na;k\nb;k\n", {{Asc(1)}}, "c a b"},
         TSortCase{"SortingTwiceEqualsOnce", false, Table, {{Asc(1), Desc(2)}, {Asc(1), Desc(2)}}, "r2 r4 r3 r1 r5"},

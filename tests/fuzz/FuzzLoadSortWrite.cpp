@@ -209,9 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One sort over every key's ranks gives the order of the passes, also
   // with its tuples of ranks made dense after each key.
   const TRowOrder byPasses = document.RowOrder();
-  for (const unsigned wordBits : {TupleWordBits, 1u}) {
+  for (const unsigned narrowBits : {TupleNarrowBits, 1u}) {
     document.RowOrder() = loaded;
-    SortRowOrderAtOnce(document, keys, collator, nullptr, nullptr, wordBits);
+    SortRowOrderAtOnce(document, keys, collator, nullptr, nullptr, narrowBits);
     Check(document.RowOrder() == byPasses, "one sort over every key orders the rows as one pass per key does");
   }
 
