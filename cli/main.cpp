@@ -252,6 +252,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   document.SetEncodingName(options.Encoding);
   document.SetQuoteMode(options.Quotes);
   document.SetGuessSeparator(options.GuessSeparator);
+  document.SetColumnWidths(lorvane::TColumnWidths::NotMeasured);
   if (options.InputPath == StandardInputName) document.SetInputDescriptor(STDIN_FILENO);
   const lorvane::TLoadResult load = document.LoadDocument(phases, progress);
   if (load.Status == lorvane::TLoadStatus::Failed) return FileError(InputName(options), load.Reason);

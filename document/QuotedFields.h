@@ -15,7 +15,7 @@ namespace lorvane {
 // the very bytes it was read from. Outside quotes the loader's rules hold: a
 // CR or NUL ends a field's text, and the last field keeps any separators
 // beyond `colCount` fields, as it stood, quotes and all. Missing fields
-// point at EmptyField. Widens `widths` to each field's text.
+// point at EmptyField. Widens `widths` to each field's text, unless it is empty.
 void CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCount, const char** fields,
                      std::uint64_t* quoted, std::int64_t firstBit, std::vector<std::int64_t>& widths);
 

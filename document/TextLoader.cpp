@@ -47,12 +47,13 @@ void SplitRow(char* start, char* end, char splitChar, std::int64_t colCount, con
       fields[started++] = cursor;
     }
   }
-  for (std::int64_t column = 0; column < started; ++column) Measure(widths[column], fields[column]);
+  // No widths: they were not asked for.
+  for (std::int64_t column = 0; column < started && !widths.empty(); ++column) Measure(widths[column], fields[column]);
   std::fill(fields + started, fields + colCount, EmptyField);
 }
 
 bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsText, std::int64_t colCount,
-                     TSplitText& result, TProgress* progress) {
+                     TSplitText& result, TProgress* progress, TColumnWidths widths) {
   const std::int64_t span = terminator - first + 1;
   ZeroCarriageReturns(first, terminator);
 
@@ -75,7 +76,7 @@ bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsT
 
   result.FieldStore.resize(static_cast<std::size_t>(fieldCount));
   result.Rows.resize(static_cast<std::size_t>(rowCount));
-  result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
+  if (widths == TColumnWidths::Measured) result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
 
   // Second pass: end every row in place and split it into its fields.
   TProgressTicker cutting(progress, RowsPerReport);
@@ -102,7 +103,7 @@ bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsT
 }
 
 bool SplitQuoted(char* first, char* terminator, char splitChar, TQuoteMode quotes, bool startsText,
-                 std::int64_t colCount, TSplitText& result, TProgress* progress) {
+                 std::int64_t colCount, TSplitText& result, TProgress* progress, TColumnWidths widths) {
   const std::int64_t span = terminator - first + 1;
   const char* const end = terminator + 1;
 
@@ -131,7 +132,7 @@ bool SplitQuoted(char* first, char* terminator, char splitChar, TQuoteMode quote
   if (__builtin_mul_overflow(rowCount, colCount, &fieldCount)) throw std::bad_alloc();
   result.FieldStore.resize(static_cast<std::size_t>(fieldCount));
   result.Rows.resize(static_cast<std::size_t>(rowCount));
-  result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
+  if (widths == TColumnWidths::Measured) result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
   result.QuotedFields.assign(static_cast<std::size_t>((fieldCount + 63) / 64), 0);
 
   // Second pass: cut each record as the scan reaches its end.
@@ -179,7 +180,7 @@ std::string DetectLineBreak(const char* bytes) {
 }
 
 bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quotes, TSplitText& result,
-               TProgress* progress) {
+               TProgress* progress, TColumnWidths widths) {
   result = TSplitText();
   char* const bufferEnd = buffer + size;
   char* const first = SkipLineBreaks(buffer, bufferEnd);
@@ -198,7 +199,7 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quote
 
   TQuoteFault fault;
   if (CanReadQuotes(quotes, splitChar) && hasQuote) {
-    if (SplitLines(first, terminator, splitChar, quotes, true, 0, result, progress)) {
+    if (SplitLines(first, terminator, splitChar, quotes, true, 0, result, progress, widths)) {
       result.LineBreak = quotedLineBreak;
       Advance(progress, 2 * span);
       return true;
@@ -213,7 +214,7 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quote
       return false;
     }
   }
-  if (!SplitLines(first, terminator, splitChar, TQuoteMode::Off, true, 0, result, progress)) return false;
+  if (!SplitLines(first, terminator, splitChar, TQuoteMode::Off, true, 0, result, progress, widths)) return false;
   result.LineBreak = lineBreak;
   result.QuotesRead = quotes == TQuoteMode::On && CanReadQuotes(quotes, splitChar);
   result.QuoteFault = fault;
@@ -222,11 +223,11 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quote
 }
 
 bool SplitLines(char* first, char* terminator, char splitChar, TQuoteMode quotes, bool startsText,
-                std::int64_t colCount, TSplitText& result, TProgress* progress) {
+                std::int64_t colCount, TSplitText& result, TProgress* progress, TColumnWidths widths) {
   if (CanReadQuotes(quotes, splitChar)) {
-    return SplitQuoted(first, terminator, splitChar, quotes, startsText, colCount, result, progress);
+    return SplitQuoted(first, terminator, splitChar, quotes, startsText, colCount, result, progress, widths);
   }
-  return SplitLineByLine(first, terminator, splitChar, startsText, colCount, result, progress);
+  return SplitLineByLine(first, terminator, splitChar, startsText, colCount, result, progress, widths);
 }
 
 }  // namespace lorvane
