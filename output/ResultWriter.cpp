@@ -48,6 +48,26 @@ TIoStatus PutRows(const TTableDocument& document, std::size_t first, std::size_t
       __builtin_prefetch(text + CacheLine);
     }
     const TOneRow* row = order[position];
+    if (!quotedFields) {
+      // A row's fields mostly lie back to back in the loaded text, each but
+      // the last ended by the NUL that its separator became: such a row goes
+      // out in one copy, its separators put back over those NULs.
+      const char* const* fields = row->Fields;
+      const char* end = fields[0] + std::strlen(fields[0]);
+      std::int64_t column = 1;
+      for (; column <= lastColumn && fields[column] == end + 1; ++column) {
+        end = fields[column] + std::strlen(fields[column]);
+      }
+      if (column > lastColumn) {
+        const auto length = static_cast<std::size_t>(end - fields[0]);
+        char* bytes = nullptr;
+        if (TIoStatus status = out.Reserve(length + lineBreak.size(), bytes); !status.Ok()) return status;
+        std::memcpy(bytes, fields[0], length);
+        for (column = 1; column <= lastColumn; ++column) bytes[fields[column] - fields[0] - 1] = splitChar;
+        std::memcpy(bytes + length, lineBreak.data(), lineBreak.size());
+        continue;
+      }
+    }
     for (std::int64_t column = 0; column <= lastColumn; ++column) {
       const char* field = row->Fields[column];
       const char* tail = column < lastColumn ? &splitChar : lineBreak.data();

@@ -80,9 +80,8 @@ class TRowBuffer {
   // Bytes buffered and bytes handed on, so far.
   std::int64_t Done() const { return FBuffered + FWritten; }
 
- private:
-  // Makes room for a piece of `size` bytes at the end of the buffer and
-  // counts it as put.
+  // Makes room for a piece of `size` bytes at the end of the buffer, to be
+  // written at `out`, and counts it as put.
   TIoStatus Reserve(std::size_t size, char*& out) {
     if (FUsed + size > FFlushLimit) {
       if (TIoStatus status = Flush(); !status.Ok()) return status;
@@ -96,6 +95,7 @@ class TRowBuffer {
     return TIoStatus::Success();
   }
 
+ private:
   TOutputSink& FSink;
   std::size_t FFlushLimit;
   TLargeVector<char> FBytes;
@@ -118,6 +118,12 @@ class TStagedRows {
     FBytes.resize(start + WrittenFieldLength(field, length, true));
     WriteQuotedField(field, length, FBytes.data() + start);
     FBytes.append(tail, tailLength);
+    return TIoStatus::Success();
+  }
+  TIoStatus Reserve(std::size_t size, char*& out) {
+    const std::size_t start = FBytes.size();
+    FBytes.resize(start + size);
+    out = FBytes.data() + start;
     return TIoStatus::Success();
   }
   void Clear() { FBytes.clear(); }
