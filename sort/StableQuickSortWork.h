@@ -169,11 +169,22 @@ class TStableQuickSort {
     // Where no thread can be started, the calling one sorts every range.
     std::future<void> helper = std::async(std::launch::async | std::launch::deferred, [this, ascending] {
       TWorker second;
-      SortWorkerRanges(second, ascending);
+      SortWorkerRangesOrStop(second, ascending);
     });
-    SortWorkerRanges(main, ascending);
+    SortWorkerRangesOrStop(main, ascending);
     helper.get();
     return !Stopping();
+  }
+
+  // A core that fails (out of memory for its stack of ranges) stops the
+  // other, which would otherwise wait for ranges from it for ever.
+  void SortWorkerRangesOrStop(TWorker& worker, bool ascending) {
+    try {
+      SortWorkerRanges(worker, ascending);
+    } catch (...) {
+      Stop();
+      throw;
+    }
   }
 
   // Every range taken off a stack puts one item in its final place: the
