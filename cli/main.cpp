@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -34,6 +35,7 @@
 #include "platform/SystemMemory.h"
 #include "platform/TempFile.h"
 #include "platform/TextEncoding.h"
+#include "sort/RankTupleSort.h"
 #include "sort/RowSort.h"
 
 namespace {
@@ -49,6 +51,9 @@ constexpr std::size_t SaveBufferBytes = std::size_t{16} << 20;
 // The memory budget where the system does not say how much it has.
 constexpr std::uint64_t FallbackMemoryBytes = std::uint64_t{1} << 30;
 constexpr const char* StandardInputName = "-";
+// Set, it makes the sort in memory take one stable pass per key, as the
+// window does, instead of one sort over every key: the bytes are the same.
+constexpr const char* SortPassesVariable = "LORVANE_SORT_PASSES";
 
 // How messages name the input: standard input, or the path given, quoted.
 std::string InputName(const lorvane::TCommandLine& options) {
@@ -317,6 +322,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   document.SetEncodingName(options.Encoding);
   document.SetQuoteMode(options.Quotes);
   document.SetGuessSeparator(options.GuessSeparator);
+  document.SetColumnWidths(lorvane::TColumnWidths::NotMeasured);
   if (options.InputPath == StandardInputName) document.SetInputDescriptor(STDIN_FILENO);
   const lorvane::TLoadResult load = document.LoadDocument(phases, progress);
   if (load.Status == lorvane::TLoadStatus::Failed) return FileError(InputName(options), load.Reason);
@@ -334,7 +340,13 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
       if (key.Column >= document.ColCount()) return KeyBeyondColumns(key, document.ColCount());
       keys.emplace_back(key);
     }
-    lorvane::SortRowOrder(document, keys, CollatorFor(options, document.Encoding().TextCodePage), phases, progress);
+    const lorvane::TCollator collator = CollatorFor(options, document.Encoding().TextCodePage);
+    // The window's one pass per key, on request, to hold the two sorts to the same bytes.
+    if (std::getenv(SortPassesVariable) != nullptr) {
+      lorvane::SortRowOrder(document, keys, collator, phases, progress);
+    } else {
+      lorvane::SortRowOrderAtOnce(document, keys, collator, phases, progress);
+    }
   }
 
   const std::string outputPath = OutputPath(options);

@@ -145,7 +145,8 @@ bool CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCoun
     p = separator + 1;
   }
   *lf = '\0';
-  for (std::int64_t column = 0; column < started; ++column) Measure(widths[column], fields[column]);
+  // No widths: they were not asked for.
+  for (std::int64_t column = 0; column < started && !widths.empty(); ++column) Measure(widths[column], fields[column]);
   std::fill(fields + started, fields + colCount, EmptyField);
   return mayLose && LostText(raw, fields, colCount, quoted, firstBit, splitChar);
 }

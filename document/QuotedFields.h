@@ -15,7 +15,8 @@ namespace lorvane {
 // the very bytes it was read from. Outside quotes the loader's rules hold: a
 // CR or NUL ends a field's text, and the last field keeps any separators
 // beyond `colCount` fields, as it stood, quotes and all. Missing fields
-// point at EmptyField. Widens `widths` to each field's text. Says whether
+// point at EmptyField. Widens `widths` to each field's text, unless it is
+// empty. Says whether
 // the record lost text to those rules: what its fields write back differs
 // from its bytes in more than CR and NUL bytes. `mayHoldNul` false promises
 // that the record holds no NUL, which spares looking closely at most records.

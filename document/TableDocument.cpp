@@ -78,8 +78,8 @@ TLoadResult TTableDocument::Parse(TPhaseLog* phases, TProgress* progress) {
                      fileText.Encoding.TextCodePage == "UTF-8");
   if (FGuessSeparator && guess) FSplitChar = *guess;
   TSplitText text;
-  const bool split =
-      fileText.Size != 0 && SplitText(fileText.Text, fileText.Size, FSplitChar, FQuoteMode, text, progress);
+  const bool split = fileText.Size != 0 &&
+                     SplitText(fileText.Text, fileText.Size, FSplitChar, FQuoteMode, text, progress, FColumnWidths);
   TQuoteFault fault = text.QuoteFault;
   // Offsets count bytes of the file where its text is its own bytes.
   if (fault.Found() && fileText.Encoding.Save.ConvertTo.empty()) {

@@ -28,7 +28,7 @@ enum class TLoadStatus {
 struct [[nodiscard]] TLoadResult {
   TLoadStatus Status = TLoadStatus::NoFileName;
   std::string Reason;                   // why, when Failed
-  std::vector<std::int64_t> ColWidths;  // per column the longest field in bytes, when Loaded
+  std::vector<std::int64_t> ColWidths;  // per column the longest field in bytes, when Loaded and measured
   // A malformed quoted field: why quotes were not read (Loaded, with Auto),
   // or why the file was refused (Failed, with On). Its offset counts bytes
   // of the file where the file's bytes are its text.
@@ -92,6 +92,9 @@ class TTableDocument {
   // Whether each load first tries the separators of GuessSeparator, and
   // takes the one it finds in place of SplitChar().
   void SetGuessSeparator(bool guessSeparator) { FGuessSeparator = guessSeparator; }
+  // Whether loads measure each column's longest field for ColWidths (the
+  // default); a reader that shows no columns spares that look at every field.
+  void SetColumnWidths(TColumnWidths widths) { FColumnWidths = widths; }
   // Whether quoted fields are read (see TQuoteMode); it stays set across
   // loads, like the separator.
   TQuoteMode QuoteMode() const { return FQuoteMode; }
@@ -143,6 +146,7 @@ class TTableDocument {
   bool FHasHeaderRow = false;
   TQuoteMode FQuoteMode = TQuoteMode::Auto;
   bool FGuessSeparator = false;
+  TColumnWidths FColumnWidths = TColumnWidths::Measured;
   bool FQuotesRead = false;
   TLargeVector<std::uint64_t> FQuotedFields;
 };

@@ -28,12 +28,12 @@ void ZeroCarriageReturns(char* begin, char* end) {
   while ((begin = static_cast<char*>(std::memchr(begin, CR, end - begin))) != nullptr) *begin++ = '\0';
 }
 
-// Widens `width` to the text of the field that starts at `field` and runs
+// Widens `width`, where given, to the text of the field that starts at `field` and runs
 // to `fieldEnd`, and says whether the field loses text: a NUL (a CR made
 // one) ends its text with more of it behind.
-bool MeasureLosing(std::int64_t& width, const char* field, const char* fieldEnd) {
+bool MeasureLosing(std::int64_t* width, const char* field, const char* fieldEnd) {
   const std::size_t length = std::strlen(field);
-  width = std::max(width, static_cast<std::int64_t>(length));
+  if (width != nullptr) *width = std::max(*width, static_cast<std::int64_t>(length));
   return FirstContentByte(field + length, fieldEnd) != fieldEnd;
 }
 
@@ -57,14 +57,14 @@ bool SplitRow(char* start, char* end, char splitChar, std::int64_t colCount, con
   for (std::int64_t column = 0; column < started; ++column) {
     // A field ends at the separator before the next one, the last at the row's end.
     const char* fieldEnd = column + 1 < started ? fields[column + 1] - 1 : end;
-    losing = MeasureLosing(widths[column], fields[column], fieldEnd) || losing;
+    losing = MeasureLosing(widths.empty() ? nullptr : &widths[column], fields[column], fieldEnd) || losing;
   }
   std::fill(fields + started, fields + colCount, EmptyField);
   return losing;
 }
 
 bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsText, std::int64_t colCount,
-                     TSplitText& result, TProgress* progress) {
+                     TSplitText& result, TProgress* progress, TColumnWidths widths) {
   const std::int64_t span = terminator - first + 1;
   ZeroCarriageReturns(first, terminator);
 
@@ -87,7 +87,7 @@ bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsT
 
   result.FieldStore.resize(static_cast<std::size_t>(fieldCount));
   result.Rows.resize(static_cast<std::size_t>(rowCount));
-  result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
+  if (widths == TColumnWidths::Measured) result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
 
   // Second pass: end every row in place and split it into its fields.
   TProgressTicker cutting(progress, RowsPerReport);
@@ -114,7 +114,7 @@ bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsT
 }
 
 bool SplitQuoted(char* first, char* terminator, char splitChar, TQuoteMode quotes, bool startsText,
-                 std::int64_t colCount, TSplitText& result, TProgress* progress) {
+                 std::int64_t colCount, TSplitText& result, TProgress* progress, TColumnWidths widths) {
   const std::int64_t span = terminator - first + 1;
   const char* const end = terminator + 1;
 
@@ -143,7 +143,7 @@ bool SplitQuoted(char* first, char* terminator, char splitChar, TQuoteMode quote
   if (__builtin_mul_overflow(rowCount, colCount, &fieldCount)) throw std::bad_alloc();
   result.FieldStore.resize(static_cast<std::size_t>(fieldCount));
   result.Rows.resize(static_cast<std::size_t>(rowCount));
-  result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
+  if (widths == TColumnWidths::Measured) result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
   result.QuotedFields.assign(static_cast<std::size_t>((fieldCount + 63) / 64), 0);
 
   // Second pass: cut each record as the scan reaches its end.
@@ -196,7 +196,7 @@ std::string DetectLineBreak(const char* bytes) {
 }
 
 bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quotes, TSplitText& result,
-               TProgress* progress) {
+               TProgress* progress, TColumnWidths widths) {
   result = TSplitText();
   char* const bufferEnd = buffer + size;
   char* const first = SkipLineBreaks(buffer, bufferEnd);
@@ -215,7 +215,7 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quote
 
   TQuoteFault fault;
   if (CanReadQuotes(quotes, splitChar) && hasQuote) {
-    if (SplitLines(first, terminator, splitChar, quotes, true, 0, result, progress)) {
+    if (SplitLines(first, terminator, splitChar, quotes, true, 0, result, progress, widths)) {
       result.LineBreak = quotedLineBreak;
       Advance(progress, 2 * span);
       return true;
@@ -230,7 +230,7 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quote
       return false;
     }
   }
-  if (!SplitLines(first, terminator, splitChar, TQuoteMode::Off, true, 0, result, progress)) return false;
+  if (!SplitLines(first, terminator, splitChar, TQuoteMode::Off, true, 0, result, progress, widths)) return false;
   result.LineBreak = lineBreak;
   result.QuotesRead = quotes == TQuoteMode::On && CanReadQuotes(quotes, splitChar);
   result.QuoteFault = fault;
@@ -239,11 +239,11 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quote
 }
 
 bool SplitLines(char* first, char* terminator, char splitChar, TQuoteMode quotes, bool startsText,
-                std::int64_t colCount, TSplitText& result, TProgress* progress) {
+                std::int64_t colCount, TSplitText& result, TProgress* progress, TColumnWidths widths) {
   if (CanReadQuotes(quotes, splitChar)) {
-    return SplitQuoted(first, terminator, splitChar, quotes, startsText, colCount, result, progress);
+    return SplitQuoted(first, terminator, splitChar, quotes, startsText, colCount, result, progress, widths);
   }
-  return SplitLineByLine(first, terminator, splitChar, startsText, colCount, result, progress);
+  return SplitLineByLine(first, terminator, splitChar, startsText, colCount, result, progress, widths);
 }
 
 }  // namespace lorvane

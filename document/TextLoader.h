@@ -16,7 +16,7 @@ struct TSplitText {
   std::int64_t ColCount = 0;             // fields per row, decided by the first row
   TLargeVector<const char*> FieldStore;  // RowCount × ColCount field pointers, row by row
   TRowTable Rows;                        // file order; each points at its slice of FieldStore
-  std::vector<std::int64_t> ColWidths;   // per column the longest field in bytes, at least 1
+  std::vector<std::int64_t> ColWidths;   // per column the longest field in bytes, at least 1; empty unless measured
   bool QuotesRead = false;               // fields that start with a quote were read to their closing quote
   // A bit per FieldStore entry, set where the field was quoted; empty when
   // quotes were not read.
@@ -50,8 +50,12 @@ struct TSplitText {
 // when On finds a malformed quoted field. Throws std::bad_alloc when memory
 // runs out, and std::length_error when the table needs more field pointers
 // than an array can hold.
+//
+// With TColumnWidths::Measured, ColWidths gives each column's longest field:
+// a look at every field's length that only a reader who shows them needs.
+enum class TColumnWidths { Measured, NotMeasured };
 bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quotes, TSplitText& result,
-               TProgress* progress = nullptr);
+               TProgress* progress = nullptr, TColumnWidths widths = TColumnWidths::Measured);
 
 // The line break that a file's bytes ask for, as SplitText decides it: LF
 // when the first LF ahead of any NUL has no CR anywhere before it, else CR
@@ -74,7 +78,8 @@ char* SkipLineBreaks(char* begin, char* end);
 // `progress` as SplitText does and returns false once it is cancelled.
 // Throws std::bad_alloc when memory runs out.
 bool SplitLines(char* first, char* terminator, char splitChar, TQuoteMode quotes, bool startsText,
-                std::int64_t colCount, TSplitText& result, TProgress* progress = nullptr);
+                std::int64_t colCount, TSplitText& result, TProgress* progress = nullptr,
+                TColumnWidths widths = TColumnWidths::Measured);
 
 // Whether text cut at `splitChar` can have quoted fields at all: not where
 // the separator is the quote, or a line-break byte, which never separates.

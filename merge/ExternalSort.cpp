@@ -12,14 +12,15 @@
 #include "platform/FdSink.h"
 #include "platform/FileRead.h"
 #include "platform/TempFile.h"
+#include "sort/RankTupleSort.h"
 
 namespace lorvane {
 
 namespace {
 
 // What a loaded, sorting piece costs beside its bytes: per row its row
-// entry, its place in the row order, the sort's working copy and index and
-// the key column's ranks (40 bytes), a text id per key for the run's keys,
+// entry, its place in the row order and the sort's packed key ranks with
+// their spare copy (at most 40 bytes), a text id per key for the run's keys,
 // and a pointer per field. The collation keys of the distinct texts are
 // allowed half the piece's size again.
 constexpr std::uint64_t BytesPerRow = 40;
@@ -176,7 +177,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     }
     // The file's first row is the first of the first piece that has rows.
     piece.SetHeaderRow(job.HasHeader && runs.empty());
-    SortRowOrder(piece, keyList, collator, phases);
+    SortRowOrderAtOnce(piece, keyList, collator, phases);
     done.EncodingName = chunks.EncodingName();
     if (runs.empty() && chunks.Exhausted()) {
       // The whole file fitted after all: no run needed.

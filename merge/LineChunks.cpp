@@ -235,7 +235,8 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
 
     TSplitText text;
     if (!SplitLines(bytes.data() + start, bytes.data() + end, FSplitChar,
-                    FReadQuotes ? TQuoteMode::On : TQuoteMode::Off, !FTextStarted, FColCount, text)) {
+                    FReadQuotes ? TQuoteMode::On : TQuoteMode::Off, !FTextStarted, FColCount, text, nullptr,
+                    TColumnWidths::NotMeasured)) {
       // The whole file was found well formed when it was opened.
       return TIoStatus::Failure("the file changed while it was read");
     }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <new>
+#include <thread>
 
 #include "output/RowBuffer.h"
 #include "platform/SafeWrite.h"
@@ -12,7 +14,10 @@ namespace lorvane {
 
 namespace {
 
-constexpr std::int64_t RowsPerReport = 1 << 16;
+// Rows are gathered in shares of this many, two at a time side by side
+// where the machine has a second core: enough for a share to outweigh
+// starting its thread, few enough that a cancel is seen within moments.
+constexpr std::size_t RowsPerShare = std::size_t{1} << 15;
 
 // Rows come in sorted order, so each one's row entry, field pointers and
 // texts lie somewhere else in memory; asking for each a few rows before it
@@ -22,6 +27,60 @@ constexpr std::size_t FieldsAhead = 16;
 constexpr std::size_t TextsAhead = 8;
 constexpr std::size_t CacheLine = 64;
 
+// Puts the rows at places [first, last) of the document's row order into
+// `out` (a TRowBuffer or TStagedRows), field by field.
+template <typename TOut>
+TIoStatus PutRows(const TTableDocument& document, std::size_t first, std::size_t last, TOut& out) {
+  const char splitChar = document.SplitChar();
+  const std::size_t splitLength = splitChar != '\0' ? 1 : 0;
+  const std::string& lineBreak = document.LineBreak();
+  const std::int64_t lastColumn = document.ColCount() - 1;
+  const TRowOrder& order = document.RowOrder();
+  const bool quotedFields = document.HasQuotedFields();
+  for (std::size_t position = first; position < last; ++position) {
+    // Written out here: GCC drops the prefetches of a helper function it
+    // finds free of side effects.
+    if (position + RowAhead < last) __builtin_prefetch(order[position + RowAhead]);
+    if (position + FieldsAhead < last) __builtin_prefetch(order[position + FieldsAhead]->Fields);
+    if (position + TextsAhead < last) {
+      const char* text = order[position + TextsAhead]->Fields[0];
+      __builtin_prefetch(text);
+      __builtin_prefetch(text + CacheLine);
+    }
+    const TOneRow* row = order[position];
+    if (!quotedFields) {
+      // A row's fields mostly lie back to back in the loaded text, each but
+      // the last ended by the NUL that its separator became: such a row goes
+      // out in one copy, its separators put back over those NULs.
+      const char* const* fields = row->Fields;
+      const char* end = fields[0] + std::strlen(fields[0]);
+      std::int64_t column = 1;
+      for (; column <= lastColumn && fields[column] == end + 1; ++column) {
+        end = fields[column] + std::strlen(fields[column]);
+      }
+      if (column > lastColumn) {
+        const auto length = static_cast<std::size_t>(end - fields[0]);
+        char* bytes = nullptr;
+        if (TIoStatus status = out.Reserve(length + lineBreak.size(), bytes); !status.Ok()) return status;
+        std::memcpy(bytes, fields[0], length);
+        for (column = 1; column <= lastColumn; ++column) bytes[fields[column] - fields[0] - 1] = splitChar;
+        std::memcpy(bytes + length, lineBreak.data(), lineBreak.size());
+        continue;
+      }
+    }
+    for (std::int64_t column = 0; column <= lastColumn; ++column) {
+      const char* field = row->Fields[column];
+      const char* tail = column < lastColumn ? &splitChar : lineBreak.data();
+      const std::size_t tailLength = column < lastColumn ? splitLength : lineBreak.size();
+      const TIoStatus status = quotedFields && document.IsQuoted(row, column)
+                                   ? out.PutQuoted(field, std::strlen(field), tail, tailLength)
+                                   : out.Put(field, std::strlen(field), tail, tailLength);
+      if (!status.Ok()) return status;
+    }
+  }
+  return TIoStatus::Success();
+}
+
 }  // namespace
 
 TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress* progress, std::size_t bufferBytes) {
@@ -29,34 +88,32 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress
   TEncodingSink encoded(sink, document.Encoding().Save);
   const auto fileSize = static_cast<std::size_t>(document.FileSize());
   TRowBuffer buffer(encoded, bufferBytes == WholeFileBuffer ? fileSize : std::min(bufferBytes, fileSize), progress);
-  TProgressTicker ticker(progress, RowsPerReport);
-  const char splitChar = document.SplitChar();
-  const std::size_t splitLength = splitChar != '\0' ? 1 : 0;
-  const std::string& lineBreak = document.LineBreak();
-  const std::int64_t lastColumn = document.ColCount() - 1;
-  const TRowOrder& order = document.RowOrder();
-  const bool quotedFields = document.HasQuotedFields();
-  for (std::size_t position = 0; position < order.size(); ++position) {
-    // Written out here: GCC drops the prefetches of a helper function it
-    // finds free of side effects.
-    if (position + RowAhead < order.size()) __builtin_prefetch(order[position + RowAhead]);
-    if (position + FieldsAhead < order.size()) __builtin_prefetch(order[position + FieldsAhead]->Fields);
-    if (position + TextsAhead < order.size()) {
-      const char* text = order[position + TextsAhead]->Fields[0];
-      __builtin_prefetch(text);
-      __builtin_prefetch(text + CacheLine);
+  const std::size_t rows = document.RowOrder().size();
+  const bool sideBySide = std::thread::hardware_concurrency() > 1 && rows > RowsPerShare;
+  TStagedRows staged;
+  for (std::size_t start = 0; start < rows;) {
+    const std::size_t middle = std::min(start + RowsPerShare, rows);
+    const std::size_t end = sideBySide ? std::min(middle + RowsPerShare, rows) : middle;
+    // The next share is gathered on the other core meanwhile, and put
+    // after this one.
+    std::future<TIoStatus> next;
+    if (end > middle) {
+      // Where no thread can be started, the share is gathered after this one.
+      next = std::async(std::launch::async | std::launch::deferred, [&document, &staged, middle, end] {
+        staged.Clear();
+        return PutRows(document, middle, end, staged);
+      });
     }
-    const TOneRow* row = order[position];
-    for (std::int64_t column = 0; column <= lastColumn; ++column) {
-      const char* field = row->Fields[column];
-      const char* tail = column < lastColumn ? &splitChar : lineBreak.data();
-      const std::size_t tailLength = column < lastColumn ? splitLength : lineBreak.size();
-      const TIoStatus status = quotedFields && document.IsQuoted(row, column)
-                                   ? buffer.PutQuoted(field, std::strlen(field), tail, tailLength)
-                                   : buffer.Put(field, std::strlen(field), tail, tailLength);
-      if (!status.Ok()) return status;
+    TIoStatus status = PutRows(document, start, middle, buffer);
+    if (next.valid()) {
+      // Waited for even when this share failed: it uses `staged`.
+      TIoStatus gathered = next.get();
+      if (status.Ok())
+        status = gathered.Ok() ? buffer.PutBytes(staged.Bytes().data(), staged.Bytes().size()) : gathered;
     }
-    if (!ticker.Tick(buffer.Done())) return TIoStatus::Cancelled();
+    if (!status.Ok()) return status;
+    if (!Advance(progress, buffer.Done())) return TIoStatus::Cancelled();
+    start = end;
   }
   return buffer.Flush();
 }

@@ -16,8 +16,10 @@ namespace lorvane {
 // bytes go out in the file's own encoding, after its byte-order mark if it
 // had one (see TDocumentEncoding).
 //
-// The rows go through one buffer, flushed whenever the next field with its
-// separator or line break would take it past its limit. With
+// The rows go through one buffer, flushed whenever the next piece would
+// take it past its limit. Where the machine has two cores, every other
+// share of rows is gathered on the second core meanwhile and put in after
+// the one before it. With
 // WholeFileBuffer the buffer is FileSize() + 1 bytes and the limit
 // FileSize(), so an output no longer than the loaded file reaches the sink
 // in a single write; with any other `bufferBytes` the limit is that many

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "document/QuotedFields.h"
 #include "platform/LargeAllocator.h"
@@ -46,6 +47,23 @@ class TRowBuffer {
     return TIoStatus::Success();
   }
 
+  // Appends bytes gathered elsewhere, through as many flushes as they need:
+  // they never make the buffer grow.
+  TIoStatus PutBytes(const char* bytes, std::size_t size) {
+    while (size > 0) {
+      if (FUsed == FFlushLimit) {
+        if (TIoStatus status = Flush(); !status.Ok()) return status;
+      }
+      const std::size_t piece = std::min(size, std::max<std::size_t>(FFlushLimit - FUsed, 1));
+      char* out = nullptr;
+      if (TIoStatus status = Reserve(piece, out); !status.Ok()) return status;
+      std::memcpy(out, bytes, piece);
+      bytes += piece;
+      size -= piece;
+    }
+    return TIoStatus::Success();
+  }
+
   TIoStatus Flush() {
     const std::size_t used = FUsed;
     FUsed = 0;
@@ -62,9 +80,8 @@ class TRowBuffer {
   // Bytes buffered and bytes handed on, so far.
   std::int64_t Done() const { return FBuffered + FWritten; }
 
- private:
-  // Makes room for a piece of `size` bytes at the end of the buffer and
-  // counts it as put.
+  // Makes room for a piece of `size` bytes at the end of the buffer, to be
+  // written at `out`, and counts it as put.
   TIoStatus Reserve(std::size_t size, char*& out) {
     if (FUsed + size > FFlushLimit) {
       if (TIoStatus status = Flush(); !status.Ok()) return status;
@@ -78,6 +95,7 @@ class TRowBuffer {
     return TIoStatus::Success();
   }
 
+ private:
   TOutputSink& FSink;
   std::size_t FFlushLimit;
   TLargeVector<char> FBytes;
@@ -85,6 +103,34 @@ class TRowBuffer {
   TProgress* FProgress;
   std::int64_t FBuffered = 0;
   std::int64_t FWritten = 0;
+};
+
+// Pieces of output gathered in memory, as TRowBuffer takes them, to be put
+// into one later.
+class TStagedRows {
+ public:
+  TIoStatus Put(const char* field, std::size_t length, const char* tail, std::size_t tailLength) {
+    FBytes.append(field, length).append(tail, tailLength);
+    return TIoStatus::Success();
+  }
+  TIoStatus PutQuoted(const char* field, std::size_t length, const char* tail, std::size_t tailLength) {
+    const std::size_t start = FBytes.size();
+    FBytes.resize(start + WrittenFieldLength(field, length, true));
+    WriteQuotedField(field, length, FBytes.data() + start);
+    FBytes.append(tail, tailLength);
+    return TIoStatus::Success();
+  }
+  TIoStatus Reserve(std::size_t size, char*& out) {
+    const std::size_t start = FBytes.size();
+    FBytes.resize(start + size);
+    out = FBytes.data() + start;
+    return TIoStatus::Success();
+  }
+  void Clear() { FBytes.clear(); }
+  const std::string& Bytes() const { return FBytes; }
+
+ private:
+  std::string FBytes;
 };
 
 }  // namespace lorvane

@@ -26,7 +26,8 @@ bool StableQuickSort(void* Data, std::size_t Count, bool Ascending, TGetItemFunc
                      TCompareItemFunc CompareItem, std::int32_t Param, TProgress* Progress) {
   if (GetItem == nullptr || SetItem == nullptr || CompareItem == nullptr) return false;
   return quicksort::RunStableQuickSort(Data, Count, Ascending,
-                                       quicksort::TCallbacksAtRunTime{GetItem, SetItem, CompareItem}, Param, Progress);
+                                       quicksort::TCallbacksAtRunTime{GetItem, SetItem, CompareItem}, Param, Progress,
+                                       /*sideBySide=*/false);
 }
 
 std::uint32_t QuickSortRandomState() { return RandomState; }

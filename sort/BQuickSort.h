@@ -40,10 +40,15 @@ bool StableQuickSort(void* Data, std::size_t Count, bool Ascending, TGetItemFunc
 
 // The same sort with the callbacks fixed when it is compiled, so that they
 // are inlined into its loops: for a caller that sorts millions of items.
+// Where the machine has two cores and `Count` is 65,536 or more, the two
+// parts of a partition are sorted at the same time, so CompareItem must
+// then bear being called from two threads at once; GetItem and SetItem
+// are still called from the calling thread alone, as is the progress.
 template <TGetItemFunc GetItem, TSetItemFunc SetItem, TCompareItemFunc CompareItem>
 bool StableQuickSort(void* Data, std::size_t Count, bool Ascending, std::int32_t Param, TProgress* Progress = nullptr) {
-  return quicksort::RunStableQuickSort(
-      Data, Count, Ascending, quicksort::TCallbacksAtCompileTime<GetItem, SetItem, CompareItem>{}, Param, Progress);
+  return quicksort::RunStableQuickSort(Data, Count, Ascending,
+                                       quicksort::TCallbacksAtCompileTime<GetItem, SetItem, CompareItem>{}, Param,
+                                       Progress, /*sideBySide=*/true);
 }
 
 // The state of the generator behind the shuffle: 0 at program start, and

@@ -149,6 +149,11 @@ TEST_P(MergeCases, WritesWhatTheInMemorySortWrites) {
   std::vector<std::string> arguments = c.Arguments;
   arguments.insert(arguments.end(), {"-o", "-", "in.txt"});
   const TRun inMemory = RunCli(dir, arguments, c.Locale);
+  {
+    const test::TSortByPasses passes;
+    const TRun byPasses = RunCli(dir, arguments, c.Locale);
+    EXPECT_TRUE(byPasses.Out == inMemory.Out) << "one pass per key";
+  }
 
   for (const std::string budget : {"--buffer-size=1", "-S64K", "-S1M"}) {
     std::vector<std::string> merged = {budget, "-T", dir.Path()};

@@ -60,6 +60,13 @@ TRun RunProgram(const TTempDir& dir, const char* program, const std::vector<std:
 
 }  // namespace
 
+namespace {
+constexpr const char* SortPassesVariable = "LORVANE_SORT_PASSES";
+}  // namespace
+
+TSortByPasses::TSortByPasses() { ::setenv(SortPassesVariable, "1", 1); }
+TSortByPasses::~TSortByPasses() { ::unsetenv(SortPassesVariable); }
+
 pid_t StartCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
                const std::string& standardOutput, bool traced) {
   return StartProgram(dir, LORVANE_SORT_PATH, arguments, locale, standardOutput, traced);

@@ -32,6 +32,17 @@ TRun RunShell(const TTempDir& dir, const std::string& commandLine, const std::st
 // in `dir`, and returns at once with its process id. When `traced`, its
 // errors go to `standardOutput` too, and it stops at its start for this
 // process to trace it.
+// While one lives, the lorvane-sort this process starts sorts in memory one
+// stable pass per key, as the window does, instead of one sort over every
+// key; a test runs its cases both ways.
+class TSortByPasses {
+ public:
+  TSortByPasses();
+  ~TSortByPasses();
+  TSortByPasses(const TSortByPasses&) = delete;
+  TSortByPasses& operator=(const TSortByPasses&) = delete;
+};
+
 pid_t StartCli(const TTempDir& dir, const std::vector<std::string>& arguments, const std::string& locale,
                const std::string& standardOutput, bool traced = false);
 

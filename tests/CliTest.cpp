@@ -60,16 +60,21 @@ struct TOutputCase {
   std::string Expected;
 };
 
-// Runs each case in a folder of its own holding `files`.
+// Runs each case in a folder of its own holding `files`, sorted by one sort
+// over every key and by one pass per key.
 void ExpectOutputs(const TFiles& files, std::span<const TOutputCase> cases) {
-  for (const TOutputCase& c : cases) {
-    TTempDir dir;
-    LayOut(dir, files);
+  for (const bool byPasses : {false, true}) {
+    const std::optional<test::TSortByPasses> passes =
+        byPasses ? std::make_optional<test::TSortByPasses>() : std::nullopt;
+    for (const TOutputCase& c : cases) {
+      TTempDir dir;
+      LayOut(dir, files);
 
-    const TRun run = RunCli(dir, c.Arguments, c.Locale);
+      const TRun run = RunCli(dir, c.Arguments, c.Locale);
 
-    EXPECT_EQ(run.Exit, 0) << c.Name << ": " << run.Err;
-    EXPECT_EQ(run.Out, c.Expected) << c.Name;
+      EXPECT_EQ(run.Exit, 0) << c.Name << (byPasses ? ", by passes: " : ": ") << run.Err;
+      EXPECT_EQ(run.Out, c.Expected) << c.Name << (byPasses ? ", by passes" : "");
+    }
   }
 }
 
@@ -932,8 +937,7 @@ TEST(Cli, ProgressGoesToStandardErrorALinePerPhaseAndChangesNoByte) {
   } cases[] = {
       {.Name = "a sort by two keys",
        .Arguments = {"--progress", "-k", "2", "-k", "3:desc", "-o", "-", "in.txt"},
-       .Progress = "reading\nsplitting\nranking column 3\nsorting by column 3\nranking column 2\nsorting by column 2\n"
-                   "writing\n"},
+       .Progress = "reading\nsplitting\nranking column 3\nranking column 2\nsorting by column 2\nwriting\n"},
       {.Name = "a save that fails",
        .Arguments = {"--progress", "-o", "nowhere/out.txt", "in.txt"},
        .Progress = "reading\nsplitting\nranking column 1\nsorting by column 1\n"

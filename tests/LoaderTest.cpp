@@ -74,6 +74,13 @@ TEST_P(LoaderCases, SplitsAsDocumented) {
   for (std::int64_t i = 0; i < document.RowCount(); ++i) {
     EXPECT_EQ(document.RowOrder()[i], &document.Rows()[i]) << "a fresh load shows the rows in file order";
   }
+
+  // Without widths asked for, the same rows and no widths.
+  document.SetColumnWidths(TColumnWidths::NotMeasured);
+  const TLoadResult unmeasured = document.LoadDocument();
+  ASSERT_EQ(unmeasured.Status, TLoadStatus::Loaded);
+  EXPECT_EQ(DescribeRows(document), c.Rows);
+  EXPECT_TRUE(unmeasured.ColWidths.empty());
 }
 
 const std::string CRLF = "\r\n";

@@ -10,6 +10,7 @@
 #include "document/TableDocument.h"
 #include "output/ResultWriter.h"
 #include "platform/Progress.h"
+#include "sort/RankTupleSort.h"
 #include "sort/RowSort.h"
 
 namespace lorvane {
@@ -151,6 +152,20 @@ TEST_F(ProgressTest, EveryPhaseReportsGrowingWorkUpToTheWhole) {
   EXPECT_EQ(progress.State(), recorder.Reports().back());
 }
 
+// One sort over every key ranks the keys as the passes do, then sorts once.
+TEST_F(ProgressTest, TheOneSortRanksEveryKeyThenSortsOnce) {
+  TRecorder recorder;
+  TProgress& progress = recorder.Progress();
+  TTableDocument document;
+  document.SetFileName(Input());
+  ASSERT_EQ(document.LoadDocument(nullptr, &progress).Status, TLoadStatus::Loaded);
+  ASSERT_TRUE(SortRowOrderAtOnce(document, TwoKeys, RootCollator(), nullptr, &progress));
+
+  const std::vector<TStage> expected = {
+      {TPhase::Reading}, {TPhase::Splitting}, {TPhase::Ranking, 0}, {TPhase::Ranking, 1}, {TPhase::Sorting, 1}};
+  EXPECT_EQ(CheckReports(recorder.Reports(), true), expected);
+}
+
 struct TCancelCase {
   std::string Name;
   TStage Stage;
@@ -217,6 +232,24 @@ INSTANTIATE_TEST_SUITE_P(Phases, SortCancel,
                          testing::ValuesIn(CancelCases(
                              {{TPhase::Ranking, 1}, {TPhase::Sorting, 1}, {TPhase::Ranking, 0}, {TPhase::Sorting, 0}})),
                          CaseName);
+
+class OneSortCancel : public ProgressTest, public testing::WithParamInterface<TCancelCase> {};
+
+TEST_P(OneSortCancel, LeavesTheOrderAsItWas) {
+  const TCancelCase& c = GetParam();
+  TRecorder recorder(c.Stage, c.Point);
+  TTableDocument document = Loaded();
+  const TRowOrder before = document.RowOrder();
+
+  EXPECT_FALSE(SortRowOrderAtOnce(document, TwoKeys, RootCollator(), nullptr, &recorder.Progress()));
+
+  EXPECT_TRUE(document.RowOrder() == before);
+  ExpectStoppedAt(recorder, c.Stage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, OneSortCancel,
+    testing::ValuesIn(CancelCases({{TPhase::Ranking, 0}, {TPhase::Ranking, 1}, {TPhase::Sorting, 1}})), CaseName);
 
 class SaveCancel : public ProgressTest, public testing::WithParamInterface<TCancelCase> {};
 

@@ -191,5 +191,36 @@ TEST(StableQuickSort, CallbacksFixedWhenCompiledSortTheSameWay) {
   EXPECT_FALSE((StableQuickSort<GetProbe, SetProbe, CompareProbe>(nullptr, 3, true, 1)));
 }
 
+// Compares as CompareProbe does, without counting, so that two threads may
+// call it at once.
+std::int32_t CompareProbeValues(void* Data, std::size_t Index, TItem Item, std::int32_t Param) {
+  const auto& probe = *static_cast<const TProbe*>(Data);
+  const std::intptr_t left = probe.Values[Index] / Param;
+  const std::intptr_t right = reinterpret_cast<std::intptr_t>(Item) / Param;
+  return (left > right) - (left < right);
+}
+
+// Enough items that the parts of a partition are sorted on two cores where
+// the machine has them: the same result as on one, and the same draws.
+TEST(StableQuickSort, TwoCoresSortAsOneDoes) {
+  std::mt19937 random(2024);
+  std::vector<std::intptr_t> input(300000);
+  for (std::intptr_t& value : input) value = static_cast<std::intptr_t>(random() % 5000);
+  for (const bool ascending : {true, false}) {
+    TProbe oneCore{input};
+    TProbe twoCores{input};
+    ASSERT_TRUE(Sort(oneCore, ascending, 7));
+    const std::uint32_t before = QuickSortRandomState();
+
+    ASSERT_TRUE((StableQuickSort<GetProbe, SetProbe, CompareProbeValues>(&twoCores, input.size(), ascending, 7)));
+
+    EXPECT_TRUE(twoCores.Values == oneCore.Values) << "ascending=" << ascending;
+    EXPECT_TRUE(twoCores.Values == Model(input, ascending, 7)) << "ascending=" << ascending;
+    std::uint32_t expectedState = before;
+    for (std::size_t draw = 0; draw < input.size(); ++draw) expectedState = expectedState * 134775813u + 1u;
+    EXPECT_EQ(QuickSortRandomState(), expectedState);
+  }
+}
+
 }  // namespace
 }  // namespace lorvane

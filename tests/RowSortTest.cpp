@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "TestFiles.h"
 #include "document/TableDocument.h"
+#include "sort/RankTupleSort.h"
 #include "sort/RowSort.h"
 
 namespace lorvane {
@@ -37,6 +39,20 @@ std::string FirstFields(const TTableDocument& document) {
   return text;
 }
 
+// The ways a row order is sorted, which must all give the same order: one
+// stable pass per key, one sort over every key's ranks, and that sort with
+// the tuples of ranks made dense and widened to 64 bits wherever it can.
+struct TRowSorter {
+  std::string Name;
+  std::function<void(TTableDocument&, const TKeyList&, const TCollator&)> Sort;
+};
+const TRowSorter RowSorters[] = {
+    {"passes", [](TTableDocument& d, const TKeyList& k, const TCollator& c) { SortRowOrder(d, k, c); }},
+    {"at once", [](TTableDocument& d, const TKeyList& k, const TCollator& c) { SortRowOrderAtOnce(d, k, c); }},
+    {"at once, dense and wide", [](TTableDocument& d, const TKeyList& k,
+                                   const TCollator& c) { SortRowOrderAtOnce(d, k, c, nullptr, nullptr, 1); }},
+};
+
 TSortKey Asc(std::int32_t column) { return {column, true}; }
 TSortKey Desc(std::int32_t column) { return {column, false}; }
 TSortKey AscNumber(std::int32_t column) { return {column, true, TKeyKind::Number}; }
@@ -56,13 +72,15 @@ class RowSortCases : public testing::TestWithParam<TSortCase> {};
 
 TEST_P(RowSortCases, OrdersRowsByTheKeys) {
   const TSortCase& c = GetParam();
-  TTempDir dir;
-  TTableDocument document = Load(dir, c.Input);
-  document.SetHeaderRow(c.HeaderRow);
+  for (const TRowSorter& sorter : RowSorters) {
+    TTempDir dir;
+    TTableDocument document = Load(dir, c.Input);
+    document.SetHeaderRow(c.HeaderRow);
 
-  for (const TKeyList& keys : c.Commands) SortRowOrder(document, keys, RootCollator());
+    for (const TKeyList& keys : c.Commands) sorter.Sort(document, keys, RootCollator());
 
-  EXPECT_EQ(FirstFields(document), c.Expected);
+    EXPECT_EQ(FirstFields(document), c.Expected) << sorter.Name;
+  }
 }
 
 // Rows are named r1…rN in file order, so the expected order reads directly.
@@ -91,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSortCase{"DescendingKeepsTiesInOrder", false, Table, {{Desc(1)}}, "r1 r3 r5 r2 r4"},
         TSortCase{"TwoKeysMostSignificantFirst", false, Table, {{Desc(2), Asc(1)}}, "r2 r3 r4 r1 r5"},
         TSortCase{"EmptySlotBetweenKeysIsSkipped", false, Table, {{Asc(1), std::nullopt, Desc(2)}}, "r2 r4 r3 r1 r5"},
+        TSortCase{"ThreeKeys", false, Table, {{Asc(1), Desc(2), Desc(0)}}, "r2 r4 r3 r5 r1"},
         TSortCase{"EmptyFirstSlot", false, Table, {{std::nullopt, Desc(2)}}, "r2 r3 r1 r4 r5"},
         TSortCase{"SameTextEverywhereKeepsOrder", false, "c;k\na;k\nb;k\n", {{Asc(1)}}, "c a b"},
         TSortCase{"SortingTwiceEqualsOnce", false, Table, {{Asc(1), Desc(2)}, {Asc(1), Desc(2)}}, "r2 r4 r3 r1 r5"},
@@ -136,18 +155,21 @@ TEST(RowSortModel, MatchesAStableSortByTheCollator) {
   std::string file;
   for (int row = 0; row < 6000; ++row) file += word() + ";" + word() + word() + ";" + std::to_string(row) + "\n";
   for (const std::size_t maxKeyedBytes : {TCollationLimits{}.MaxKeyedBytes, std::size_t{4}}) {
-    TTempDir dir;
-    TTableDocument document = Load(dir, file);
-    std::vector<const TOneRow*> model(document.RowOrder().begin(), document.RowOrder().end());
-    std::stable_sort(model.begin(), model.end(), [&](const TOneRow* a, const TOneRow* b) {
-      const int second = collator.Compare(a->Fields[1], b->Fields[1]);
-      if (second != 0) return second > 0;
-      return collator.Compare(a->Fields[0], b->Fields[0]) < 0;
-    });
+    for (const TRowSorter& sorter : RowSorters) {
+      TTempDir dir;
+      TTableDocument document = Load(dir, file);
+      std::vector<const TOneRow*> model(document.RowOrder().begin(), document.RowOrder().end());
+      std::stable_sort(model.begin(), model.end(), [&](const TOneRow* a, const TOneRow* b) {
+        const int second = collator.Compare(a->Fields[1], b->Fields[1]);
+        if (second != 0) return second > 0;
+        return collator.Compare(a->Fields[0], b->Fields[0]) < 0;
+      });
 
-    SortRowOrder(document, {Desc(1), Asc(0)}, TCollator("zh_CN", TCodePage("UTF-8"), TCollationLimits{maxKeyedBytes}));
+      sorter.Sort(document, {Desc(1), Asc(0)}, TCollator("zh_CN", TCodePage("UTF-8"), TCollationLimits{maxKeyedBytes}));
 
-    EXPECT_TRUE(std::equal(model.begin(), model.end(), document.RowOrder().begin())) << maxKeyedBytes;
+      EXPECT_TRUE(std::equal(model.begin(), model.end(), document.RowOrder().begin()))
+          << maxKeyedBytes << ", " << sorter.Name;
+    }
   }
 }
 
@@ -157,8 +179,10 @@ TEST(RowSortModel, ATextTooLongToCollateIsRefused) {
   TTableDocument document = Load(dir, "r1;b\nr2;aaaaaaaaaa\nr3;c\n");
   const TCollator collator("", TCodePage("UTF-8"), TCollationLimits{2, 8});
 
-  EXPECT_THROW(SortRowOrder(document, {Asc(1)}, collator), TTextTooLong);
-  EXPECT_EQ(FirstFields(document), "r1 r2 r3");
+  for (const TRowSorter& sorter : RowSorters) {
+    EXPECT_THROW(sorter.Sort(document, {Asc(0), Asc(1)}, collator), TTextTooLong) << sorter.Name;
+    EXPECT_EQ(FirstFields(document), "r1 r2 r3") << sorter.Name;
+  }
 }
 
 TEST(RowSortCallbacks, NullHandleTouchesNothing) {

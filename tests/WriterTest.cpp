@@ -116,6 +116,51 @@ TEST(Writer, WritesInTheSortedOrder) {
   EXPECT_EQ(sink.Bytes, "ant\nbee\ncat\n");
 }
 
+// Enough rows that they are gathered in several shares, two at a time on a
+// machine with two cores, written in a sorted order through the whole-file
+// buffer and through one smaller than a share: the records come out as they
+// stood, in that order, and no write passes the bound. With some fields
+// quoted, and with none (where rows go out whole, not field by field), a
+// CR cutting some fields short (after the first line, which decides the
+// line break).
+TEST(Writer, ManySharesOfRowsComeOutWholeAndInOrder) {
+  for (const bool quoted : {true, false}) {
+    struct TRecord {
+      int Key;
+      std::string Text;
+    };
+    std::vector<TRecord> records;
+    std::string file;
+    for (int row = 0; row < 200000; ++row) {
+      const int key = row * 7919 % 1000;
+      const std::string number = std::to_string(row);
+      std::string field = row % 3 != 0 ? "r" + number : quoted ? "\"say \"\"" + number + "\"\";x\"" : "s" + number;
+      file += std::to_string(key) + ";" + field + (row % 5 == 1 && !quoted ? "\rgone" : "") + ";z\n";
+      records.push_back({key, std::to_string(key) + ";" + field + ";z\n"});
+    }
+    std::stable_sort(records.begin(), records.end(), [](const TRecord& a, const TRecord& b) { return a.Key < b.Key; });
+    std::string expected;
+    for (const TRecord& record : records) expected += record.Text;
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), file);
+    TTableDocument document = Load(dir.File("in.txt"), ';');
+    ASSERT_EQ(document.QuotesRead(), quoted);
+    SortRowOrder(document, {TSortKey{0, true, TKeyKind::Number}}, TCollator("", TCodePage("UTF-8")));
+
+    for (const std::size_t bound : {WholeFileBuffer, std::size_t{4096}}) {
+      TMemorySink sink;
+      ASSERT_TRUE(WriteRows(document, sink, nullptr, bound).Ok());
+
+      EXPECT_TRUE(sink.Bytes == expected) << "quoted=" << quoted << " bound=" << bound;
+      if (bound == WholeFileBuffer) {
+        EXPECT_EQ(sink.WriteSizes.size(), 1u);
+      } else {
+        for (const std::size_t size : sink.WriteSizes) EXPECT_LE(size, bound);
+      }
+    }
+  }
+}
+
 TEST(SaveName, PutsSortBeforeTheFileNamesLastDot) {
   const struct {
     std::string Loaded;

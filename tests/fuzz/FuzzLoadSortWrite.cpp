@@ -31,6 +31,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/Utf8Check.h"
 #include "sort/KeyOrder.h"
+#include "sort/RankTupleSort.h"
 #include "sort/RowSort.h"
 
 namespace {
@@ -201,8 +202,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<TKeyOrder> orders;
   for (const auto& key : keys) orders.emplace_back(key->Kind, collator);
   const std::string unsorted = Written(document);
+  const TRowOrder loaded = document.RowOrder();
   SortRowOrder(document, keys, collator);
   const std::string sorted = Written(document);
+
+  // One sort over every key's ranks gives the order of the passes, also
+  // with its tuples of ranks made dense after each key.
+  const TRowOrder byPasses = document.RowOrder();
+  for (const unsigned narrowBits : {TupleNarrowBits, 1u}) {
+    document.RowOrder() = loaded;
+    SortRowOrderAtOnce(document, keys, collator, nullptr, nullptr, narrowBits);
+    Check(document.RowOrder() == byPasses, "one sort over every key orders the rows as one pass per key does");
+  }
 
   // The output rows are exactly the loaded rows, in some order.
   std::map<std::string, int> expected;

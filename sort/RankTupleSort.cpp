@@ -1,0 +1,177 @@
+#include "sort/RankTupleSort.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/LargeAllocator.h"
+#include "sort/KeyOrder.h"
+
+namespace lorvane {
+
+namespace {
+
+// Bits of the word that one radix pass sorts by: 2,048 counters stay in
+// the processor's first cache, and a word of up to 22 bits takes two passes.
+constexpr unsigned MaxDigitBits = 11;
+// Rows are sorted in file order's random places once shuffled, so each one's
+// word is asked for this many rows before it is needed.
+constexpr std::size_t WordsAhead = 16;
+
+// Sorts `rows`, places in `words`, stably by the low `bits` bits of their
+// words: a least significant digit first radix sort, one counting pass per
+// digit, the counts of every digit taken in one read. Only the places move:
+// 4 bytes a row and as many for the spare copy, whatever the words' width.
+// Advances `progress` to `rows.size()` over the passes; returns false once
+// it is cancelled.
+template <typename TWord>
+bool RadixSortRows(TLargeVector<std::uint32_t>& rows, const TWord* words, unsigned bits, TProgress* progress) {
+  const std::size_t count = rows.size();
+  if (bits == 0 || count < 2) return true;
+  const unsigned passes = (bits + MaxDigitBits - 1) / MaxDigitBits;
+  const unsigned digitBits = (bits + passes - 1) / passes;
+  const std::size_t buckets = std::size_t{1} << digitBits;
+  const auto mask = static_cast<TWord>(buckets - 1);
+  std::vector<std::size_t> starts(passes * buckets, 0);
+  for (const std::uint32_t row : rows) {
+    const TWord word = words[row];
+    for (unsigned pass = 0; pass < passes; ++pass) ++starts[pass * buckets + ((word >> (pass * digitBits)) & mask)];
+  }
+  TLargeVector<std::uint32_t> spare(count);
+  for (unsigned pass = 0; pass < passes; ++pass) {
+    std::size_t* start = starts.data() + pass * buckets;
+    // A digit that every row shares would move nothing.
+    if (std::find(start, start + buckets, count) == start + buckets) {
+      std::size_t next = 0;
+      for (std::size_t b = 0; b < buckets; ++b) next += std::exchange(start[b], next);
+      const unsigned shift = pass * digitBits;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (i + WordsAhead < count) __builtin_prefetch(&words[rows[i + WordsAhead]]);
+        const std::uint32_t row = rows[i];
+        spare[start[(words[row] >> shift) & mask]++] = row;
+      }
+      rows.swap(spare);
+    }
+    if (!Advance(progress, static_cast<std::int64_t>(count * (pass + 1) / passes))) return false;
+  }
+  return true;
+}
+
+// Every row's key ranks packed into one word, by the row's place in file
+// order: the keys folded in from the least significant up, each above the
+// ones before, so that comparing words compares the tuples. Words take 32
+// bits while the ranks fit, 64 once they do not.
+struct TPackedTuples {
+  TLargeVector<std::uint32_t> Narrow;
+  TLargeVector<std::uint64_t> Wide;
+  unsigned Bits = 0;
+  bool Dense = false;  // the words are ranks from 0 up with none missing
+};
+
+// The rank of each word among the distinct words, by row: the same order in
+// as few bits as the count of distinct words needs.
+template <typename TWord>
+TLargeVector<std::uint32_t> DenseRanks(const TLargeVector<TWord>& words, unsigned bits, unsigned& rankBits) {
+  TLargeVector<std::uint32_t> rows(words.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = static_cast<std::uint32_t>(r);
+  RadixSortRows(rows, words.data(), bits, nullptr);
+  TLargeVector<std::uint32_t> ranks(words.size());
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0 && words[rows[i]] != words[rows[i - 1]]) ++rank;
+    ranks[rows[i]] = rank;
+  }
+  rankBits = static_cast<unsigned>(std::bit_width(rank));
+  return ranks;
+}
+
+void Densify(TPackedTuples& tuples) {
+  if (tuples.Dense) return;
+  tuples.Narrow = tuples.Wide.empty() ? DenseRanks(tuples.Narrow, tuples.Bits, tuples.Bits)
+                                      : DenseRanks(tuples.Wide, tuples.Bits, tuples.Bits);
+  TLargeVector<std::uint64_t>().swap(tuples.Wide);
+  tuples.Dense = true;
+}
+
+// Folds `key`'s ranks in above the tuples so far; where they would take more
+// than `narrowBits` (at most 32), the tuples are first replaced by their
+// dense ranks, and where they still do, the words are widened to 64 bits (a
+// dense rank and a key's rank take 32 bits each at most). Returns false when
+// cancelled.
+bool FoldKey(TPackedTuples& tuples, const TRowTable& rows, const TSortKey& key, const TCollator& collator,
+             unsigned narrowBits, TProgress* progress) {
+  TColumnRanks ranks = TKeyOrder(key.Kind, collator).Rank(rows, key.Column, progress);
+  if (Cancelled(progress)) return false;
+  const auto bits = static_cast<unsigned>(std::bit_width(ranks.Largest));
+  if (!key.Ascending) {
+    for (std::uint32_t& rank : ranks.Ranks) rank = ranks.Largest - rank;
+  }
+  if (tuples.Bits == 0) {
+    tuples.Narrow = std::move(ranks.Ranks);
+    tuples.Bits = bits;
+    tuples.Dense = true;
+    return true;
+  }
+  if (tuples.Bits + bits > narrowBits) Densify(tuples);
+  const unsigned shift = tuples.Bits;
+  if (tuples.Wide.empty() && shift + bits <= narrowBits) {
+    for (std::size_t r = 0; r < rows.size(); ++r) tuples.Narrow[r] |= ranks.Ranks[r] << shift;
+  } else {
+    if (tuples.Wide.empty()) {
+      tuples.Wide.assign(tuples.Narrow.begin(), tuples.Narrow.end());
+      TLargeVector<std::uint32_t>().swap(tuples.Narrow);
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) tuples.Wide[r] |= std::uint64_t{ranks.Ranks[r]} << shift;
+  }
+  tuples.Bits += bits;
+  tuples.Dense = false;
+  return true;
+}
+
+// Orders `order` from place `first` on by the rows' words, ties in the
+// order they stand. Returns false, `order` as it was, when cancelled.
+template <typename TWord>
+bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTable& rows, TRowOrder& order,
+                  std::size_t first, TProgress* progress) {
+  const std::size_t count = order.size() - first;
+  const TOneRow* firstRow = rows.data();
+  TLargeVector<std::uint32_t> sorted(count);
+  for (std::size_t i = 0; i < count; ++i) sorted[i] = static_cast<std::uint32_t>(order[first + i] - firstRow);
+  if (!RadixSortRows(sorted, words.data(), bits, progress)) return false;
+  // The order holds the rows as the document's own, to change; Rows() only
+  // lends them out to read.
+  auto* rowsToOrder = const_cast<TOneRow*>(firstRow);
+  for (std::size_t i = 0; i < count; ++i) order[first + i] = rowsToOrder + sorted[i];
+  return true;
+}
+
+}  // namespace
+
+bool SortRowOrderAtOnce(TTableDocument& document, const TKeyList& keys, const TCollator& collator, TPhaseLog* phases,
+                        TProgress* progress, unsigned narrowBits) {
+  const TRowTable& rows = document.Rows();
+  // Rows are named by 32-bit places while sorted.
+  if (rows.size() > UINT32_MAX) return SortRowOrder(document, keys, collator, phases, progress);
+  TRowOrder& order = document.RowOrder();
+  const std::size_t first = document.HasHeaderRow() ? 1 : 0;
+  const auto firstKey = std::find_if(keys.begin(), keys.end(), [](const auto& slot) { return slot.has_value(); });
+  if (order.size() < first + 2 || firstKey == keys.end()) return true;
+
+  TPackedTuples tuples;
+  for (auto slot = keys.rbegin(); slot != keys.rend(); ++slot) {
+    if (!slot->has_value()) continue;
+    if (!FoldKey(tuples, rows, **slot, collator, narrowBits, progress)) return false;
+    MarkPhase(phases, "sort column " + std::to_string((*slot)->Column + 1) + ": rank texts");
+  }
+  const std::size_t count = order.size() - first;
+  if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), (*firstKey)->Column)) return false;
+  const bool sorted = tuples.Wide.empty() ? OrderByWords(tuples.Narrow, tuples.Bits, rows, order, first, progress)
+                                          : OrderByWords(tuples.Wide, tuples.Bits, rows, order, first, progress);
+  MarkPhase(phases, "sort rows by every key");
+  return sorted;
+}
+
+}  // namespace lorvane

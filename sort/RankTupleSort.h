@@ -1,0 +1,36 @@
+#pragma once
+
+#include "document/TableDocument.h"
+#include "platform/Collator.h"
+#include "platform/PhaseLog.h"
+#include "platform/Progress.h"
+#include "sort/RowSort.h"
+
+namespace lorvane {
+
+// Puts the document's rows in the order SortRowOrder gives them, by one
+// sort instead of one pass per key. A stable sort's result is unique: it is
+// the order of the rows by the tuple of their keys' ranks, ties kept in the
+// order they had, which is what the passes come to as well. The ranks of
+// every key are packed into one word per row, the most significant key in
+// its highest bits, and the rows sorted by their words with a stable radix
+// sort.
+//
+// Same contract as SortRowOrder: a header row stays first; the Ranking
+// phase of each key, then one Sorting phase named by the first key's
+// column; once `progress` is cancelled it returns false, the order exactly
+// as it was, and on a throw the order is as it was too. Working memory
+// beside the ranks being made: 4 bytes a row for the words (8 where the
+// ranks need more than 32 bits even once the tuples of the less significant
+// keys are replaced by their dense ranks), and 8 more while the rows are
+// sorted.
+//
+// `narrowBits` is how many bits of ranks a 32-bit word takes before the
+// tuples are replaced by their dense ranks, and then widened; less than 32
+// only to try both on tables too small to need them.
+inline constexpr unsigned TupleNarrowBits = 32;
+bool SortRowOrderAtOnce(TTableDocument& document, const TKeyList& keys, const TCollator& collator,
+                        TPhaseLog* phases = nullptr, TProgress* progress = nullptr,
+                        unsigned narrowBits = TupleNarrowBits);
+
+}  // namespace lorvane
