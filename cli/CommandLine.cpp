@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CollationName.h"
+#include "collation/CollationName.h"
 
 namespace lorvane {
 

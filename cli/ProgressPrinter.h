@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Progress.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 

@@ -2,7 +2,7 @@
 
 // Types shared by the document, the sort, the writer and the window.
 
-#include "platform/LargeAllocator.h"
+#include "support/LargeAllocator.h"
 
 namespace lorvane {
 

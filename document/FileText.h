@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/FileRead.h"
-#include "platform/IoStatus.h"
-#include "platform/LargeAllocator.h"
-#include "platform/TextConversion.h"
-#include "platform/TextEncoding.h"
+#include "encoding/TextConversion.h"
+#include "encoding/TextEncoding.h"
+#include "io/FileRead.h"
+#include "support/IoStatus.h"
+#include "support/LargeAllocator.h"
 
 namespace lorvane {
 

@@ -7,9 +7,9 @@
 
 #include "document/SeparatorGuess.h"
 #include "document/TextLoader.h"
-#include "platform/FileRead.h"
-#include "platform/IoStatus.h"
-#include "platform/LocaleEnvironment.h"
+#include "encoding/LocaleEnvironment.h"
+#include "io/FileRead.h"
+#include "support/IoStatus.h"
 
 namespace lorvane {
 

@@ -11,8 +11,8 @@
 #include "document/QuotedFields.h"
 #include "document/Separator.h"
 #include "document/TextLoader.h"
-#include "platform/PhaseLog.h"
-#include "platform/Progress.h"
+#include "support/PhaseLog.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 

@@ -6,7 +6,7 @@
 
 #include "document/Common.h"
 #include "document/QuoteMode.h"
-#include "platform/Progress.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 

@@ -1,6 +1,6 @@
 #include "output/Notepad.h"
 
-#include "platform/Launcher.h"
+#include "output/Launcher.h"
 
 namespace lorvane {
 

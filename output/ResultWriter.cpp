@@ -6,9 +6,9 @@
 #include <new>
 #include <thread>
 
+#include "encoding/TextConversion.h"
+#include "io/SafeWrite.h"
 #include "output/RowBuffer.h"
-#include "platform/SafeWrite.h"
-#include "platform/TextConversion.h"
 
 namespace lorvane {
 

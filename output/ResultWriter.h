@@ -3,9 +3,9 @@
 #include <string>
 
 #include "document/TableDocument.h"
-#include "platform/IoStatus.h"
-#include "platform/OutputSink.h"
-#include "platform/Progress.h"
+#include "io/OutputSink.h"
+#include "support/IoStatus.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 

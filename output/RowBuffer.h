@@ -7,9 +7,9 @@
 #include <string>
 
 #include "document/QuotedFields.h"
-#include "platform/LargeAllocator.h"
-#include "platform/OutputSink.h"
-#include "platform/Progress.h"
+#include "io/OutputSink.h"
+#include "support/LargeAllocator.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 

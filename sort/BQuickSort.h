@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Progress.h"
 #include "sort/StableQuickSortWork.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 

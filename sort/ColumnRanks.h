@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "collation/Collator.h"
 #include "document/Common.h"
-#include "platform/Collator.h"
-#include "platform/Progress.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 

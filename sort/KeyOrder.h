@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "collation/Collator.h"
 #include "document/Common.h"
-#include "platform/Collator.h"
-#include "platform/Progress.h"
 #include "sort/ColumnRanks.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "document/Common.h"
-#include "platform/Progress.h"
 #include "sort/ColumnRanks.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/LargeAllocator.h"
 #include "sort/KeyOrder.h"
+#include "support/LargeAllocator.h"
 
 namespace lorvane {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "collation/Collator.h"
 #include "document/TableDocument.h"
-#include "platform/Collator.h"
-#include "platform/PhaseLog.h"
-#include "platform/Progress.h"
 #include "sort/RowSort.h"
+#include "support/PhaseLog.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "collation/Collator.h"
 #include "document/TableDocument.h"
-#include "platform/Collator.h"
 #include "sort/BQuickSort.h"
 #include "sort/ColumnRanks.h"
 #include "sort/KeyOrder.h"

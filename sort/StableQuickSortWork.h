@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/LargeAllocator.h"
-#include "platform/Progress.h"
+#include "support/LargeAllocator.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Collator.h"
+#include "collation/Collator.h"
 
 namespace lorvane {
 

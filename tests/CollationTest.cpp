@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "platform/Collator.h"
-#include "platform/LocaleEnvironment.h"
+#include "collation/Collator.h"
+#include "encoding/CodePage.h"
+#include "encoding/LocaleEnvironment.h"
 
 namespace lorvane {
 namespace {

@@ -10,11 +10,11 @@
 #include "MemorySink.h"
 #include "TestFiles.h"
 #include "document/TableDocument.h"
+#include "encoding/TextCheck.h"
+#include "encoding/TextConversion.h"
+#include "encoding/TextEncoding.h"
+#include "encoding/Utf8Check.h"
 #include "output/ResultWriter.h"
-#include "platform/TextCheck.h"
-#include "platform/TextConversion.h"
-#include "platform/TextEncoding.h"
-#include "platform/Utf8Check.h"
 #include "sort/RowSort.h"
 
 namespace lorvane {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "TestFiles.h"
-#include "merge/ExternalSort.h"
-#include "platform/FdSink.h"
-#include "platform/UniqueFd.h"
+#include "external/ExternalSort.h"
+#include "io/FdSink.h"
+#include "io/UniqueFd.h"
 
 namespace lorvane {
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "cli/SystemMemory.h"
 #include "document/TableDocument.h"
-#include "platform/SystemMemory.h"
 
 namespace lorvane {
 namespace {

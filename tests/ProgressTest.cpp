@@ -9,9 +9,9 @@
 #include "TestFiles.h"
 #include "document/TableDocument.h"
 #include "output/ResultWriter.h"
-#include "platform/Progress.h"
 #include "sort/RankTupleSort.h"
 #include "sort/RowSort.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 namespace {

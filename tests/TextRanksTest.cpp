@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AsciiPrimaries.h"
-#include "platform/CodePage.h"
-#include "platform/Collator.h"
+#include "collation/AsciiPrimaries.h"
+#include "collation/Collator.h"
+#include "encoding/CodePage.h"
 #include "sort/TextRanks.h"
 
 namespace lorvane {

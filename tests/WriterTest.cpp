@@ -16,10 +16,10 @@
 #include "MemorySink.h"
 #include "TestFiles.h"
 #include "document/TableDocument.h"
+#include "io/FdSink.h"
 #include "output/Notepad.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
-#include "platform/FdSink.h"
 #include "sort/RowSort.h"
 
 namespace lorvane {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/Progress.h"
+#include "support/Progress.h"
 
 class QWidget;
 

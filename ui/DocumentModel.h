@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 
 #include "document/TableDocument.h"
-#include "platform/CodePage.h"
+#include "encoding/CodePage.h"
 
 namespace lorvane::ui {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/IoStatus.h"
+#include "support/IoStatus.h"
 
 namespace lorvane::ui {
 

@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <new>
 
+#include "collation/CollationName.h"
+#include "encoding/CodePage.h"
 #include "output/Notepad.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
-#include "platform/CodePage.h"
-#include "platform/CollationName.h"
 #include "ui/CommandWorker.h"
 #include "ui/DocumentModel.h"
 #include "ui/ErrorBox.h"

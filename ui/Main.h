@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "collation/Collator.h"
 #include "document/TableDocument.h"
-#include "platform/Collator.h"
-#include "platform/Progress.h"
 #include "sort/RowSort.h"
+#include "support/Progress.h"
 #include "ui/KeyRows.h"
 #include "ui/NoticeBar.h"
 

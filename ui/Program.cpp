@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "platform/SignalCleanup.h"
+#include "io/SignalCleanup.h"
 #include "ui/Application.h"
 #include "ui/Main.h"
 #include "ui/Strings.h"

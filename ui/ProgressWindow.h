@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Progress.h"
+#include "support/Progress.h"
 #include "ui/ModalDialog.h"
 
 class QLabel;

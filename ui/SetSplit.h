@@ -2,7 +2,7 @@
 
 #include "document/QuoteMode.h"
 #include "document/Separator.h"
-#include "platform/CodePage.h"
+#include "encoding/CodePage.h"
 #include "ui/ModalDialog.h"
 
 class QComboBox;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/OutputSink.h"
+#include "io/OutputSink.h"
 
 namespace lorvane::test {
 

@@ -1,0 +1,193 @@
+#include "collation/Collator.h"
+
+#include <unicode/ucol.h>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "encoding/LocaleEnvironment.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr std::size_t SortKeyBytesPerUnit = 4;
+constexpr std::size_t SortKeyMinimumBytes = 16;
+constexpr auto MaxIcuLength = static_cast<std::size_t>(std::numeric_limits<int32_t>::max());
+
+// Below this many texts per thread, starting a thread costs more than it saves.
+constexpr std::size_t TextsPerKeyThread = 16384;
+
+// The keys of a run of texts, made by one thread.
+struct TKeyPart {
+  std::size_t Begin = 0;
+  std::size_t End = 0;
+  std::vector<std::uint8_t> Keys;
+  std::vector<std::size_t> Ends;
+  std::exception_ptr Failure;  // what stopped the thread, to be thrown on the caller's
+};
+
+// Appends the collation key of UTF-16 `units` (no more than MaxKeyedBytes
+// of them) to `keys` and returns its length.
+std::size_t AppendKeyOfUnits(const UCollator& collator, const std::u16string& units, std::vector<std::uint8_t>& keys) {
+  const auto source = static_cast<int32_t>(units.size());
+  const std::size_t start = keys.size();
+  std::size_t room = std::min(units.size() * SortKeyBytesPerUnit + SortKeyMinimumBytes, MaxIcuLength);
+  for (;;) {
+    keys.resize(start + room);
+    const int32_t needed =
+        ucol_getSortKey(&collator, units.data(), source, keys.data() + start, static_cast<int32_t>(room));
+    // Every key holds at least its terminating byte; none at all means ICU
+    // could not build it.
+    if (needed <= 0) {
+      keys.resize(start);
+      throw std::bad_alloc();
+    }
+    if (static_cast<std::size_t>(needed) <= room) {
+      keys.resize(start + static_cast<std::size_t>(needed));
+      return static_cast<std::size_t>(needed);
+    }
+    room = static_cast<std::size_t>(needed);
+  }
+}
+
+// A collator of its own for another thread; the original where ICU cannot
+// clone it (sort keys only read the collator).
+std::shared_ptr<const UCollator> CloneCollator(const UCollator& collator) {
+  UErrorCode error = U_ZERO_ERROR;
+  UCollator* clone = ucol_clone(&collator, &error);
+  if (U_FAILURE(error) || clone == nullptr) return std::shared_ptr<const UCollator>(&collator, [](const UCollator*) {});
+  return std::shared_ptr<const UCollator>(clone, ucol_close);
+}
+
+std::shared_ptr<UCollator> OpenCollator(const std::string& locale) {
+  UErrorCode error = U_ZERO_ERROR;
+  UCollator* collator = ucol_open(locale.c_str(), &error);
+  if (U_FAILURE(error)) {
+    error = U_ZERO_ERROR;
+    collator = ucol_open("", &error);
+  }
+  return std::shared_ptr<UCollator>(collator, ucol_close);
+}
+
+}  // namespace
+
+TTextTooLong::TTextTooLong(std::size_t limit, const std::string& where)
+    : std::length_error("a field is too long to sort" + where + " (longer than " + std::to_string(limit) + " bytes)") {}
+
+TCollator TCollator::FromEnvironment(TCodePage codePage) {
+  return TCollator(CollationLocaleName(), std::move(codePage));
+}
+
+TCollator::TCollator(const std::string& icuLocale, TCodePage codePage, TCollationLimits limits)
+    : FCollator(OpenCollator(icuLocale)), FCodePage(std::move(codePage)), FLimits(limits) {
+  FLimits.MaxTextBytes = std::min(FLimits.MaxTextBytes, MaxIcuLength);
+  FLimits.MaxKeyedBytes = std::min(FLimits.MaxKeyedBytes, FLimits.MaxTextBytes);
+}
+
+void TCollator::CheckLength(std::size_t length) const {
+  if (length > FLimits.MaxTextBytes) throw TTextTooLong(FLimits.MaxTextBytes);
+}
+
+TCollator TCollator::WithDigitsByValue() const {
+  UErrorCode error = U_ZERO_ERROR;
+  std::shared_ptr<UCollator> numeric(ucol_clone(FCollator.get(), &error), ucol_close);
+  if (U_FAILURE(error)) throw std::bad_alloc();
+  ucol_setAttribute(numeric.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &error);
+  if (U_FAILURE(error)) throw std::bad_alloc();
+  TCollator copy(*this);
+  copy.FCollator = std::move(numeric);
+  copy.FAscii = std::make_shared<TAsciiTable>();
+  return copy;
+}
+
+const TAsciiPrimaries* TCollator::AsciiPrimaries() const {
+  std::call_once(FAscii->Made, [this] {
+    if (FCodePage.KeepsAscii()) FAscii->Table = TAsciiPrimaries::Of(*FCollator);
+  });
+  return FAscii->Table ? &*FAscii->Table : nullptr;
+}
+
+int TCollator::Compare(std::string_view a, std::string_view b) const {
+  CheckLength(a.size());
+  CheckLength(b.size());
+  UErrorCode error = U_ZERO_ERROR;
+  UCollationResult result;
+  if (FCodePage.IsUtf8()) {
+    // Decoding as it goes: a long text usually differs from the other
+    // within its first few characters.
+    result = ucol_strcollUTF8(FCollator.get(), a.data(), static_cast<int32_t>(a.size()), b.data(),
+                              static_cast<int32_t>(b.size()), &error);
+  } else {
+    FCodePage.Decode(a, FScratchA);
+    FCodePage.Decode(b, FScratchB);
+    result = ucol_strcoll(FCollator.get(), FScratchA.data(), static_cast<int32_t>(FScratchA.size()), FScratchB.data(),
+                          static_cast<int32_t>(FScratchB.size()));
+  }
+  if (U_FAILURE(error)) throw std::bad_alloc();
+  return result;
+}
+
+std::size_t TCollator::AppendSortKey(std::string_view text, std::vector<std::uint8_t>& keys) const {
+  if (text.size() > FLimits.MaxKeyedBytes) return 0;
+  FCodePage.Decode(text, FScratchA);
+  return AppendKeyOfUnits(*FCollator, FScratchA, keys);
+}
+
+void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vector<std::uint8_t>& keys,
+                               std::vector<std::size_t>& ends) const {
+  // Decoding stays on this thread (a legacy code page's converter is not
+  // shared safely); the keys, most of the work, are made by as many threads
+  // as there are processors, each with a collator of its own.
+  const std::size_t threads =
+      std::clamp<std::size_t>(texts.size() / TextsPerKeyThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::u16string> units(texts.size());
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    if (texts[t].size() <= FLimits.MaxKeyedBytes) FCodePage.Decode(texts[t], units[t]);
+  }
+
+  std::vector<TKeyPart> parts(threads);
+  const std::size_t perThread = (texts.size() + threads - 1) / threads;
+  for (std::size_t p = 0; p < threads; ++p) {
+    parts[p].Begin = std::min(texts.size(), p * perThread);
+    parts[p].End = std::min(texts.size(), parts[p].Begin + perThread);
+  }
+  const auto makePart = [&units, &texts, limit = FLimits.MaxKeyedBytes](const UCollator& collator, TKeyPart& part) {
+    try {
+      for (std::size_t t = part.Begin; t < part.End; ++t) {
+        if (texts[t].size() <= limit) AppendKeyOfUnits(collator, units[t], part.Keys);
+        part.Ends.push_back(part.Keys.size());
+      }
+    } catch (...) {
+      part.Failure = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    std::vector<std::size_t> leftOver;  // parts no thread could be started for
+    for (std::size_t p = 1; p < threads; ++p) {
+      try {
+        workers.emplace_back(
+            [&makePart, &part = parts[p], collator = CloneCollator(*FCollator)] { makePart(*collator, part); });
+      } catch (const std::system_error&) {
+        leftOver.push_back(p);
+      }
+    }
+    makePart(*FCollator, parts[0]);
+    for (const std::size_t p : leftOver) makePart(*FCollator, parts[p]);
+  }
+  for (const TKeyPart& part : parts) {
+    if (part.Failure) std::rethrow_exception(part.Failure);
+  }
+  for (const TKeyPart& part : parts) {
+    const std::size_t base = keys.size();
+    keys.insert(keys.end(), part.Keys.begin(), part.Keys.end());
+    for (const std::size_t end : part.Ends) ends.push_back(base + end);
+  }
+}
+
+}  // namespace lorvane

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "collation/AsciiPrimaries.h"
+#include "encoding/CodePage.h"
+
+struct UCollator;
+
+namespace lorvane {
+
+// How long the texts are that ICU is handed. ICU counts lengths in 32 bits
+// and grows its working buffers by doubling inside that range, so texts stay
+// well below it; a decoded text never has more UTF-16 units than bytes.
+struct TCollationLimits {
+  // Texts of up to this many bytes get a sort key. A key can take dozens of
+  // bytes for a character that expands, so longer texts are compared
+  // directly instead.
+  std::size_t MaxKeyedBytes = std::size_t{1} << 22;
+  // The longest text, in bytes (and so in UTF-16 units), that is collated at all.
+  std::size_t MaxTextBytes = std::size_t{1} << 30;
+};
+
+// A text longer than can be ordered: past TCollationLimits::MaxTextBytes, or
+// past what a sort through temporary runs can key.
+class TTextTooLong : public std::length_error {
+ public:
+  explicit TTextTooLong(std::size_t limit, const std::string& where = "");
+};
+
+// Locale-aware, case-sensitive comparison of texts in the document's code
+// page: an ICU collator at its default strength, so a < A < b, and pinyin
+// order under zh_CN.
+class TCollator {
+ public:
+  // The collation locale named by the locale environment, for texts in
+  // `codePage` (the document's).
+  static TCollator FromEnvironment(TCodePage codePage);
+
+  // `icuLocale` "" is ICU's root collation; an unknown locale falls back to it.
+  TCollator(const std::string& icuLocale, TCodePage codePage, TCollationLimits limits = {});
+
+  // The same collation with runs of digits compared by their value, so
+  // "file9" < "file10" and "第2章" < "第10章". Throws std::bad_alloc when
+  // memory runs out.
+  TCollator WithDigitsByValue() const;
+
+  const TCollationLimits& Limits() const { return FLimits; }
+
+  // Negative, zero or positive as `a` orders before, with or after `b`.
+  // Throws TTextTooLong for a text over MaxTextBytes, std::bad_alloc when
+  // ICU runs out of memory.
+  int Compare(std::string_view a, std::string_view b) const;
+
+  // Appends the collation key of `text` to `keys` and returns its length.
+  // Two keys compared bytewise (shorter first on a common prefix) order
+  // exactly as Compare orders their texts, and are equal exactly when
+  // Compare gives 0. A key is never empty, except that a text longer than
+  // MaxKeyedBytes gets none: nothing is appended, the length is 0, and the
+  // text is to be ordered with Compare. Throws std::bad_alloc when ICU runs
+  // out of memory.
+  std::size_t AppendSortKey(std::string_view text, std::vector<std::uint8_t>& keys) const;
+
+  // Appends the collation keys of all `texts`, in order, to `keys`, and
+  // where each one ends to `ends`: the same keys as AppendSortKey (none for
+  // a text past MaxKeyedBytes), made on several processors side by side when
+  // there are many.
+  void AppendSortKeys(std::span<const std::string_view> texts, std::vector<std::uint8_t>& keys,
+                      std::vector<std::size_t>& ends) const;
+
+  // The cheap first-level key for ASCII texts that this collation and code
+  // page allow (see TAsciiPrimaries), or null. Made on first use, which
+  // takes some milliseconds; copies made after that share it.
+  const TAsciiPrimaries* AsciiPrimaries() const;
+
+ private:
+  // Made once, by whichever thread asks first.
+  struct TAsciiTable {
+    std::once_flag Made;
+    std::optional<TAsciiPrimaries> Table;
+  };
+
+  void CheckLength(std::size_t length) const;
+
+  std::shared_ptr<UCollator> FCollator;
+  TCodePage FCodePage;
+  TCollationLimits FLimits;
+  std::shared_ptr<TAsciiTable> FAscii = std::make_shared<TAsciiTable>();
+  mutable std::u16string FScratchA;
+  mutable std::u16string FScratchB;
+};
+
+}  // namespace lorvane

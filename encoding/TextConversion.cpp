@@ -1,0 +1,122 @@
+#include "encoding/TextConversion.h"
+
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace lorvane {
+
+namespace {
+
+using TConverter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+constexpr std::size_t OutputChunkBytes = 1 << 20;
+
+TConverter OpenStrict(const std::string& name) {
+  UErrorCode error = U_ZERO_ERROR;
+  TConverter converter(ucnv_open(name.c_str(), &error), ucnv_close);
+  if (U_FAILURE(error)) return TConverter(nullptr, ucnv_close);
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+  ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+  return converter;
+}
+
+// Converts all of `source` from `from` to `to`, a piece at a time, handing
+// every piece to `take`. Stops at the first bad sequence or failed `take`.
+template <typename TTake>
+bool ConvertPieces(UConverter* to, UConverter* from, std::string_view source, TTake take) {
+  // No character takes more than four bytes in the encodings at hand.
+  const std::size_t pieceSize = std::min(OutputChunkBytes, source.size() * 4 + 16);
+  std::unique_ptr<char[]> piece(new char[pieceSize]);
+  UChar pivot[1024];
+  UChar* pivotSource = pivot;
+  UChar* pivotTarget = pivot;
+  const char* cursor = source.data();
+  bool reset = true;
+  for (;;) {
+    char* target = piece.get();
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_convertEx(to, from, &target, piece.get() + pieceSize, &cursor, source.data() + source.size(), pivot,
+                   &pivotSource, &pivotTarget, pivot + std::size(pivot), reset, true, &error);
+    reset = false;
+    if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return false;
+    if (!take(piece.get(), static_cast<std::size_t>(target - piece.get()))) return false;
+    if (error != U_BUFFER_OVERFLOW_ERROR) return true;
+  }
+}
+
+}  // namespace
+
+bool ConvertToUtf8(std::string_view bytes, const std::string& encoding, TUtf8Text& text) {
+  text = TUtf8Text();
+  const TConverter from = OpenStrict(encoding);
+  const TConverter utf8 = OpenStrict("UTF-8");
+  if (!from || !utf8) return false;
+  // Measured first, so that the text gets one allocation of its final size.
+  std::int64_t size = 0;
+  const auto measure = [&size](const char* /*piece*/, std::size_t length) {
+    size += static_cast<std::int64_t>(length);
+    return true;
+  };
+  if (!ConvertPieces(utf8.get(), from.get(), bytes, measure)) return false;
+  TLargeVector<char> out(static_cast<std::size_t>(size) + 1);
+  std::int64_t used = 0;
+  const auto fill = [&](const char* piece, std::size_t length) {
+    if (static_cast<std::int64_t>(length) > size - used) return false;
+    std::memcpy(out.data() + used, piece, length);
+    used += static_cast<std::int64_t>(length);
+    return true;
+  };
+  if (!ConvertPieces(utf8.get(), from.get(), bytes, fill) || used != size) return false;
+  out[static_cast<std::size_t>(size)] = '\0';
+  text.Bytes = std::move(out);
+  text.Size = size;
+  return true;
+}
+
+bool ConvertsBackExactly(std::string_view utf8, const std::string& encoding, std::string_view original) {
+  const TConverter to = OpenStrict(encoding);
+  const TConverter from = OpenStrict("UTF-8");
+  if (!to || !from) return false;
+  std::size_t matched = 0;
+  const bool converted = ConvertPieces(to.get(), from.get(), utf8, [&](const char* piece, std::size_t size) {
+    if (original.size() - matched < size || std::memcmp(original.data() + matched, piece, size) != 0) return false;
+    matched += size;
+    return true;
+  });
+  return converted && matched == original.size();
+}
+
+TEncodingSink::TEncodingSink(TOutputSink& inner, const TSaveEncoding& encoding)
+    : FInner(inner), FEncoding(encoding), FTo(nullptr, ucnv_close), FFrom(nullptr, ucnv_close) {
+  if (encoding.ConvertTo.empty()) return;
+  FTo = OpenStrict(encoding.ConvertTo);
+  FFrom = OpenStrict("UTF-8");
+}
+
+TIoStatus TEncodingSink::Write(const char* bytes, std::size_t size) {
+  if (!FMarkWritten && !FEncoding.Mark.empty()) {
+    if (TIoStatus status = FInner.Write(FEncoding.Mark.data(), FEncoding.Mark.size()); !status.Ok()) return status;
+  }
+  FMarkWritten = true;
+  if (FEncoding.ConvertTo.empty()) return FInner.Write(bytes, size);
+
+  if (!FTo || !FFrom) return TIoStatus::Failure("no converter to " + FEncoding.ConvertTo);
+  TIoStatus written;
+  const bool converted =
+      ConvertPieces(FTo.get(), FFrom.get(), std::string_view(bytes, size), [&](const char* piece, std::size_t length) {
+        written = FInner.Write(piece, length);
+        return written.Ok();
+      });
+  if (!written.Ok()) return written;
+  if (!converted) {
+    return TIoStatus::Failure("a text cannot be written in " + FEncoding.ConvertTo,
+                              FailureOf(TFailureKind::Unwritable, FEncoding.ConvertTo));
+  }
+  return TIoStatus::Success();
+}
+
+}  // namespace lorvane

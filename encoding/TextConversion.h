@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "io/OutputSink.h"
+#include "support/LargeAllocator.h"
+
+struct UConverter;
+
+namespace lorvane {
+
+// `bytes` in `encoding`, converted to UTF-8: `Size` bytes followed by one
+// spare zero byte.
+struct TUtf8Text {
+  TLargeVector<char> Bytes;
+  std::int64_t Size = 0;
+};
+
+// Converts `bytes`, which must decode in `encoding` (see CheckText), to
+// UTF-8. False when they do not. Throws std::bad_alloc when memory runs out.
+bool ConvertToUtf8(std::string_view bytes, const std::string& encoding, TUtf8Text& text);
+
+// Whether converting `utf8` back to `encoding` gives exactly `original`:
+// some legacy encodings read two byte sequences as one character.
+bool ConvertsBackExactly(std::string_view utf8, const std::string& encoding, std::string_view original);
+
+// How saved bytes reach the file: `Mark` before anything else, then the
+// writer's bytes as they are (`ConvertTo` empty) or converted from UTF-8 to
+// the encoding named there.
+struct TSaveEncoding {
+  std::string Mark;
+  std::string ConvertTo;
+};
+
+// A sink in front of another that writes its bytes in the file's own
+// encoding. Every Write must hand over whole characters, which the writer
+// does (it only ever breaks its output between fields).
+class TEncodingSink final : public TOutputSink {
+ public:
+  TEncodingSink(TOutputSink& inner, const TSaveEncoding& encoding);
+  TIoStatus Write(const char* bytes, std::size_t size) override;
+
+ private:
+  TOutputSink& FInner;
+  const TSaveEncoding& FEncoding;
+  std::unique_ptr<UConverter, void (*)(UConverter*)> FTo;
+  std::unique_ptr<UConverter, void (*)(UConverter*)> FFrom;
+  bool FMarkWritten = false;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "support/IoStatus.h"
+
+namespace lorvane {
+
+// How a file's encoding was decided.
+enum class TEncodingSource {
+  Mark,      // its byte-order mark
+  Locale,    // the locale's character set, in which the whole file is valid
+  Detected,  // a charset detector, checked against the whole file
+  Named,     // the user named it
+};
+
+// "mark", "locale", "detected" or "named".
+const char* EncodingSourceName(TEncodingSource source);
+
+// What to decide a file's encoding from, besides its bytes.
+struct TEncodingRequest {
+  std::string Named;           // a name given by the user; empty or "auto": decide from the bytes
+  std::string LocaleCodePage;  // the locale's character set ("UTF-8", "GB18030")
+  std::string LocaleName;      // the locale's language and region ("zh_CN"), for what the bytes leave open
+};
+
+// The encoding of one file's bytes, or why none fits them.
+struct TEncodingDecision {
+  std::string Error;  // non-empty: nothing may be loaded; the reason
+  TFailureDetail ErrorDetail;
+  std::string Name;  // as ICU knows it: "UTF-8", "UTF-16LE", "GB18030", "windows-1252"
+  TEncodingSource Source = TEncodingSource::Locale;
+  std::size_t MarkLength = 0;  // the byte-order mark at the file's start
+  bool SplitsBytewise = true;  // the bytes after the mark can be cut as they are (see CheckText)
+  bool MultiByte = false;      // some characters take more than one byte
+};
+
+// Decides the encoding of `bytes` (a whole file), in this order: the user's
+// name; a byte-order mark (UTF-8, UTF-16LE/BE; a UTF-32 one is refused); the
+// locale's character set when the whole file is valid in it; what a charset
+// detector finds in the file's start, then the locale language's usual
+// legacy encodings, the first in which the whole file decodes; else the
+// locale's character set after all. `splitChar` is the separator the bytes
+// will be cut at (0: none); a byte beyond ASCII is refused as the separator
+// of an encoding with characters of several bytes (UTF-8, UTF-16, GBK…).
+TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest& request, char splitChar);
+
+// Whether `bytes`, a part of a file after its start (so no byte-order mark
+// is looked for), are valid in the locale's character set and can be cut at
+// `splitChar` as they stand. A file whose start DecideEncoding reads as the
+// locale's, as it stands, is read so whole exactly when each of its parts,
+// cut at line breaks, passes this.
+bool ReadsAsItStands(std::string_view bytes, const TEncodingRequest& request, char splitChar);
+
+// Whether ICU has a converter of this name.
+bool IsKnownEncoding(const std::string& name);
+
+}  // namespace lorvane

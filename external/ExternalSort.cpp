@@ -1,0 +1,229 @@
+#include "external/ExternalSort.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "document/TableDocument.h"
+#include "external/LineChunks.h"
+#include "external/RunMerge.h"
+#include "external/SortRun.h"
+#include "io/DescriptorLimit.h"
+#include "io/FdSink.h"
+#include "io/FileRead.h"
+#include "io/TempFile.h"
+#include "output/ResultWriter.h"
+#include "sort/RankTupleSort.h"
+
+namespace lorvane {
+
+namespace {
+
+// What a loaded, sorting piece costs beside its bytes: per row its row
+// entry, its place in the row order and the sort's packed key ranks with
+// their spare copy (at most 40 bytes), a text id per key for the run's keys,
+// and a pointer per field. The collation keys of the distinct texts are
+// allowed half the piece's size again.
+constexpr std::uint64_t BytesPerRow = 40;
+constexpr std::uint64_t BytesPerKeyPerRow = 4;
+constexpr std::uint64_t BytesPerField = 8;
+constexpr double BytesPerTextByte = 1.5;
+
+constexpr std::size_t SmallestBuffer = std::size_t{4} << 10;
+constexpr std::size_t LargestRunBuffer = std::size_t{1} << 20;
+constexpr std::size_t LargestReadBuffer = std::size_t{4} << 20;
+constexpr std::size_t LargestOutputBuffer = std::size_t{16} << 20;
+constexpr std::size_t SampleBytes = std::size_t{1} << 20;
+// The most runs open at once: more gain little, and each takes a share of
+// the memory for reading. Fewer where the limit on open files is lower.
+constexpr std::size_t MaxRunsPerMerge = 64;
+constexpr std::size_t FewestRunsPerMerge = 2;
+// Each run is two files, rows and keys.
+constexpr std::size_t DescriptorsPerRun = 2;
+// Descriptors kept free for what opens while runs are open: the run a merge
+// writes, and the output's folder when the output is synced.
+constexpr std::size_t SpareDescriptors = DescriptorsPerRun + 4;
+
+// How many runs may be open at once, as many as the descriptors that are
+// free now allow.
+std::size_t RunsPerMerge() {
+  const std::size_t free = FreeDescriptors();
+  const std::size_t runs = free > SpareDescriptors ? (free - SpareDescriptors) / DescriptorsPerRun : 0;
+  return std::clamp(runs, FewestRunsPerMerge, MaxRunsPerMerge);
+}
+
+std::size_t Share(std::uint64_t memory, std::uint64_t parts, std::size_t largest) {
+  return std::clamp<std::size_t>(static_cast<std::size_t>(memory / parts), SmallestBuffer, largest);
+}
+
+// A sink that remembers whether it refused a write, to tell the output's
+// failures from those of the runs feeding it, and reports the bytes it has
+// taken to `progress`, when given.
+class TWatchedSink final : public TOutputSink {
+ public:
+  explicit TWatchedSink(TOutputSink& sink, TProgress* progress = nullptr) : FSink(sink), FProgress(progress) {}
+  TIoStatus Write(const char* bytes, std::size_t size) override {
+    TIoStatus status = FSink.Write(bytes, size);
+    Failed = Failed || !status.Ok();
+    FWritten += static_cast<std::int64_t>(size);
+    if (status.Ok() && !Advance(FProgress, FWritten)) return TIoStatus::Cancelled();
+    return status;
+  }
+  bool Failed = false;
+
+ private:
+  TOutputSink& FSink;
+  TProgress* FProgress;
+  std::int64_t FWritten = 0;
+};
+
+TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t colCount = 0) {
+  TExternalResult result;
+  result.Failure = failure;
+  result.Status = std::move(status);
+  result.ColCount = colCount;
+  return result;
+}
+
+// Merges `runs`, `perMerge` at a time, until no more than `count` are left,
+// keeping their order: each group of neighbours becomes one run, and a
+// header row stays the first row of the first.
+TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, std::size_t perMerge,
+                      std::size_t count) {
+  while (runs.size() > count) {
+    std::vector<TSortRun> merged;
+    for (std::size_t first = 0; first < runs.size(); first += perMerge) {
+      const std::size_t last = std::min(runs.size(), first + perMerge);
+      std::vector<TSortRun> group(std::make_move_iterator(runs.begin() + first),
+                                  std::make_move_iterator(runs.begin() + last));
+      TSortRun run;
+      if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.Rows); !status.Ok()) return status;
+      if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.Keys); !status.Ok()) return status;
+      TFdSink rows(run.Rows.Get());
+      TFdSink keys(run.Keys.Get());
+      const std::size_t readBytes = Share(job.MemoryBytes, 4 * group.size() + 4, LargestReadBuffer);
+      const std::size_t writeBytes = Share(job.MemoryBytes, 8, LargestRunBuffer);
+      const bool headerFirst = job.HasHeader && first == 0;
+      if (TIoStatus status = MergeRuns(group, job.Keys, headerFirst, rows, &keys, readBytes, writeBytes);
+          !status.Ok()) {
+        return status;
+      }
+      merged.push_back(std::move(run));
+    }
+    runs = std::move(merged);
+  }
+  return TIoStatus::Success();
+}
+
+}  // namespace
+
+bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount, std::uint64_t memoryBytes) {
+  TUniqueFd fd;
+  std::int64_t size = 0;
+  if (!OpenRegularFile(path, fd, size).Ok() || size <= 0) return true;
+  std::string sample(std::min<std::size_t>(SampleBytes, static_cast<std::size_t>(size)), '\0');
+  std::size_t got = 0;
+  if (!ReadAt(fd.Get(), 0, sample.data(), sample.size(), got).Ok()) return true;
+  sample.resize(got);
+  const std::string_view firstLine = std::string_view(sample).substr(0, sample.find('\n'));
+  const auto lines = static_cast<double>(std::max<std::ptrdiff_t>(1, std::count(sample.begin(), sample.end(), '\n')));
+  const auto fields =
+      static_cast<double>(splitChar == '\0' ? 1 : 1 + std::count(firstLine.begin(), firstLine.end(), splitChar));
+  const auto bytes = static_cast<double>(size);
+  const double rows = bytes * lines / static_cast<double>(std::max<std::size_t>(1, got));
+  const double perRow = static_cast<double>(BytesPerRow + BytesPerKeyPerRow * keyCount) + fields * BytesPerField;
+  return bytes * BytesPerTextByte + rows * perRow + static_cast<double>(LargestOutputBuffer) <=
+         static_cast<double>(memoryBytes);
+}
+
+TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
+                               TPhaseLog* phases, TProgress* progress) {
+  TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding, job.Quotes);
+  // Opening reads as far as the line break is decided, and where quoted
+  // fields may be read, all of the file once.
+  if (!BeginPhase(progress, TPhase::Reading, 0)) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
+  if (TIoStatus status = chunks.Open(); !status.Ok()) return Fail(TExternalFailure::Input, std::move(status));
+  TExternalResult done;
+  done.QuotesRead = chunks.QuotesRead();
+  done.QuoteFault = chunks.QuoteFault();
+  if (!BeginPhase(progress, TPhase::Runs, chunks.FileSize())) {
+    return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
+  }
+
+  const std::size_t runBytes = Share(job.MemoryBytes, 16, LargestRunBuffer);
+  const std::size_t outputBytes = Share(job.MemoryBytes, 4, LargestOutputBuffer);
+  TChunkBudget budget;
+  budget.Bytes = job.MemoryBytes > 2 * runBytes ? job.MemoryBytes - 2 * runBytes : 0;
+  budget.PerByte = BytesPerTextByte;
+  budget.PerRow = BytesPerRow + BytesPerKeyPerRow * job.Keys.size();
+  budget.PerField = BytesPerField;
+  const TKeyList keyList(job.Keys.begin(), job.Keys.end());
+
+  std::vector<TSortRun> runs;
+  const std::size_t perMerge = RunsPerMerge();
+  std::size_t runsWritten = 0;
+  for (;;) {
+    TTableDocument piece;
+    piece.SetSplitChar(job.SplitChar);
+    bool got = false;
+    if (TIoStatus status = chunks.Next(budget, piece, got, phases); !status.Ok()) {
+      return Fail(TExternalFailure::Input, std::move(status));
+    }
+    if (!got) break;
+    if (piece.RowCount() == 0) continue;
+    for (const TSortKey& key : job.Keys) {
+      if (key.Column >= chunks.ColCount()) {
+        return Fail(TExternalFailure::KeyBeyondColumns, TIoStatus::Success(), chunks.ColCount());
+      }
+    }
+    // The file's first row is the first of the first piece that has rows.
+    piece.SetHeaderRow(job.HasHeader && runs.empty());
+    SortRowOrderAtOnce(piece, keyList, collator, phases);
+    done.EncodingName = chunks.EncodingName();
+    if (runs.empty() && chunks.Exhausted()) {
+      // The whole file fitted after all: no run needed.
+      TWatchedSink watched(output);
+      TIoStatus status = WriteRows(piece, watched, progress, outputBytes);
+      MarkPhase(phases, "write");
+      if (!status.Ok()) return Fail(TExternalFailure::Output, std::move(status), chunks.ColCount());
+      done.ColCount = chunks.ColCount();
+      done.RowsLosingText = chunks.RowsLosingText();
+      return done;
+    }
+    TSortRun run;
+    if (TIoStatus status = WriteRun(piece, job.Keys, collator, job.TemporaryFolder, runBytes, run); !status.Ok()) {
+      return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
+    }
+    runs.push_back(std::move(run));
+    ++runsWritten;
+    MarkPhase(phases, "write runs");
+    // Every run holds its descriptors until merged: once as many are open
+    // as a merge can take, they become one.
+    if (runs.size() == perMerge) {
+      if (TIoStatus status = MergeDownTo(runs, job, perMerge, 1); !status.Ok()) {
+        return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
+      }
+      MarkPhase(phases, "merge runs");
+    }
+    if (!Advance(progress, chunks.BytesRead())) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
+  }
+  if (TIoStatus status = MergeDownTo(runs, job, perMerge, perMerge); !status.Ok()) {
+    return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
+  }
+  MarkPhase(phases, "merge runs");
+  if (!BeginPhase(progress, TPhase::Writing, chunks.FileSize())) {
+    return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
+  }
+  TWatchedSink watched(output, progress);
+  const std::size_t readBytes = Share(job.MemoryBytes, 4 * runs.size() + 4, LargestReadBuffer);
+  if (TIoStatus status = MergeRuns(runs, job.Keys, job.HasHeader, watched, nullptr, readBytes, outputBytes);
+      !status.Ok()) {
+    return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status),
+                chunks.ColCount());
+  }
+  MarkPhase(phases, "merge " + std::to_string(runsWritten) + " runs and write");
+  done.ColCount = chunks.ColCount();
+  done.RowsLosingText = chunks.RowsLosingText();
+  return done;
+}
+
+}  // namespace lorvane

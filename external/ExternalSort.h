@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "collation/Collator.h"
+#include "document/QuoteMode.h"
+#include "document/Separator.h"
+#include "encoding/TextEncoding.h"
+#include "io/OutputSink.h"
+#include "sort/RowSort.h"
+#include "support/IoStatus.h"
+#include "support/PhaseLog.h"
+#include "support/Progress.h"
+
+namespace lorvane {
+
+// Sorting a file larger than the memory it may use: the file is sorted one
+// piece at a time into runs on disk, which are then merged.
+struct TExternalSortJob {
+  std::string InputPath;
+  char SplitChar = DefaultSeparator;
+  std::vector<TSortKey> Keys;  // most significant first
+  bool HasHeader = false;      // the first row stays first
+  std::uint64_t MemoryBytes = 0;
+  std::string TemporaryFolder;
+  // Only a file that loading would read as the bytes it holds, in the
+  // locale's character set, is sorted in pieces; any other is refused.
+  TEncodingRequest Encoding;
+  TQuoteMode Quotes = TQuoteMode::Auto;
+};
+
+enum class TExternalFailure {
+  None,
+  Input,             // the input could not be read
+  Temporary,         // a temporary file could not be made, written or read
+  Output,            // the output sink refused a write
+  KeyBeyondColumns,  // a key names a column the file does not have
+};
+
+struct TExternalResult {
+  TExternalFailure Failure = TExternalFailure::None;
+  TIoStatus Status = TIoStatus::Success();
+  std::int64_t ColCount = 0;        // the file's, once known
+  bool QuotesRead = false;          // the file's quoted fields were read as such
+  TQuoteFault QuoteFault;           // why Auto read the file line by line
+  std::int64_t RowsLosingText = 0;  // as a load would say (see TLoadResult), once the file is read
+  std::string EncodingName;         // the file's, once read: always the locale's character set
+};
+
+// Whether loading and sorting the file at `path` whole is expected to stay
+// within `memoryBytes`, judged from its size and its first lines. A file
+// that cannot be looked at is left to the ordinary load to report.
+bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount, std::uint64_t memoryBytes);
+
+// Sorts the file of `job` into `output`, in about `job.MemoryBytes`: the
+// bytes written are those that loading the whole file, SortRowOrder with
+// the same keys and WriteRows would give. Runs live in nameless files in
+// the temporary folder, so none is left behind on any exit. Nothing is
+// written to `output` before the last run is on disk, except where the
+// whole file fits in one piece and is written straight away. Throws what
+// SortRowOrder and WriteRun throw. Marks in `phases` each piece's read,
+// decode, split and sort under the names a load and a sort in memory give
+// them, then the runs' writing and merging. Reports the Reading phase while
+// the file is opened (which may read it through once), the Runs phase in
+// bytes of the file sorted into runs, then the Writing phase in bytes
+// merged into `output` (out of the file's size, which blank lines make a
+// little more); a cancel ends it as an Output failure.
+TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
+                               TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
+
+}  // namespace lorvane

@@ -1,0 +1,261 @@
+#include "external/LineChunks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "document/QuotedFields.h"
+#include "document/RecordScanner.h"
+#include "document/TextLoader.h"
+#include "io/FileRead.h"
+
+namespace lorvane {
+
+namespace {
+
+// Why loading would not read the file as the bytes it holds, judged from
+// `piece`, or nothing when it would. Loading reads the whole file as it
+// stands exactly when all of it is valid in the locale's character set,
+// with no byte-order mark and no separator byte inside a character; pieces
+// cut at line breaks are all valid exactly when the file is. Only the
+// file's start (`atStart`) can hold a mark: the same bytes at the start of
+// a later piece are a character of a line.
+// At the start, `decided` is set to what was decided there.
+std::optional<std::string> NotAsItStands(std::string_view piece, bool atStart, const TEncodingRequest& request,
+                                         char splitChar, TEncodingDecision& decided) {
+  if (!atStart && ReadsAsItStands(piece, request, splitChar)) return std::nullopt;
+  const TEncodingDecision encoding = DecideEncoding(piece, request, splitChar);
+  if (atStart && !encoding.Error.empty()) return encoding.Error;
+  if (atStart && encoding.Error.empty() && encoding.Source == TEncodingSource::Locale && encoding.MarkLength == 0 &&
+      encoding.SplitsBytewise) {
+    decided = encoding;
+    return std::nullopt;
+  }
+  const std::string what = atStart && encoding.MarkLength != 0 ? "with a byte-order mark"
+                           : encoding.Name.empty()             ? "in this encoding"
+                                                               : "in " + encoding.Name;
+  return "a file " + what + " is sorted in memory only: give lorvane-sort more with -S";
+}
+
+constexpr std::size_t PrefixBlock = std::size_t{64} << 10;
+constexpr std::size_t SmallestRead = std::size_t{64} << 10;
+constexpr std::size_t FirstRead = std::size_t{1} << 20;
+constexpr double NextReadShare = 0.95;
+constexpr char LF = '\n';
+constexpr std::size_t CheckBlock = std::size_t{1} << 20;
+
+// The line that the byte at `offset` of the file is on, counted from 1.
+TIoStatus CountLines(int fd, std::int64_t offset, std::int64_t& line) {
+  std::vector<char> block(CheckBlock);
+  line = 1;
+  for (std::int64_t done = 0; done < offset;) {
+    std::size_t got = 0;
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(offset - done, CheckBlock));
+    if (TIoStatus status = ReadAt(fd, done, block.data(), want, got); !status.Ok()) return status;
+    if (got == 0) break;
+    line += std::count(block.data(), block.data() + got, LF);
+    done += static_cast<std::int64_t>(got);
+  }
+  return TIoStatus::Success();
+}
+
+}  // namespace
+
+TIoStatus TLineChunks::Open() {
+  if (TIoStatus status = OpenRegularFile(FPath, FFd, FFileSize); !status.Ok()) return status;
+  if (CanReadQuotes(FQuoteMode, FSplitChar)) {
+    if (TIoStatus status = CheckQuotes(); !status.Ok()) return status;
+  }
+  return DecideLineBreak();
+}
+
+TIoStatus TLineChunks::CheckQuotes() {
+  std::vector<char> block(CheckBlock);
+  TRecordScanner scanner(FSplitChar, true);
+  bool textStarted = false;
+  for (std::int64_t offset = 0;;) {
+    std::size_t got = 0;
+    if (TIoStatus status = ReadAt(FFd.Get(), offset, block.data(), block.size(), got); !status.Ok()) return status;
+    const char* begin = block.data();
+    const char* const end = begin + got;
+    // The file's first record starts at its first byte that is no line break.
+    if (!textStarted) {
+      begin = std::find_if(begin, end, [](char c) { return c != '\r' && c != LF; });
+      textStarted = begin != end;
+    }
+    const std::int64_t skipped = begin - block.data();
+    scanner.Scan(begin, end, offset + skipped, [](const char*, bool, std::int64_t) { return true; });
+    if (got == 0) scanner.Finish();
+    if (scanner.Fault.Found()) {
+      FQuoteFault = scanner.Fault;
+      if (TIoStatus status = CountLines(FFd.Get(), FQuoteFault.Offset, FQuoteFault.Line); !status.Ok()) return status;
+      if (FQuoteMode == TQuoteMode::On) return TIoStatus::Failure(DescribeQuoteFault(FQuoteFault));
+      return TIoStatus::Success();
+    }
+    if (got == 0) break;
+    offset += static_cast<std::int64_t>(got);
+  }
+  FReadQuotes = scanner.SawQuoted || FQuoteMode == TQuoteMode::On;
+  FQuotesRead = FReadQuotes;
+  return TIoStatus::Success();
+}
+
+TIoStatus TLineChunks::DecideLineBreak() {
+  // The line break is decided by the bytes up to the first LF (outside
+  // quotes), NUL or CR: read that far and let the loader's own rule look
+  // at them.
+  std::string prefix;
+  for (;;) {
+    const std::size_t start = prefix.size();
+    prefix.resize(start + PrefixBlock);
+    std::size_t got = 0;
+    if (TIoStatus status = ReadAt(FFd.Get(), static_cast<std::int64_t>(start), prefix.data() + start, PrefixBlock, got);
+        !status.Ok()) {
+      return status;
+    }
+    prefix.resize(start + got);
+    if (FReadQuotes) {
+      const std::optional<std::string> lineBreak =
+          QuotedLineBreak(prefix.data(), prefix.data() + prefix.size(), FSplitChar);
+      if (lineBreak || got < PrefixBlock) {
+        FLineBreak = lineBreak.value_or("\r\n");
+        return TIoStatus::Success();
+      }
+      continue;
+    }
+    const auto block = std::string_view(prefix).substr(start);
+    if (got < PrefixBlock || block.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos) break;
+  }
+  FLineBreak = DetectLineBreak(prefix.c_str());
+  return TIoStatus::Success();
+}
+
+TLineChunks::TCut TLineChunks::CutPoint(const char* bytes, std::size_t start, std::size_t used, bool atEnd,
+                                        const TChunkBudget& budget) const {
+  const char* const end = bytes + used;
+  std::uint64_t perLine = 0;
+  const auto fieldsCost = [&](std::uint64_t fields) { perLine = budget.PerRow + budget.PerField * fields; };
+  if (FColCount != 0) fieldsCost(static_cast<std::uint64_t>(FColCount));
+  const auto cost = [&](const char* lineEnd, std::uint64_t lines) {
+    return static_cast<double>(lineEnd - (bytes + start) + 1) * budget.PerByte + static_cast<double>(lines * perLine);
+  };
+  const auto limit = static_cast<double>(budget.Bytes);
+
+  TCut cut;
+  std::uint64_t lines = 0;
+  bool full = false;
+  // Takes the record that ends at `lf`, unless the piece is full without it.
+  const auto take = [&](const char* lf) {
+    ++lines;
+    const double lineCost = cost(lf, lines);
+    if (cut.End >= 0 && lineCost > limit) {
+      full = true;
+      return false;
+    }
+    cut = {lf - bytes, lineCost};
+    return true;
+  };
+  if (FReadQuotes) {
+    TRecordScanner scanner(FSplitChar, !FTextStarted);
+    scanner.Scan(bytes + start, end, 0, [&](const char* lf, bool, std::int64_t fields) {
+      if (perLine == 0) fieldsCost(FSplitChar == '\0' ? 1 : static_cast<std::uint64_t>(fields));
+      return take(lf);
+    });
+  } else {
+    const char* firstLf = static_cast<const char*>(std::memchr(bytes + start, LF, used - start));
+    if (perLine == 0) {
+      const char* rowEnd = firstLf != nullptr ? firstLf : end;
+      fieldsCost(FSplitChar == '\0' ? 1
+                                    : 1 + static_cast<std::uint64_t>(std::count(bytes + start, rowEnd, FSplitChar)));
+    }
+    for (const char* lf = firstLf; lf != nullptr && take(lf) && lf + 1 != end;
+         lf = static_cast<const char*>(std::memchr(lf + 1, LF, end - lf - 1))) {
+    }
+  }
+  if (full) return cut;
+  // The text after the last record's end is a record only where the file ends.
+  if (atEnd && (cut.End < 0 || static_cast<std::size_t>(cut.End) + 1 < used)) {
+    if (perLine == 0) fieldsCost(1);
+    const double lineCost = cost(end, lines + 1);
+    if (cut.End >= 0 && lineCost > limit) return cut;
+    return {static_cast<std::int64_t>(used), lineCost};
+  }
+  return cut;
+}
+
+TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document, bool& got, TPhaseLog* phases) {
+  got = false;
+  const auto largestRead =
+      std::max<std::size_t>(SmallestRead, static_cast<std::size_t>(static_cast<double>(budget.Bytes) / budget.PerByte));
+  // The first piece only probes what the file's lines cost: a read sized
+  // by the budget alone could hold far more bytes than the piece can keep.
+  std::size_t capacity =
+      std::max(FCarry.size() + SmallestRead, FNextRead == 0 ? std::min(FirstRead, largestRead) : FNextRead);
+  while (!FDone) {
+    TLargeVector<char> bytes(capacity + 1);
+    std::size_t used = FCarry.size();
+    std::copy(FCarry.begin(), FCarry.end(), bytes.data());
+    std::size_t read = 0;
+    if (TIoStatus status = ReadAt(FFd.Get(), FOffset, bytes.data() + used, capacity - used, read); !status.Ok()) {
+      return status;
+    }
+    FOffset += static_cast<std::int64_t>(read);
+    used += read;
+    MarkPhase(phases, "read");
+    const bool atEnd = used < capacity;
+
+    std::size_t start = 0;
+    if (!FTextStarted) {
+      start = static_cast<std::size_t>(SkipLineBreaks(bytes.data(), bytes.data() + used) - bytes.data());
+      if (start == used) {
+        // Nothing but line breaks so far: they lead no row.
+        FCarry.clear();
+        FDone = atEnd;
+        continue;
+      }
+    }
+    const TCut cut = CutPoint(bytes.data(), start, used, atEnd, budget);
+    if (cut.End < 0) {
+      // A line longer than the piece: read on with room for all of it.
+      FCarry.assign(bytes.data(), bytes.data() + used);
+      capacity *= 2;
+      continue;
+    }
+    const auto end = static_cast<std::size_t>(cut.End);
+    const std::string_view piece(bytes.data(), std::min(end + 1, used));
+    TEncodingDecision decided;
+    if (const std::optional<std::string> why = NotAsItStands(piece, !FTextStarted, FEncoding, FSplitChar, decided)) {
+      return TIoStatus::Failure(*why);
+    }
+    if (!FTextStarted) FEncodingName = decided.Name;
+    MarkPhase(phases, "decode");
+    FCarry.assign(bytes.data() + std::min(end + 1, used), bytes.data() + used);
+    FDone = atEnd && FCarry.empty();
+    bytes[end] = LF;
+
+    TSplitText text;
+    if (!SplitLines(bytes.data() + start, bytes.data() + end, FSplitChar,
+                    FReadQuotes ? TQuoteMode::On : TQuoteMode::Off, !FTextStarted, FColCount, text, nullptr,
+                    TColumnWidths::NotMeasured)) {
+      // The whole file was found well formed when it was opened.
+      return TIoStatus::Failure("the file changed while it was read");
+    }
+    text.LineBreak = FLineBreak;
+    FColCount = text.ColCount;
+    FRowsLosingText += text.RowsLosingText;
+    MarkPhase(phases, "split");
+    FTextStarted = true;
+    // The next piece reads what, at this piece's cost per byte, the budget
+    // holds, and a little less, so that most of it is kept.
+    const double costPerByte = cut.Cost / static_cast<double>(end + 1 - start);
+    FNextRead = std::clamp<std::size_t>(
+        static_cast<std::size_t>(static_cast<double>(budget.Bytes) / costPerByte * NextReadShare), SmallestRead,
+        largestRead);
+    document.AdoptRows(std::move(bytes), static_cast<std::int64_t>(end + 1), std::move(text));
+    got = true;
+    return TIoStatus::Success();
+  }
+  return TIoStatus::Success();
+}
+
+}  // namespace lorvane

@@ -1,0 +1,173 @@
+#include "external/RunMerge.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "io/FileRead.h"
+#include "output/RowBuffer.h"
+#include "sort/NumberRanks.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr const char* ShortRunReason = "a temporary file became shorter while it was read";
+
+// Reads one temporary file from its start, through a buffer.
+class TRunReader {
+ public:
+  TRunReader(int fd, std::size_t bufferBytes) : FFd(fd), FBytes(bufferBytes) {}
+
+  // Appends exactly `size` bytes to `out`, as Read does, where the file
+  // has any left; `got` false where it ends right here.
+  TIoStatus ReadIfAny(std::string& out, std::size_t size, bool& got) {
+    got = false;
+    if (FPosition == FEnd) {
+      if (TIoStatus status = Fill(); !status.Ok()) return status;
+      if (FEnd == 0) return TIoStatus::Success();
+    }
+    got = true;
+    return Read(out, size);
+  }
+
+  // Appends exactly `size` bytes to `out`.
+  TIoStatus Read(std::string& out, std::size_t size) {
+    while (size > 0) {
+      if (FPosition == FEnd) {
+        if (TIoStatus status = Fill(); !status.Ok()) return status;
+        if (FEnd == 0) return TIoStatus::Failure(ShortRunReason);
+      }
+      const std::size_t part = std::min(size, FEnd - FPosition);
+      out.append(FBytes.data() + FPosition, part);
+      FPosition += part;
+      size -= part;
+    }
+    return TIoStatus::Success();
+  }
+
+ private:
+  TIoStatus Fill() {
+    FPosition = 0;
+    TIoStatus status = ReadAt(FFd, FOffset, FBytes.data(), FBytes.size(), FEnd);
+    FOffset += static_cast<std::int64_t>(FEnd);
+    return status;
+  }
+
+  int FFd;
+  std::vector<char> FBytes;
+  std::int64_t FOffset = 0;
+  std::size_t FPosition = 0;
+  std::size_t FEnd = 0;
+};
+
+// The row at the head of one run, with its keys.
+class TRunHead {
+ public:
+  TRunHead(const TSortRun& run, std::size_t keyCount, std::size_t bufferBytes)
+      : FRows(run.Rows.Get(), bufferBytes), FKeys(run.Keys.Get(), bufferBytes), FSpans(keyCount) {}
+
+  // Moves to the run's next row; `got` false when the run is used up.
+  TIoStatus Advance(bool& got) {
+    Row.clear();
+    Keys.clear();
+    std::uint64_t rowLength = 0;
+    if (TIoStatus status = FKeys.ReadIfAny(Keys, sizeof rowLength, got); !status.Ok() || !got) return status;
+    std::memcpy(&rowLength, Keys.data(), sizeof rowLength);
+    if (TIoStatus status = FRows.Read(Row, static_cast<std::size_t>(rowLength)); !status.Ok()) return status;
+    for (auto& [start, length] : FSpans) {
+      std::uint32_t size = 0;
+      if (TIoStatus status = FKeys.Read(Keys, sizeof size); !status.Ok()) return status;
+      std::memcpy(&size, Keys.data() + Keys.size() - sizeof size, sizeof size);
+      start = Keys.size();
+      length = size;
+      if (TIoStatus status = FKeys.Read(Keys, size); !status.Ok()) return status;
+    }
+    return TIoStatus::Success();
+  }
+
+  // The order of key `k` of this row and of `other`: the numbers of a
+  // number key's fields, else the collation keys bytewise, shorter first.
+  int CompareKey(const TRunHead& other, std::size_t k, TKeyKind kind) const {
+    const auto [start, length] = FSpans[k];
+    const auto [otherStart, otherLength] = other.FSpans[k];
+    if (kind == TKeyKind::Number) {
+      return CompareFieldNumbers(std::string_view(Keys).substr(start, length),
+                                 std::string_view(other.Keys).substr(otherStart, otherLength));
+    }
+    const int common = std::memcmp(Keys.data() + start, other.Keys.data() + otherStart, std::min(length, otherLength));
+    if (common != 0) return common;
+    return (length > otherLength) - (length < otherLength);
+  }
+
+  std::string Row;
+  std::string Keys;  // the row's key record
+
+ private:
+  TRunReader FRows;
+  TRunReader FKeys;
+  std::vector<std::pair<std::size_t, std::size_t>> FSpans;  // where each key lies in Keys
+};
+
+}  // namespace
+
+TIoStatus MergeRuns(std::vector<TSortRun>& runs, const std::vector<TSortKey>& sortKeys, bool firstRowFirst,
+                    TOutputSink& rows, TOutputSink* keys, std::size_t bufferBytes, std::size_t outputBytes) {
+  std::vector<TRunHead> heads;
+  heads.reserve(runs.size());
+  for (const TSortRun& run : runs) heads.emplace_back(run, sortKeys.size(), bufferBytes);
+
+  // True when the head of run a goes after that of run b. While the first
+  // run's first row is held first, it goes before every other.
+  bool holdingFirst = firstRowFirst && !runs.empty();
+  const auto after = [&heads, &sortKeys, &holdingFirst](std::size_t a, std::size_t b) {
+    if (holdingFirst && (a == 0 || b == 0)) return b == 0;
+    for (std::size_t k = 0; k < sortKeys.size(); ++k) {
+      const int c = heads[a].CompareKey(heads[b], k, sortKeys[k].Kind);
+      if (c != 0) return sortKeys[k].Ascending ? c > 0 : c < 0;
+    }
+    return a > b;
+  };
+  std::vector<std::size_t> heap;
+  for (std::size_t r = 0; r < heads.size(); ++r) {
+    bool got = false;
+    if (TIoStatus status = heads[r].Advance(got); !status.Ok()) return status;
+    if (got) heap.push_back(r);
+  }
+  std::make_heap(heap.begin(), heap.end(), after);
+
+  TRowBuffer rowOut(rows, outputBytes);
+  std::optional<TRowBuffer> keyOut;
+  if (keys != nullptr) keyOut.emplace(*keys, outputBytes);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), after);
+    TRunHead& head = heads[heap.back()];
+    if (TIoStatus status = rowOut.Put(head.Row.data(), head.Row.size(), head.Row.data(), 0); !status.Ok()) {
+      return status;
+    }
+    if (keyOut) {
+      if (TIoStatus status = keyOut->Put(head.Keys.data(), head.Keys.size(), head.Keys.data(), 0); !status.Ok()) {
+        return status;
+      }
+    }
+    // Only the rows in the heap are compared from here on, and none of them
+    // is the first run's first row any more.
+    holdingFirst = false;
+    bool got = false;
+    if (TIoStatus status = head.Advance(got); !status.Ok()) return status;
+    if (got) {
+      std::push_heap(heap.begin(), heap.end(), after);
+    } else {
+      heap.pop_back();
+    }
+  }
+  if (keyOut) {
+    if (TIoStatus status = keyOut->Flush(); !status.Ok()) return status;
+  }
+  return rowOut.Flush();
+}
+
+}  // namespace lorvane

@@ -1,0 +1,34 @@
+#include "support/IoStatus.h"
+
+#include <cstring>
+
+namespace lorvane {
+
+const char* const NotEnoughMemoryReason = "not enough memory";
+
+TIoStatus TIoStatus::Failure(std::string reason, TFailureDetail detail) {
+  TIoStatus status;
+  status.FReason = reason.empty() ? std::string("unknown error") : std::move(reason);
+  status.FDetail = std::move(detail);
+  return status;
+}
+
+TIoStatus TIoStatus::FromErrno(int error) {
+  TFailureDetail detail = FailureOf(TFailureKind::System);
+  detail.Errno = error;
+  return Failure(std::strerror(error), detail);
+}
+
+TIoStatus TIoStatus::InFolder(std::string folder, int error) {
+  TIoStatus status = FromErrno(error);
+  status.FFolder = std::move(folder);
+  return status;
+}
+
+TIoStatus TIoStatus::Cancelled() {
+  TIoStatus status = Failure("cancelled");
+  status.FCancelled = true;
+  return status;
+}
+
+}  // namespace lorvane
