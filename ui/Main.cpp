@@ -11,11 +11,11 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "output/Notepad.h"
@@ -122,7 +122,7 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   connect(SeparatorBar, &TNoticeBar::ActionClicked, this, [this] {
     RunCommand(BtnSpit, [this] {
       FDocument.SetSplitChar(FSuggestedSeparator);
-      LoadDocument();
+      return LoadDocument();
     });
   });
 
@@ -138,43 +138,61 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
 }
 
 TFormMain::~TFormMain() {
+  // The work reads the document: it stops before the document goes.
+  FWorker->Stop();
   ClearDocument();
   delete FFormSetSortKey;
 }
 
 void TFormMain::SetProgressListener(TProgress::TListener listener) { FWorker->SetListener(std::move(listener)); }
 
+// The work stops at its next progress report, and the command ends as a
+// cancelled one does, so that nothing is left half written; then the
+// window closes.
 void TFormMain::closeEvent(QCloseEvent* event) {
   if (!FWorker->Running()) return QWidget::closeEvent(event);
   FWorker->Cancel();
-  FCloseWhenIdle = true;
+  connect(this, &TFormMain::CommandEnded, this, &QWidget::close, Qt::SingleShotConnection);
   event->ignore();
 }
 
+// The bar's action reloads the file, so it is off with the buttons.
 void TFormMain::EnableButtons() {
-  for (QPushButton* button : {BtnSpit, BtnOpen, BtnSort, BtnSave}) button->setEnabled(true);
+  for (QWidget* control :
+       {static_cast<QWidget*>(BtnSpit), static_cast<QWidget*>(BtnOpen), static_cast<QWidget*>(BtnSort),
+        static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(SeparatorBar)}) {
+    control->setEnabled(true);
+  }
 }
 
 void TFormMain::DisableButtons(QObject* sender) {
-  for (QPushButton* button : {BtnSpit, BtnOpen, BtnSort, BtnSave}) button->setEnabled(false);
+  for (QWidget* control :
+       {static_cast<QWidget*>(BtnSpit), static_cast<QWidget*>(BtnOpen), static_cast<QWidget*>(BtnSort),
+        static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(SeparatorBar)}) {
+    control->setEnabled(false);
+  }
   if (auto* widget = qobject_cast<QWidget*>(sender)) widget->setEnabled(false);
 }
 
-void TFormMain::RunCommand(QObject* sender, const std::function<void()>& body) {
+void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>& command) {
   DisableButtons(sender);
+  QFuture<void> steps;
   try {
-    body();
-  } catch (const std::bad_alloc&) {
-    ClearDocument();
-    ShowErrorBox(this, QString::fromUtf8(NotEnoughMemory));
-  } catch (const TTextTooLong&) {
-    ShowErrorBox(this, QString::fromUtf8(FieldTooLong));
+    steps = command();
+  } catch (...) {
+    steps = QtFuture::makeExceptionalFuture(std::current_exception());
   }
-  EnableButtons();
-  if (FCloseWhenIdle) {
-    FCloseWhenIdle = false;
-    close();
-  }
+  steps
+      .onFailed(this,
+                [this](const std::bad_alloc&) {
+                  ClearDocument();
+                  ShowErrorBox(this, QString::fromUtf8(NotEnoughMemory));
+                })
+      .onFailed(this, [this](const TTextTooLong&) { ShowErrorBox(this, QString::fromUtf8(FieldTooLong)); })
+      .then(this, [this] {
+        EnableButtons();
+        emit CommandEnded();
+      });
 }
 
 void TFormMain::ShowError(const char* format, const std::string& path, const std::string& reason,
@@ -200,8 +218,8 @@ void TFormMain::ClearDocument() {
   StatusBar->ShowDocument(FDocument);
 }
 
-void TFormMain::LoadDocument() {
-  if (FDocument.FileName().empty()) return;
+QFuture<void> TFormMain::LoadDocument() {
+  if (FDocument.FileName().empty()) return QtFuture::makeReadyFuture();
   ClearDocument();
   SeparatorBar->hide();
   QuoteBar->hide();
@@ -209,9 +227,12 @@ void TFormMain::LoadDocument() {
   // A header row belongs to the file it was set for.
   FDocument.SetHeaderRow(false);
   // The list shows nothing while the document is being filled.
-  TLoadResult result;
-  FWorker->Run(OpenCommandName,
-               [this, &result](TProgress& progress) { result = FDocument.LoadDocument(nullptr, &progress); });
+  return FWorker
+      ->Run(OpenCommandName, [this](TProgress& progress) { return FDocument.LoadDocument(nullptr, &progress); })
+      .then(this, [this](const TLoadResult& result) { ShowLoadResult(result); });
+}
+
+void TFormMain::ShowLoadResult(const TLoadResult& result) {
   if (result.Status == TLoadStatus::Failed && result.QuoteFault.Found()) {
     return ShowErrorBox(this,
                         QString::fromUtf8(OpenFailed)
@@ -264,7 +285,7 @@ void TFormMain::KeyComboSelect(QObject* sender) {
 }
 
 void TFormMain::BtnSpitClick(QObject* sender) {
-  RunCommand(sender, [this] {
+  RunCommand(sender, [this]() -> QFuture<void> {
     TFormSetSplit dialog(this, TCodePage(FDocument.Encoding().TextCodePage));
     dialog.SplitChar = FDocument.SplitChar();
     dialog.QuoteMode = FDocument.QuoteMode();
@@ -273,31 +294,34 @@ void TFormMain::BtnSpitClick(QObject* sender) {
     if (result == ModalOk && (splitChar != FDocument.SplitChar() || dialog.QuoteMode != FDocument.QuoteMode())) {
       FDocument.SetSplitChar(splitChar);
       FDocument.SetQuoteMode(dialog.QuoteMode);
-      LoadDocument();
+      return LoadDocument();
     }
+    return QtFuture::makeReadyFuture();
   });
 }
 
 void TFormMain::BtnOpenClick(QObject* sender) {
   RunCommand(sender, [this] {
     ShowLastOpenFolder();
-    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) return;
+    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) {
+      return QtFuture::makeReadyFuture();
+    }
     const std::string path = PathBytes(OpenDialog->selectedFiles().constFirst());
     OpenDialog->ClearFileName();
     RememberOpenFolder(path);
-    OpenChosenFile(path);
+    return OpenChosenFile(path);
   });
 }
 
-void TFormMain::OpenChosenFile(const std::string& path) {
+QFuture<void> TFormMain::OpenChosenFile(const std::string& path) {
   FModel->Clear();
   FDocument.SetFileName(path);
   FDocument.SetSaveName(MakeSaveName(FDocument.FileName()));
-  LoadDocument();
+  return LoadDocument();
 }
 
 void TFormMain::OpenFile(const std::string& path) {
-  RunCommand(BtnOpen, [this, &path] { OpenChosenFile(path); });
+  RunCommand(BtnOpen, [this, &path] { return OpenChosenFile(path); });
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -308,16 +332,14 @@ void TFormMain::dropEvent(QDropEvent* event) {
   const QString path = DroppedFile(event->mimeData());
   if (!BtnOpen->isEnabled() || path.isEmpty()) return;
   event->acceptProposedAction();
-  // The drop ends first, so the program it came from is not kept waiting
-  // by the load or by a message box.
-  QTimer::singleShot(0, this, [this, path = PathBytes(path)] {
-    if (BtnOpen->isEnabled()) OpenFile(path);
-  });
+  // The load and any message come after the drop has ended, from the event
+  // loop, so the program the drop came from is not kept waiting.
+  OpenFile(PathBytes(path));
 }
 
 void TFormMain::BtnSortClick(QObject* sender) {
   if (FDocument.RowCount() == 0) return;
-  RunCommand(sender, [this] {
+  RunCommand(sender, [this]() -> QFuture<void> {
     for (std::size_t j = 0; j < FKeyCombos.size(); ++j) {
       FKeyCombos[j]->setCurrentIndex(-1);
       FAscButtons[j]->setChecked(true);
@@ -327,7 +349,7 @@ void TFormMain::BtnSortClick(QObject* sender) {
     PresetSortOptions();
     FFormSetSortKey->KeyCount = static_cast<int>(FDocument.ColCount());
     FFormSetSortKey->KeyCombos = &FKeyCombos;
-    if (FFormSetSortKey->exec() != ModalOk) return;
+    if (FFormSetSortKey->exec() != ModalOk) return QtFuture::makeReadyFuture();
 
     const TKeyList keys = ChosenKeys();
     const TCollator collator = ChosenCollator();
@@ -335,13 +357,16 @@ void TFormMain::BtnSortClick(QObject* sender) {
     const THeaderUndo undo = ApplyHeaderRow(FFormSetSortKey->HeaderCheck->isChecked());
     // The sort only reads the document, so the list goes on showing the
     // old order until the new one is put in place here.
-    std::optional<TRowOrder> sorted;
-    FWorker->Run(SortCommandName, [this, &keys, &collator, &sorted](TProgress& progress) {
-      sorted = SortedRowOrder(FDocument, keys, collator, nullptr, &progress);
-    });
-    if (!sorted) return UndoHeaderRow(undo);
-    FDocument.RowOrder() = std::move(*sorted);
-    FModel->RowsReordered();
+    return FWorker
+        ->Run(SortCommandName,
+              [this, keys, collator](TProgress& progress) {
+                return SortedRowOrder(FDocument, keys, collator, nullptr, &progress);
+              })
+        .then(this, [this, undo](std::optional<TRowOrder> sorted) {
+          if (!sorted) return UndoHeaderRow(undo);
+          FDocument.RowOrder() = std::move(*sorted);
+          FModel->RowsReordered();
+        });
   });
 }
 
@@ -349,15 +374,18 @@ void TFormMain::BtnSaveClick(QObject* sender) {
   if (FDocument.RowCount() == 0) return;
   RunCommand(sender, [this] {
     SaveDialog->selectFile(QFile::decodeName(FDocument.SaveName().c_str()));
-    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return;
+    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) {
+      return QtFuture::makeReadyFuture();
+    }
     const std::string path = PathBytes(SaveDialog->selectedFiles().constFirst());
-    TIoStatus status;
-    FWorker->Run(SaveCommandName,
-                 [this, &path, &status](TProgress& progress) { status = SaveDocument(FDocument, path, &progress); });
-    if (status.WasCancelled()) return;
-    if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason(), status.Detail());
-    StatusBar->ShowSaved(path);
-    FViewerStart(path);
+    return FWorker
+        ->Run(SaveCommandName, [this, path](TProgress& progress) { return SaveDocument(FDocument, path, &progress); })
+        .then(this, [this, path](const TIoStatus& status) {
+          if (status.WasCancelled()) return;
+          if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason(), status.Detail());
+          StatusBar->ShowSaved(path);
+          FViewerStart(path);
+        });
   });
 }
 

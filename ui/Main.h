@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QWidget>
 
 #include <functional>
@@ -64,6 +65,10 @@ class TFormMain final : public QWidget {
   TFileDialog* OpenDialog;
   TFileDialog* SaveDialog;
 
+ signals:
+  // A command has ended, its work and messages too, and the buttons are on again.
+  void CommandEnded();
+
  protected:
   // Closing while a command works cancels it and closes once it has stopped.
   void closeEvent(QCloseEvent* event) override;
@@ -74,18 +79,22 @@ class TFormMain final : public QWidget {
   void BtnSortClick(QObject* sender);
   void BtnSaveClick(QObject* sender);
 
-  // Dropping one local file on the window opens it, unless a command runs.
+  // Dropping one local file on the window opens it, unless a command runs:
+  // the window takes no drop while its Open button is off.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   // The Open command's steps after its dialog, for the path chosen.
-  void OpenChosenFile(const std::string& path);
+  QFuture<void> OpenChosenFile(const std::string& path);
   // The open dialog starts in the folder a file was last opened from, in
   // this run or an earlier one.
   void ShowLastOpenFolder();
   void RememberOpenFolder(const std::string& path);
 
   void ClearDocument();
-  void LoadDocument();
+  // Loads the document's file off the window's thread; the list shows it
+  // once the load has ended.
+  QFuture<void> LoadDocument();
+  void ShowLoadResult(const TLoadResult& result);
   void BuildKeyRows();
   void KeyComboSelect(QObject* sender);
   // The sort command's parts beyond the column and direction of each key:
@@ -105,9 +114,11 @@ class TFormMain final : public QWidget {
   void UndoHeaderRow(const THeaderUndo& undo);
   void EnableButtons();
   void DisableButtons(QObject* sender);
-  // Runs a command's body between DisableButtons and EnableButtons; memory
-  // running out ends it with a message and an empty document.
-  void RunCommand(QObject* sender, const std::function<void()>& body);
+  // Runs a command between DisableButtons and EnableButtons: `command` takes
+  // its first steps (a dialog, say) and returns the future of the rest, the
+  // work and what follows it on the window's thread. Memory running out in
+  // any step ends the command with a message and an empty document.
+  void RunCommand(QObject* sender, const std::function<QFuture<void>()>& command);
   void ShowError(const char* format, const std::string& path, const std::string& reason, const TFailureDetail& detail);
   // What the load found beside the rows: a better separator, quotes not read.
   void ShowLoadNotices(const TLoadResult& result);
@@ -115,7 +126,6 @@ class TFormMain final : public QWidget {
   TTableDocument FDocument;
   TDocumentModel* FModel;
   TCommandWorker* FWorker;
-  bool FCloseWhenIdle = false;
   char FSuggestedSeparator = DefaultSeparator;
   TFormSetSortKey* FFormSetSortKey;
   TArrayPanel FKeyPanels;
