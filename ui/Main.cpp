@@ -364,8 +364,7 @@ void TFormMain::BtnSortClick(QObject* sender) {
               })
         .then(this, [this, undo](std::optional<TRowOrder> sorted) {
           if (!sorted) return UndoHeaderRow(undo);
-          FDocument.RowOrder() = std::move(*sorted);
-          FModel->RowsReordered();
+          FModel->ReorderRows([this, &sorted] { FDocument.RowOrder() = std::move(*sorted); });
         });
   });
 }
@@ -431,27 +430,25 @@ TCollator TFormMain::ChosenCollator() const {
 TFormMain::THeaderUndo TFormMain::ApplyHeaderRow(bool headerRow) {
   THeaderUndo undo{FDocument.HasHeaderRow(), 0};
   FDocument.SetHeaderRow(headerRow);
-  if (headerRow) {
-    TRowOrder& order = FDocument.RowOrder();
-    const TOneRow* fileFirst = &FDocument.Rows()[0];
-    const auto found = std::find(order.begin(), order.end(), fileFirst);
-    undo.MovedFrom = static_cast<std::size_t>(found - order.begin());
-    std::rotate(order.begin(), found, found + 1);
-  }
   if (undo.HadHeaderRow != headerRow) FModel->HeaderRowChanged();
-  if (undo.MovedFrom != 0) FModel->RowsReordered();
+  if (!headerRow) return undo;
+  TRowOrder& order = FDocument.RowOrder();
+  const auto found = std::find(order.begin(), order.end(), &FDocument.Rows()[0]);
+  undo.MovedFrom = static_cast<std::size_t>(found - order.begin());
+  if (undo.MovedFrom != 0) FModel->ReorderRows([&order, found] { std::rotate(order.begin(), found, found + 1); });
   return undo;
 }
 
 void TFormMain::UndoHeaderRow(const THeaderUndo& undo) {
-  TRowOrder& order = FDocument.RowOrder();
-  const auto from = order.begin() + static_cast<std::ptrdiff_t>(undo.MovedFrom);
-  std::rotate(order.begin(), order.begin() + 1, from + 1);
+  if (undo.MovedFrom != 0) {
+    TRowOrder& order = FDocument.RowOrder();
+    const auto from = order.begin() + static_cast<std::ptrdiff_t>(undo.MovedFrom);
+    FModel->ReorderRows([&order, from] { std::rotate(order.begin(), order.begin() + 1, from + 1); });
+  }
   if (undo.HadHeaderRow != FDocument.HasHeaderRow()) {
     FDocument.SetHeaderRow(undo.HadHeaderRow);
     FModel->HeaderRowChanged();
   }
-  if (undo.MovedFrom != 0) FModel->RowsReordered();
 }
 
 void TFormMain::ShowLastOpenFolder() {

@@ -1008,6 +1008,24 @@ class GuiTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), copied);
   }
 
+  // The selection and the current row stay where they were in the list
+  // through a sort: Ctrl+C then copies the row that the sort put there.
+  void aSortLeavesTheSelectionInPlace() {
+    Open(File("people.txt"));
+    TListView* list = FWindow->ListView;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(1, 1)).center());
+
+    Sort([](TFormSetSortKey* dialog) { ChooseKey(dialog, 0, "3:desc:num"); });
+
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().constFirst().row(), 1);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("张伟\t北京\t41\n"));
+  }
+
   // A field that holds a tab (shown as a space) or a leading quote pastes
   // into one cell; an empty field is an empty cell. (The text after the
   // closing quote keeps the file from being read as quoted fields.)
