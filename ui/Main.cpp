@@ -1,8 +1,6 @@
 #include "ui/Main.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,7 +8,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -131,9 +128,8 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   FModel = new TDocumentModel(FDocument, this);
   FWorker = new TCommandWorker(this);
   ListView->setModel(FModel);
-  ClearDocument();
   FFormSetSortKey = new TFormSetSortKey(this);
-  connect(FFormSetSortKey->HeaderCheck, &QCheckBox::toggled, this, [this](bool on) { LabelKeyColumns(on); });
+  ClearDocument();
   FViewerStart = OpenInNotepad;
 }
 
@@ -141,7 +137,6 @@ TFormMain::~TFormMain() {
   // The work reads the document: it stops before the document goes.
   FWorker->Stop();
   ClearDocument();
-  delete FFormSetSortKey;
 }
 
 void TFormMain::SetProgressListener(TProgress::TListener listener) { FWorker->SetListener(std::move(listener)); }
@@ -202,18 +197,7 @@ void TFormMain::ShowError(const char* format, const std::string& path, const std
 
 void TFormMain::ClearDocument() {
   FModel->Clear();
-  for (std::size_t j = 0; j < FKeyPanels.size(); ++j) {
-    delete FKeyCombos[j];
-    delete FAscButtons[j];
-    delete FDescButtons[j];
-    delete FKindCombos[j];
-    delete FKeyPanels[j];
-  }
-  FKeyPanels.clear();
-  FKeyCombos.clear();
-  FAscButtons.clear();
-  FDescButtons.clear();
-  FKindCombos.clear();
+  FFormSetSortKey->SetColumnCount(0);
   FDocument.ClearDocument();
   StatusBar->ShowDocument(FDocument);
 }
@@ -244,7 +228,7 @@ void TFormMain::ShowLoadResult(const TLoadResult& result) {
   ShowLoadNotices(result);
   FModel->ShowDocument();
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
-  BuildKeyRows();
+  FFormSetSortKey->SetColumnCount(FModel->columnCount());
   StatusBar->ShowDocument(FDocument);
 }
 
@@ -261,27 +245,6 @@ void TFormMain::ShowLoadNotices(const TLoadResult& result) {
     SeparatorBar->ShowNotice(QString::fromUtf8(SeparatorSuggested).arg(name),
                              QString::fromUtf8(UseSeparator).arg(name.trimmed()));
   }
-}
-
-void TFormMain::BuildKeyRows() {
-  const auto rows = static_cast<int>(FDocument.ColCount());
-  const TKeyRowBuilder builder(FFormSetSortKey->ScrollContent());
-  for (int j = 0; j < rows; ++j) {
-    const TKeyRow row = builder.Build(j, rows);
-    connect(row.Combo, &QComboBox::activated, this, [this, combo = row.Combo] { KeyComboSelect(combo); });
-    FKeyPanels.push_back(row.Panel);
-    FKeyCombos.push_back(row.Combo);
-    FAscButtons.push_back(row.Ascending);
-    FDescButtons.push_back(row.Descending);
-    FKindCombos.push_back(row.Kind);
-  }
-  if (rows > 0) FKeyCombos[0]->setCurrentIndex(1);
-  FFormSetSortKey->FitKeyRows(rows, builder.RowHeight());
-}
-
-void TFormMain::KeyComboSelect(QObject* sender) {
-  auto* combo = static_cast<QComboBox*>(sender);
-  if (combo->currentIndex() == 0) combo->setCurrentIndex(-1);
 }
 
 void TFormMain::BtnSpitClick(QObject* sender) {
@@ -340,21 +303,13 @@ void TFormMain::dropEvent(QDropEvent* event) {
 void TFormMain::BtnSortClick(QObject* sender) {
   if (FDocument.RowCount() == 0) return;
   RunCommand(sender, [this]() -> QFuture<void> {
-    for (std::size_t j = 0; j < FKeyCombos.size(); ++j) {
-      FKeyCombos[j]->setCurrentIndex(-1);
-      FAscButtons[j]->setChecked(true);
-      FDescButtons[j]->setChecked(false);
-    }
-    FKeyCombos[0]->setCurrentIndex(1);
-    PresetSortOptions();
-    FFormSetSortKey->KeyCount = static_cast<int>(FDocument.ColCount());
-    FFormSetSortKey->KeyCombos = &FKeyCombos;
+    PresetSortKeys();
     if (FFormSetSortKey->exec() != ModalOk) return QtFuture::makeReadyFuture();
 
-    const TKeyList keys = ChosenKeys();
+    const TKeyList keys = FFormSetSortKey->Keys();
     const TCollator collator = ChosenCollator();
     SaveCollation(FFormSetSortKey->Collation());
-    const THeaderUndo undo = ApplyHeaderRow(FFormSetSortKey->HeaderCheck->isChecked());
+    const THeaderUndo undo = ApplyHeaderRow(FFormSetSortKey->HeaderRow());
     // The sort only reads the document, so the list goes on showing the
     // old order until the new one is put in place here.
     return FWorker
@@ -388,33 +343,11 @@ void TFormMain::BtnSaveClick(QObject* sender) {
   });
 }
 
-// The kinds start as 文本 at every sort command, as the rest of each row
-// does; the header row is the file's, and the sort order the one last used.
-void TFormMain::PresetSortOptions() {
-  for (QComboBox* kind : FKindCombos) kind->setCurrentIndex(0);
-  const bool headerRow = FDocument.HasHeaderRow();
-  FFormSetSortKey->HeaderCheck->setChecked(headerRow);
-  LabelKeyColumns(headerRow);
-  FFormSetSortKey->SelectCollation(SavedCollation());
-}
-
-void TFormMain::LabelKeyColumns(bool headerRow) {
+// The header row is the file's, the sort order the one last used.
+void TFormMain::PresetSortKeys() {
   QStringList titles;
-  if (headerRow) {
-    for (int column = 0; column < FModel->columnCount(); ++column) titles << FModel->ColumnTitle(column);
-  }
-  for (QComboBox* combo : FKeyCombos) LabelColumns(combo, titles);
-}
-
-TKeyList TFormMain::ChosenKeys() const {
-  TKeyList keys(FKeyCombos.size());
-  for (std::size_t j = 0; j < FKeyCombos.size(); ++j) {
-    const int chosen = FKeyCombos[j]->currentIndex();
-    if (chosen >= 1) {
-      keys[j] = TSortKey{chosen - 1, FAscButtons[j]->isChecked(), KindAt(FKindCombos[j]->currentIndex())};
-    }
-  }
-  return keys;
+  for (int column = 0; column < FModel->columnCount(); ++column) titles << FModel->ColumnTitle(column);
+  FFormSetSortKey->Preset(FDocument.HasHeaderRow(), titles, SavedCollation());
 }
 
 // The same collator lorvane-sort makes for --collation with the chosen

@@ -10,7 +10,6 @@
 #include "platform/Collator.h"
 #include "platform/Progress.h"
 #include "sort/RowSort.h"
-#include "ui/KeyRows.h"
 #include "ui/NoticeBar.h"
 
 class QDragEnterEvent;
@@ -95,13 +94,8 @@ class TFormMain final : public QWidget {
   // once the load has ended.
   QFuture<void> LoadDocument();
   void ShowLoadResult(const TLoadResult& result);
-  void BuildKeyRows();
-  void KeyComboSelect(QObject* sender);
-  // The sort command's parts beyond the column and direction of each key:
-  // the kinds, the header row and the sort order.
-  void PresetSortOptions();
-  void LabelKeyColumns(bool headerRow);
-  TKeyList ChosenKeys() const;
+  // The sort-key dialog as each sort command starts it.
+  void PresetSortKeys();
   TCollator ChosenCollator() const;
   // Takes the header row check box's state for the document: a header row
   // is the file's first row, put back first where an earlier sort moved it.
@@ -128,11 +122,6 @@ class TFormMain final : public QWidget {
   TCommandWorker* FWorker;
   char FSuggestedSeparator = DefaultSeparator;
   TFormSetSortKey* FFormSetSortKey;
-  TArrayPanel FKeyPanels;
-  TArrayComboBox FKeyCombos;
-  TArrayRadioButton FAscButtons;
-  TArrayRadioButton FDescButtons;
-  TArrayComboBox FKindCombos;
   TViewerStart FViewerStart;
 };
 

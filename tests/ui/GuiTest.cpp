@@ -408,7 +408,7 @@ class GuiTest : public QObject {
     QCOMPARE(FWindow->BtnOpen->text(), captionBefore);
     // The sort-key dialog has a key row per column of the new file.
     int keyCount = 0;
-    Sort([&keyCount](TFormSetSortKey* dialog) { keyCount = dialog->KeyCount; });
+    Sort([&keyCount](TFormSetSortKey* dialog) { keyCount = dialog->ColumnCount(); });
     QCOMPARE(keyCount, 3);
   }
 
@@ -691,7 +691,7 @@ class GuiTest : public QObject {
     int rows = 0;
     int height = 0;
     Sort([&](TFormSetSortKey* dialog) {
-      rows = dialog->KeyCount;
+      rows = dialog->ColumnCount();
       height = dialog->height() - dialog->PanelOptions->height() - Overhang(dialog);
       presetIndex = KeyCombo(dialog, 0)->currentIndex();
       otherIndex = KeyCombo(dialog, 1)->currentIndex();
