@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <new>
 
 #include "output/Notepad.h"
@@ -151,22 +152,18 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
-// The bar's action reloads the file, so it is off with the buttons.
-void TFormMain::EnableButtons() {
-  for (QWidget* control :
-       {static_cast<QWidget*>(BtnSpit), static_cast<QWidget*>(BtnOpen), static_cast<QWidget*>(BtnSort),
-        static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(SeparatorBar)}) {
-    control->setEnabled(true);
-  }
-}
+void TFormMain::EnableButtons() { SetCommandsEnabled(true); }
 
 void TFormMain::DisableButtons(QObject* sender) {
-  for (QWidget* control :
-       {static_cast<QWidget*>(BtnSpit), static_cast<QWidget*>(BtnOpen), static_cast<QWidget*>(BtnSort),
-        static_cast<QWidget*>(BtnSave), static_cast<QWidget*>(SeparatorBar)}) {
-    control->setEnabled(false);
-  }
+  SetCommandsEnabled(false);
   if (auto* widget = qobject_cast<QWidget*>(sender)) widget->setEnabled(false);
+}
+
+// The bar's action reloads the file, so it is off with the buttons.
+void TFormMain::SetCommandsEnabled(bool enabled) {
+  for (QWidget* control : std::initializer_list<QWidget*>{BtnSpit, BtnOpen, BtnSort, BtnSave, SeparatorBar}) {
+    control->setEnabled(enabled);
+  }
 }
 
 void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>& command) {

@@ -108,6 +108,7 @@ class TFormMain final : public QWidget {
   void UndoHeaderRow(const THeaderUndo& undo);
   void EnableButtons();
   void DisableButtons(QObject* sender);
+  void SetCommandsEnabled(bool enabled);
   // Runs a command between DisableButtons and EnableButtons: `command` takes
   // its first steps (a dialog, say) and returns the future of the rest, the
   // work and what follows it on the window's thread. Memory running out in
