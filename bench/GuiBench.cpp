@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
@@ -97,6 +97,20 @@ void CancelLater(QElapsedTimer& timer) {
 
 }  // namespace
 
+// Clicks `button` and returns once the command it starts has ended:
+// commands end on the window's event loop, after the click returns.
+void ClickAndWait(lorvane::ui::TFormMain& window, QPushButton* button) {
+  bool ended = false;
+  QEventLoop loop;
+  const QMetaObject::Connection connection = QObject::connect(&window, &lorvane::ui::TFormMain::CommandEnded, [&] {
+    ended = true;
+    loop.quit();
+  });
+  button->click();
+  if (!ended) loop.exec();
+  QObject::disconnect(connection);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "Usage: lorvane-gui-bench FILE\n");
@@ -120,7 +134,7 @@ int main(int argc, char** argv) {
   QObject::connect(window.ListView->model(), &QAbstractItemModel::modelAboutToBeReset,
                    [&listTimer] { listTimer.start(); });
   AnswerFileDialog(path, [&timer] { timer.start(); });
-  window.BtnOpen->click();
+  ClickAndWait(window, window.BtnOpen);
   window.ListView->viewport()->repaint();
   const double open = Seconds(timer);
   const double list = Seconds(listTimer);
@@ -131,7 +145,7 @@ int main(int argc, char** argv) {
     timer.start();
     gaps.Start();
   });
-  window.BtnSort->click();
+  ClickAndWait(window, window.BtnSort);
   window.ListView->viewport()->repaint();
   const double sort = Seconds(timer);
   const double longestGap = gaps.Stop();
@@ -139,19 +153,19 @@ int main(int argc, char** argv) {
   QElapsedTimer cancelTimer;
   CancelLater(cancelTimer);
   AnswerSortDialog([] {});
-  window.BtnSort->click();
+  ClickAndWait(window, window.BtnSort);
   const QByteArray sortCancel = CancelSeconds(cancelTimer);
 
   const QString savePath = path + QStringLiteral(".cancelled-save");
   CancelLater(cancelTimer);
   AnswerFileDialog(savePath);
-  window.BtnSave->click();
+  ClickAndWait(window, window.BtnSave);
   const QByteArray saveCancel = CancelSeconds(cancelTimer);
   QFile::remove(savePath);
 
   CancelLater(cancelTimer);
   AnswerFileDialog(path);
-  window.BtnOpen->click();
+  ClickAndWait(window, window.BtnOpen);
   const QByteArray openCancel = CancelSeconds(cancelTimer);
 
   std::printf("rows %lld\n", rows);

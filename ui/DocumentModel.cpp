@@ -33,8 +33,10 @@ void TDocumentModel::ShowDocument() {
   endResetModel();
 }
 
-void TDocumentModel::RowsReordered() {
-  if (FRowCount > 0 && FColCount > 0) emit dataChanged(index(0, 0), index(FRowCount - 1, FColCount - 1));
+void TDocumentModel::ReorderRows(const std::function<void()>& reorder) {
+  emit layoutAboutToBeChanged({}, VerticalSortHint);
+  reorder();
+  emit layoutChanged({}, VerticalSortHint);
 }
 
 void TDocumentModel::HeaderRowChanged() {

@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 #include "document/TableDocument.h"
 #include "encoding/CodePage.h"
 
@@ -22,8 +24,10 @@ class TDocumentModel final : public QAbstractTableModel {
   // from the code page they are held in. A list shows at most
   // INT_MAX rows; a document with more shows its first INT_MAX.
   void ShowDocument();
-  // The rows' order changed: the list asks again for what it shows.
-  void RowsReordered();
+  // Runs `reorder`, which changes the rows' order and nothing else, as one
+  // change of the list's layout: the list asks again for what it shows, and
+  // its selection and current row stay where they were in the list.
+  void ReorderRows(const std::function<void()>& reorder);
   // Whether the document has a header row changed: the list's header
   // names the columns by the first row's texts, or by number alone.
   void HeaderRowChanged();

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
-
 #include "sort/KeyOrder.h"
 
 class QComboBox;
@@ -15,8 +13,7 @@ namespace lorvane::ui {
 
 // The key rows' geometry in the dialog's scrolling area: row j's panel is at
 // (0, KeyRowTop + KeyRowPitch × j), KeyRowWidth wide and at least
-// KeyRowHeight tall. The main window places the rows, the dialog sizes the
-// area to hold them. A row's column chooser and direction pair take its
+// KeyRowHeight tall. A row's column chooser and direction pair take its
 // first ColumnAndDirectionWidth pixels; its kind chooser stands beside them.
 constexpr int KeyRowTop = 8;
 constexpr int KeyRowPitch = 28;
@@ -33,11 +30,6 @@ constexpr const char* AscButtonName = "AscButton";
 constexpr const char* DescButtonName = "DescButton";
 constexpr const char* KindComboName = "KindCombo";
 QString KeyRowControlName(const char* control, int index);
-
-// The controls of the sort-key dialog's key rows, one entry per column.
-using TArrayPanel = std::vector<QWidget*>;
-using TArrayComboBox = std::vector<QComboBox*>;
-using TArrayRadioButton = std::vector<QRadioButton*>;
 
 // One key row: a column chooser, an ascending/descending pair and what the
 // fields are compared as, on a panel.

@@ -1,8 +1,6 @@
 #include "ui/Main.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,12 +8,12 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
+#include <initializer_list>
 #include <new>
 
 #include "collation/CollationName.h"
@@ -122,7 +120,7 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   connect(SeparatorBar, &TNoticeBar::ActionClicked, this, [this] {
     RunCommand(BtnSpit, [this] {
       FDocument.SetSplitChar(FSuggestedSeparator);
-      LoadDocument();
+      return LoadDocument();
     });
   });
 
@@ -131,50 +129,62 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   FModel = new TDocumentModel(FDocument, this);
   FWorker = new TCommandWorker(this);
   ListView->setModel(FModel);
-  ClearDocument();
   FFormSetSortKey = new TFormSetSortKey(this);
-  connect(FFormSetSortKey->HeaderCheck, &QCheckBox::toggled, this, [this](bool on) { LabelKeyColumns(on); });
+  ClearDocument();
   FViewerStart = OpenInNotepad;
 }
 
 TFormMain::~TFormMain() {
+  // The work reads the document: it stops before the document goes.
+  FWorker->Stop();
   ClearDocument();
-  delete FFormSetSortKey;
 }
 
 void TFormMain::SetProgressListener(TProgress::TListener listener) { FWorker->SetListener(std::move(listener)); }
 
+// The work stops at its next progress report, and the command ends as a
+// cancelled one does, so that nothing is left half written; then the
+// window closes.
 void TFormMain::closeEvent(QCloseEvent* event) {
   if (!FWorker->Running()) return QWidget::closeEvent(event);
   FWorker->Cancel();
-  FCloseWhenIdle = true;
+  connect(this, &TFormMain::CommandEnded, this, &QWidget::close, Qt::SingleShotConnection);
   event->ignore();
 }
 
-void TFormMain::EnableButtons() {
-  for (QPushButton* button : {BtnSpit, BtnOpen, BtnSort, BtnSave}) button->setEnabled(true);
-}
+void TFormMain::EnableButtons() { SetCommandsEnabled(true); }
 
 void TFormMain::DisableButtons(QObject* sender) {
-  for (QPushButton* button : {BtnSpit, BtnOpen, BtnSort, BtnSave}) button->setEnabled(false);
+  SetCommandsEnabled(false);
   if (auto* widget = qobject_cast<QWidget*>(sender)) widget->setEnabled(false);
 }
 
-void TFormMain::RunCommand(QObject* sender, const std::function<void()>& body) {
+// The bar's action reloads the file, so it is off with the buttons.
+void TFormMain::SetCommandsEnabled(bool enabled) {
+  for (QWidget* control : std::initializer_list<QWidget*>{BtnSpit, BtnOpen, BtnSort, BtnSave, SeparatorBar}) {
+    control->setEnabled(enabled);
+  }
+}
+
+void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>& command) {
   DisableButtons(sender);
+  QFuture<void> steps;
   try {
-    body();
-  } catch (const std::bad_alloc&) {
-    ClearDocument();
-    ShowErrorBox(this, QString::fromUtf8(NotEnoughMemory));
-  } catch (const TTextTooLong&) {
-    ShowErrorBox(this, QString::fromUtf8(FieldTooLong));
+    steps = command();
+  } catch (...) {
+    steps = QtFuture::makeExceptionalFuture(std::current_exception());
   }
-  EnableButtons();
-  if (FCloseWhenIdle) {
-    FCloseWhenIdle = false;
-    close();
-  }
+  steps
+      .onFailed(this,
+                [this](const std::bad_alloc&) {
+                  ClearDocument();
+                  ShowErrorBox(this, QString::fromUtf8(NotEnoughMemory));
+                })
+      .onFailed(this, [this](const TTextTooLong&) { ShowErrorBox(this, QString::fromUtf8(FieldTooLong)); })
+      .then(this, [this] {
+        EnableButtons();
+        emit CommandEnded();
+      });
 }
 
 void TFormMain::ShowError(const char* format, const std::string& path, const std::string& reason,
@@ -184,24 +194,13 @@ void TFormMain::ShowError(const char* format, const std::string& path, const std
 
 void TFormMain::ClearDocument() {
   FModel->Clear();
-  for (std::size_t j = 0; j < FKeyPanels.size(); ++j) {
-    delete FKeyCombos[j];
-    delete FAscButtons[j];
-    delete FDescButtons[j];
-    delete FKindCombos[j];
-    delete FKeyPanels[j];
-  }
-  FKeyPanels.clear();
-  FKeyCombos.clear();
-  FAscButtons.clear();
-  FDescButtons.clear();
-  FKindCombos.clear();
+  FFormSetSortKey->SetColumnCount(0);
   FDocument.ClearDocument();
   StatusBar->ShowDocument(FDocument);
 }
 
-void TFormMain::LoadDocument() {
-  if (FDocument.FileName().empty()) return;
+QFuture<void> TFormMain::LoadDocument() {
+  if (FDocument.FileName().empty()) return QtFuture::makeReadyFuture();
   ClearDocument();
   SeparatorBar->hide();
   QuoteBar->hide();
@@ -209,9 +208,12 @@ void TFormMain::LoadDocument() {
   // A header row belongs to the file it was set for.
   FDocument.SetHeaderRow(false);
   // The list shows nothing while the document is being filled.
-  TLoadResult result;
-  FWorker->Run(OpenCommandName,
-               [this, &result](TProgress& progress) { result = FDocument.LoadDocument(nullptr, &progress); });
+  return FWorker
+      ->Run(OpenCommandName, [this](TProgress& progress) { return FDocument.LoadDocument(nullptr, &progress); })
+      .then(this, [this](const TLoadResult& result) { ShowLoadResult(result); });
+}
+
+void TFormMain::ShowLoadResult(const TLoadResult& result) {
   if (result.Status == TLoadStatus::Failed && result.QuoteFault.Found()) {
     return ShowErrorBox(this,
                         QString::fromUtf8(OpenFailed)
@@ -223,7 +225,7 @@ void TFormMain::LoadDocument() {
   ShowLoadNotices(result);
   FModel->ShowDocument();
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
-  BuildKeyRows();
+  FFormSetSortKey->SetColumnCount(FModel->columnCount());
   StatusBar->ShowDocument(FDocument);
 }
 
@@ -242,29 +244,8 @@ void TFormMain::ShowLoadNotices(const TLoadResult& result) {
   }
 }
 
-void TFormMain::BuildKeyRows() {
-  const auto rows = static_cast<int>(FDocument.ColCount());
-  const TKeyRowBuilder builder(FFormSetSortKey->ScrollContent());
-  for (int j = 0; j < rows; ++j) {
-    const TKeyRow row = builder.Build(j, rows);
-    connect(row.Combo, &QComboBox::activated, this, [this, combo = row.Combo] { KeyComboSelect(combo); });
-    FKeyPanels.push_back(row.Panel);
-    FKeyCombos.push_back(row.Combo);
-    FAscButtons.push_back(row.Ascending);
-    FDescButtons.push_back(row.Descending);
-    FKindCombos.push_back(row.Kind);
-  }
-  if (rows > 0) FKeyCombos[0]->setCurrentIndex(1);
-  FFormSetSortKey->FitKeyRows(rows, builder.RowHeight());
-}
-
-void TFormMain::KeyComboSelect(QObject* sender) {
-  auto* combo = static_cast<QComboBox*>(sender);
-  if (combo->currentIndex() == 0) combo->setCurrentIndex(-1);
-}
-
 void TFormMain::BtnSpitClick(QObject* sender) {
-  RunCommand(sender, [this] {
+  RunCommand(sender, [this]() -> QFuture<void> {
     TFormSetSplit dialog(this, TCodePage(FDocument.Encoding().TextCodePage));
     dialog.SplitChar = FDocument.SplitChar();
     dialog.QuoteMode = FDocument.QuoteMode();
@@ -273,31 +254,34 @@ void TFormMain::BtnSpitClick(QObject* sender) {
     if (result == ModalOk && (splitChar != FDocument.SplitChar() || dialog.QuoteMode != FDocument.QuoteMode())) {
       FDocument.SetSplitChar(splitChar);
       FDocument.SetQuoteMode(dialog.QuoteMode);
-      LoadDocument();
+      return LoadDocument();
     }
+    return QtFuture::makeReadyFuture();
   });
 }
 
 void TFormMain::BtnOpenClick(QObject* sender) {
   RunCommand(sender, [this] {
     ShowLastOpenFolder();
-    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) return;
+    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) {
+      return QtFuture::makeReadyFuture();
+    }
     const std::string path = PathBytes(OpenDialog->selectedFiles().constFirst());
     OpenDialog->ClearFileName();
     RememberOpenFolder(path);
-    OpenChosenFile(path);
+    return OpenChosenFile(path);
   });
 }
 
-void TFormMain::OpenChosenFile(const std::string& path) {
+QFuture<void> TFormMain::OpenChosenFile(const std::string& path) {
   FModel->Clear();
   FDocument.SetFileName(path);
   FDocument.SetSaveName(MakeSaveName(FDocument.FileName()));
-  LoadDocument();
+  return LoadDocument();
 }
 
 void TFormMain::OpenFile(const std::string& path) {
-  RunCommand(BtnOpen, [this, &path] { OpenChosenFile(path); });
+  RunCommand(BtnOpen, [this, &path] { return OpenChosenFile(path); });
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -308,40 +292,32 @@ void TFormMain::dropEvent(QDropEvent* event) {
   const QString path = DroppedFile(event->mimeData());
   if (!BtnOpen->isEnabled() || path.isEmpty()) return;
   event->acceptProposedAction();
-  // The drop ends first, so the program it came from is not kept waiting
-  // by the load or by a message box.
-  QTimer::singleShot(0, this, [this, path = PathBytes(path)] {
-    if (BtnOpen->isEnabled()) OpenFile(path);
-  });
+  // The load and any message come after the drop has ended, from the event
+  // loop, so the program the drop came from is not kept waiting.
+  OpenFile(PathBytes(path));
 }
 
 void TFormMain::BtnSortClick(QObject* sender) {
   if (FDocument.RowCount() == 0) return;
-  RunCommand(sender, [this] {
-    for (std::size_t j = 0; j < FKeyCombos.size(); ++j) {
-      FKeyCombos[j]->setCurrentIndex(-1);
-      FAscButtons[j]->setChecked(true);
-      FDescButtons[j]->setChecked(false);
-    }
-    FKeyCombos[0]->setCurrentIndex(1);
-    PresetSortOptions();
-    FFormSetSortKey->KeyCount = static_cast<int>(FDocument.ColCount());
-    FFormSetSortKey->KeyCombos = &FKeyCombos;
-    if (FFormSetSortKey->exec() != ModalOk) return;
+  RunCommand(sender, [this]() -> QFuture<void> {
+    PresetSortKeys();
+    if (FFormSetSortKey->exec() != ModalOk) return QtFuture::makeReadyFuture();
 
-    const TKeyList keys = ChosenKeys();
+    const TKeyList keys = FFormSetSortKey->Keys();
     const TCollator collator = ChosenCollator();
     SaveCollation(FFormSetSortKey->Collation());
-    const THeaderUndo undo = ApplyHeaderRow(FFormSetSortKey->HeaderCheck->isChecked());
+    const THeaderUndo undo = ApplyHeaderRow(FFormSetSortKey->HeaderRow());
     // The sort only reads the document, so the list goes on showing the
     // old order until the new one is put in place here.
-    std::optional<TRowOrder> sorted;
-    FWorker->Run(SortCommandName, [this, &keys, &collator, &sorted](TProgress& progress) {
-      sorted = SortedRowOrder(FDocument, keys, collator, nullptr, &progress);
-    });
-    if (!sorted) return UndoHeaderRow(undo);
-    FDocument.RowOrder() = std::move(*sorted);
-    FModel->RowsReordered();
+    return FWorker
+        ->Run(SortCommandName,
+              [this, keys, collator](TProgress& progress) {
+                return SortedRowOrder(FDocument, keys, collator, nullptr, &progress);
+              })
+        .then(this, [this, undo](std::optional<TRowOrder> sorted) {
+          if (!sorted) return UndoHeaderRow(undo);
+          FModel->ReorderRows([this, &sorted] { FDocument.RowOrder() = std::move(*sorted); });
+        });
   });
 }
 
@@ -349,45 +325,26 @@ void TFormMain::BtnSaveClick(QObject* sender) {
   if (FDocument.RowCount() == 0) return;
   RunCommand(sender, [this] {
     SaveDialog->selectFile(QFile::decodeName(FDocument.SaveName().c_str()));
-    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return;
+    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) {
+      return QtFuture::makeReadyFuture();
+    }
     const std::string path = PathBytes(SaveDialog->selectedFiles().constFirst());
-    TIoStatus status;
-    FWorker->Run(SaveCommandName,
-                 [this, &path, &status](TProgress& progress) { status = SaveDocument(FDocument, path, &progress); });
-    if (status.WasCancelled()) return;
-    if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason(), status.Detail());
-    StatusBar->ShowSaved(path);
-    FViewerStart(path);
+    return FWorker
+        ->Run(SaveCommandName, [this, path](TProgress& progress) { return SaveDocument(FDocument, path, &progress); })
+        .then(this, [this, path](const TIoStatus& status) {
+          if (status.WasCancelled()) return;
+          if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason(), status.Detail());
+          StatusBar->ShowSaved(path);
+          FViewerStart(path);
+        });
   });
 }
 
-// The kinds start as 文本 at every sort command, as the rest of each row
-// does; the header row is the file's, and the sort order the one last used.
-void TFormMain::PresetSortOptions() {
-  for (QComboBox* kind : FKindCombos) kind->setCurrentIndex(0);
-  const bool headerRow = FDocument.HasHeaderRow();
-  FFormSetSortKey->HeaderCheck->setChecked(headerRow);
-  LabelKeyColumns(headerRow);
-  FFormSetSortKey->SelectCollation(SavedCollation());
-}
-
-void TFormMain::LabelKeyColumns(bool headerRow) {
+// The header row is the file's, the sort order the one last used.
+void TFormMain::PresetSortKeys() {
   QStringList titles;
-  if (headerRow) {
-    for (int column = 0; column < FModel->columnCount(); ++column) titles << FModel->ColumnTitle(column);
-  }
-  for (QComboBox* combo : FKeyCombos) LabelColumns(combo, titles);
-}
-
-TKeyList TFormMain::ChosenKeys() const {
-  TKeyList keys(FKeyCombos.size());
-  for (std::size_t j = 0; j < FKeyCombos.size(); ++j) {
-    const int chosen = FKeyCombos[j]->currentIndex();
-    if (chosen >= 1) {
-      keys[j] = TSortKey{chosen - 1, FAscButtons[j]->isChecked(), KindAt(FKindCombos[j]->currentIndex())};
-    }
-  }
-  return keys;
+  for (int column = 0; column < FModel->columnCount(); ++column) titles << FModel->ColumnTitle(column);
+  FFormSetSortKey->Preset(FDocument.HasHeaderRow(), titles, SavedCollation());
 }
 
 // The same collator lorvane-sort makes for --collation with the chosen
@@ -403,27 +360,25 @@ TCollator TFormMain::ChosenCollator() const {
 TFormMain::THeaderUndo TFormMain::ApplyHeaderRow(bool headerRow) {
   THeaderUndo undo{FDocument.HasHeaderRow(), 0};
   FDocument.SetHeaderRow(headerRow);
-  if (headerRow) {
-    TRowOrder& order = FDocument.RowOrder();
-    const TOneRow* fileFirst = &FDocument.Rows()[0];
-    const auto found = std::find(order.begin(), order.end(), fileFirst);
-    undo.MovedFrom = static_cast<std::size_t>(found - order.begin());
-    std::rotate(order.begin(), found, found + 1);
-  }
   if (undo.HadHeaderRow != headerRow) FModel->HeaderRowChanged();
-  if (undo.MovedFrom != 0) FModel->RowsReordered();
+  if (!headerRow) return undo;
+  TRowOrder& order = FDocument.RowOrder();
+  const auto found = std::find(order.begin(), order.end(), &FDocument.Rows()[0]);
+  undo.MovedFrom = static_cast<std::size_t>(found - order.begin());
+  if (undo.MovedFrom != 0) FModel->ReorderRows([&order, found] { std::rotate(order.begin(), found, found + 1); });
   return undo;
 }
 
 void TFormMain::UndoHeaderRow(const THeaderUndo& undo) {
-  TRowOrder& order = FDocument.RowOrder();
-  const auto from = order.begin() + static_cast<std::ptrdiff_t>(undo.MovedFrom);
-  std::rotate(order.begin(), order.begin() + 1, from + 1);
+  if (undo.MovedFrom != 0) {
+    TRowOrder& order = FDocument.RowOrder();
+    const auto from = order.begin() + static_cast<std::ptrdiff_t>(undo.MovedFrom);
+    FModel->ReorderRows([&order, from] { std::rotate(order.begin(), order.begin() + 1, from + 1); });
+  }
   if (undo.HadHeaderRow != FDocument.HasHeaderRow()) {
     FDocument.SetHeaderRow(undo.HadHeaderRow);
     FModel->HeaderRowChanged();
   }
-  if (undo.MovedFrom != 0) FModel->RowsReordered();
 }
 
 void TFormMain::ShowLastOpenFolder() {

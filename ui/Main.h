@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QWidget>
 
 #include <functional>
@@ -8,8 +9,6 @@
 #include "collation/Collator.h"
 #include "document/TableDocument.h"
 #include "sort/RowSort.h"
-#include "support/Progress.h"
-#include "ui/KeyRows.h"
 #include "ui/NoticeBar.h"
 
 class QDragEnterEvent;
@@ -64,6 +63,10 @@ class TFormMain final : public QWidget {
   TFileDialog* OpenDialog;
   TFileDialog* SaveDialog;
 
+ signals:
+  // A command has ended, its work and messages too, and the buttons are on again.
+  void CommandEnded();
+
  protected:
   // Closing while a command works cancels it and closes once it has stopped.
   void closeEvent(QCloseEvent* event) override;
@@ -74,25 +77,24 @@ class TFormMain final : public QWidget {
   void BtnSortClick(QObject* sender);
   void BtnSaveClick(QObject* sender);
 
-  // Dropping one local file on the window opens it, unless a command runs.
+  // Dropping one local file on the window opens it, unless a command runs:
+  // the window takes no drop while its Open button is off.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   // The Open command's steps after its dialog, for the path chosen.
-  void OpenChosenFile(const std::string& path);
+  QFuture<void> OpenChosenFile(const std::string& path);
   // The open dialog starts in the folder a file was last opened from, in
   // this run or an earlier one.
   void ShowLastOpenFolder();
   void RememberOpenFolder(const std::string& path);
 
   void ClearDocument();
-  void LoadDocument();
-  void BuildKeyRows();
-  void KeyComboSelect(QObject* sender);
-  // The sort command's parts beyond the column and direction of each key:
-  // the kinds, the header row and the sort order.
-  void PresetSortOptions();
-  void LabelKeyColumns(bool headerRow);
-  TKeyList ChosenKeys() const;
+  // Loads the document's file off the window's thread; the list shows it
+  // once the load has ended.
+  QFuture<void> LoadDocument();
+  void ShowLoadResult(const TLoadResult& result);
+  // The sort-key dialog as each sort command starts it.
+  void PresetSortKeys();
   TCollator ChosenCollator() const;
   // Takes the header row check box's state for the document: a header row
   // is the file's first row, put back first where an earlier sort moved it.
@@ -105,9 +107,12 @@ class TFormMain final : public QWidget {
   void UndoHeaderRow(const THeaderUndo& undo);
   void EnableButtons();
   void DisableButtons(QObject* sender);
-  // Runs a command's body between DisableButtons and EnableButtons; memory
-  // running out ends it with a message and an empty document.
-  void RunCommand(QObject* sender, const std::function<void()>& body);
+  void SetCommandsEnabled(bool enabled);
+  // Runs a command between DisableButtons and EnableButtons: `command` takes
+  // its first steps (a dialog, say) and returns the future of the rest, the
+  // work and what follows it on the window's thread. Memory running out in
+  // any step ends the command with a message and an empty document.
+  void RunCommand(QObject* sender, const std::function<QFuture<void>()>& command);
   void ShowError(const char* format, const std::string& path, const std::string& reason, const TFailureDetail& detail);
   // What the load found beside the rows: a better separator, quotes not read.
   void ShowLoadNotices(const TLoadResult& result);
@@ -115,14 +120,8 @@ class TFormMain final : public QWidget {
   TTableDocument FDocument;
   TDocumentModel* FModel;
   TCommandWorker* FWorker;
-  bool FCloseWhenIdle = false;
   char FSuggestedSeparator = DefaultSeparator;
   TFormSetSortKey* FFormSetSortKey;
-  TArrayPanel FKeyPanels;
-  TArrayComboBox FKeyCombos;
-  TArrayRadioButton FAscButtons;
-  TArrayRadioButton FDescButtons;
-  TArrayComboBox FKindCombos;
   TViewerStart FViewerStart;
 };
 

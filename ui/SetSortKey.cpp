@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -70,6 +71,7 @@ TFormSetSortKey::TFormSetSortKey(QWidget* owner) : TModalDialog(owner) {
 
   connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
   connect(BtnCancel, &QPushButton::clicked, this, [this] { done(ModalCancel); });
+  connect(HeaderCheck, &QCheckBox::toggled, this, [this] { LabelKeyColumns(); });
 }
 
 // Created after the buttons, so that Tab goes OK, Cancel, the options, then
@@ -95,16 +97,59 @@ void TFormSetSortKey::BuildOptions() {
   grid->setColumnStretch(1, 1);
 }
 
-QString TFormSetSortKey::Collation() const { return OrderCombo->currentData().toString(); }
+void TFormSetSortKey::SetColumnCount(int count) {
+  for (const TKeyRow& row : FRows) delete row.Panel;
+  FRows.clear();
+  const TKeyRowBuilder builder(FScrollContent);
+  FRowHeight = builder.RowHeight();
+  for (int j = 0; j < count; ++j) {
+    const TKeyRow row = builder.Build(j, count);
+    // "<取消>" empties the row's choice.
+    connect(row.Combo, &QComboBox::activated, this, [combo = row.Combo](int index) {
+      if (index == 0) combo->setCurrentIndex(-1);
+    });
+    FRows.push_back(row);
+  }
+  FitKeyRows();
+}
 
-void TFormSetSortKey::SelectCollation(const QString& collation) {
+void TFormSetSortKey::Preset(bool headerRow, const QStringList& titles, const QString& collation) {
+  for (const TKeyRow& row : FRows) {
+    row.Combo->setCurrentIndex(-1);
+    row.Ascending->setChecked(true);
+    row.Kind->setCurrentIndex(0);
+  }
+  if (!FRows.empty()) FRows.front().Combo->setCurrentIndex(1);
+  FTitles = titles;
+  HeaderCheck->setChecked(headerRow);
+  LabelKeyColumns();
   OrderCombo->setCurrentIndex(std::max(0, OrderCombo->findData(collation)));
 }
 
-void TFormSetSortKey::FitKeyRows(int rowCount, int rowHeight) {
+TKeyList TFormSetSortKey::Keys() const {
+  TKeyList keys(FRows.size());
+  for (std::size_t j = 0; j < FRows.size(); ++j) {
+    const int chosen = FRows[j].Combo->currentIndex();
+    if (chosen >= 1)
+      keys[j] = TSortKey{chosen - 1, FRows[j].Ascending->isChecked(), KindAt(FRows[j].Kind->currentIndex())};
+  }
+  return keys;
+}
+
+bool TFormSetSortKey::HeaderRow() const { return HeaderCheck->isChecked(); }
+
+QString TFormSetSortKey::Collation() const { return OrderCombo->currentData().toString(); }
+
+void TFormSetSortKey::LabelKeyColumns() {
+  const QStringList titles = HeaderCheck->isChecked() ? FTitles : QStringList();
+  for (const TKeyRow& row : FRows) LabelColumns(row.Combo, titles);
+}
+
+void TFormSetSortKey::FitKeyRows() {
   // Rows of the layout's height end one pitch apart with no gap below the
   // last; taller rows make the area that much taller.
-  const int overhang = rowHeight - KeyRowHeight;
+  const auto rowCount = static_cast<int>(FRows.size());
+  const int overhang = FRowHeight - KeyRowHeight;
   FScrollContent->resize(KeyRowWidth, KeyRowPitch * rowCount + overhang);
   const QSize options = PanelOptions->sizeHint();
   PanelOptions->setFixedHeight(options.height());
@@ -115,17 +160,15 @@ void TFormSetSortKey::FitKeyRows(int rowCount, int rowHeight) {
 void TFormSetSortKey::showEvent(QShowEvent* event) {
   TModalDialog::showEvent(event);
   ScrollBox->verticalScrollBar()->setValue(0);
-  if (KeyCount > 0 && KeyCombos != nullptr) (*KeyCombos)[0]->setFocus(Qt::OtherFocusReason);
+  if (!FRows.empty()) FRows.front().Combo->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormSetSortKey::BtnOKClick() {
-  if (KeyCount == 0 || KeyCombos == nullptr) return done(ModalOk);
-  const TArrayComboBox& combos = *KeyCombos;
-  for (int i = 0; i + 1 < KeyCount; ++i) {
-    for (int j = i + 1; j < KeyCount; ++j) {
-      const int chosen = combos[j]->currentIndex();
-      if (chosen > 0 && chosen == combos[i]->currentIndex()) {
-        combos[j]->setFocus();
+  for (std::size_t i = 0; i + 1 < FRows.size(); ++i) {
+    for (std::size_t j = i + 1; j < FRows.size(); ++j) {
+      const int chosen = FRows[j].Combo->currentIndex();
+      if (chosen > 0 && chosen == FRows[i].Combo->currentIndex()) {
+        FRows[j].Combo->setFocus();
         ShowErrorBox(this, QString::fromUtf8(DuplicateKeyError));
         return;
       }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <vector>
+
+#include "sort/RowSort.h"
 #include "ui/KeyRows.h"
 #include "ui/ModalDialog.h"
 #include "ui/Strings.h"
@@ -28,28 +32,33 @@ inline constexpr TSortOrder SortOrders[] = {
     {CollationZhuyin, "zh-u-co-zhuyin"},
 };
 
-// The sort-key dialog. The main window builds its key rows (one per column)
-// inside ScrollContent after every load; the caller sets KeyCount and
-// KeyCombos, runs exec() (ModalOk or ModalCancel) and reads the rows, the
-// header row check box and the sort order.
+// The sort-key dialog: a key row per column of the loaded document, and the
+// options for the whole sort. The caller sets the column count at each load
+// and presets the dialog at each sort command, runs exec() (ModalOk or
+// ModalCancel) and asks for the keys and options chosen.
 class TFormSetSortKey final : public TModalDialog {
   Q_OBJECT
 
  public:
   explicit TFormSetSortKey(QWidget* owner);
 
-  // The client size for `rowCount` key rows `rowHeight` pixels tall: up to
-  // twelve rows show at once, above the options for the whole sort.
-  void FitKeyRows(int rowCount, int rowHeight);
-  QWidget* ScrollContent() const { return FScrollContent; }
+  // A key row for each of `count` columns, in place of the rows before.
+  void SetColumnCount(int count);
+  int ColumnCount() const { return static_cast<int>(FRows.size()); }
+  // Every sort command starts from the same keys: column 1 ascending in the
+  // first row, the other rows empty and ascending, every kind 文本. The
+  // header row starts as `headerRow`; while it is checked, the column
+  // choosers name the columns by `titles`, the first row's texts. The sort
+  // order starts as the one with `collation`.
+  void Preset(bool headerRow, const QStringList& titles, const QString& collation);
 
-  // The collation of the chosen sort order ("" for the locale's), and the
-  // choice of the order with that collation (the locale's when none has it).
+  // The keys chosen, one slot per row, empty where the row chooses none.
+  TKeyList Keys() const;
+  bool HeaderRow() const;
+  // The collation of the chosen sort order ("" for the locale's).
   QString Collation() const;
-  void SelectCollation(const QString& collation);
 
-  int KeyCount = 0;
-  const TArrayComboBox* KeyCombos = nullptr;
+  QWidget* ScrollContent() const { return FScrollContent; }
 
   QWidget* Panel;
   QPushButton* BtnOK;
@@ -69,8 +78,17 @@ class TFormSetSortKey final : public TModalDialog {
  private:
   void BtnOKClick();
   void BuildOptions();
+  // The client size for the key rows, FRowHeight pixels tall: up to twelve
+  // rows show at once, above the options for the whole sort.
+  void FitKeyRows();
+  // Names the columns in every column chooser, by the titles while the
+  // header row is checked.
+  void LabelKeyColumns();
 
   QWidget* FScrollContent;
+  std::vector<TKeyRow> FRows;
+  int FRowHeight = KeyRowHeight;
+  QStringList FTitles;
 };
 
 }  // namespace lorvane::ui

@@ -22,15 +22,16 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
-#include <QThread>
-#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <QtTest>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "CliRun.h"
 #include "TestFiles.h"
@@ -111,6 +112,56 @@ class TPaintCounter final : public QObject {
   }
 };
 
+// Holds the window's work at its progress reports until opened, so that the
+// work is sure to be running whatever the test does meanwhile, and stops
+// at the report it waits in once cancelled.
+class TWorkGate {
+ public:
+  TProgress::TListener Listener() {
+    return [this](const TProgressState&) {
+      std::unique_lock lock(FMutex);
+      FOpened.wait(lock, [this] { return FOpen; });
+    };
+  }
+
+  void Open() {
+    {
+      const std::lock_guard lock(FMutex);
+      FOpen = true;
+    }
+    FOpened.notify_all();
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FOpened;
+  bool FOpen = false;
+};
+
+// Notes whether a message box comes up while it lives, and closes any that
+// does, so that nothing waits on it; unlike a handler for the next box, it
+// takes no box shown after its test.
+class TMessageWatch final : public QObject {
+ public:
+  TMessageWatch() { QApplication::instance()->installEventFilter(this); }
+  ~TMessageWatch() override { QApplication::instance()->removeEventFilter(this); }
+
+  bool Shown = false;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(object);
+    if (box != nullptr && event->type() == QEvent::Show) {
+      Shown = true;
+      QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+    }
+    return false;
+  }
+};
+
+// How long a command of these small files may take, up to its end.
+constexpr int CommandTimeoutMs = 30000;
+
 // Enough rows that each phase of a command reports several times.
 std::string ManyRows() {
   std::string text;
@@ -128,14 +179,27 @@ class GuiTest : public QObject {
 
  private:
   std::unique_ptr<TTempDir> FDir;
+  std::unique_ptr<TWorkGate> FGate;
   std::unique_ptr<TFormMain> FWindow;
   std::vector<std::string> FViewed;
 
   std::string File(const std::string& name) const { return FDir->File(name); }
 
+  // Starts a command with `start` and waits until it has ended: its work
+  // goes on beside the window, and the command ends from the event loop.
+  void UntilEnded(const std::function<void()>& start) {
+    QSignalSpy ended(FWindow.get(), &TFormMain::CommandEnded);
+    start();
+    QVERIFY(!ended.isEmpty() || ended.wait(CommandTimeoutMs));
+  }
+
+  void Click(QPushButton* command) {
+    UntilEnded([command] { command->click(); });
+  }
+
   void Open(const std::string& path) {
     ChooseFile(path);
-    FWindow->BtnOpen->click();
+    Click(FWindow->BtnOpen);
   }
 
   // Runs the sort command, letting `choose` set up the dialog before OK.
@@ -144,14 +208,13 @@ class GuiTest : public QObject {
       choose(dialog);
       dialog->BtnOK->click();
     });
-    FWindow->BtnSort->click();
+    Click(FWindow->BtnSort);
   }
 
-  // Every progress report of the commands that follow then takes `ms`, so
-  // that even a small file's work lasts long enough to show its progress.
-  void SlowDown(unsigned long ms) {
-    FWindow->SetProgressListener([ms](const TProgressState&) { QThread::msleep(ms); });
-  }
+  // The commands that follow wait at their first progress report until the
+  // gate opens, so that even a small file's work lasts long enough to show
+  // its progress.
+  void HoldWork() { FWindow->SetProgressListener(FGate->Listener()); }
 
   // Opens many rows quickly and sorts them by column 3 descending, so that
   // the order is neither the file's nor the one the next sort makes.
@@ -200,11 +263,9 @@ class GuiTest : public QObject {
     if (how == "dialog") {
       Open(path);
     } else if (how == "start") {
-      FWindow->OpenFile(path);
+      UntilEnded([this, &path] { FWindow->OpenFile(path); });
     } else {
-      QVERIFY(Drop({QUrl::fromLocalFile(QString::fromStdString(path))}));
-      // The drop hands the file over once it has ended.
-      QTRY_COMPARE(FWindow->Document().FileName(), path);
+      UntilEnded([this, &path] { QVERIFY(Drop({QUrl::fromLocalFile(QString::fromStdString(path))})); });
     }
   }
 
@@ -226,7 +287,7 @@ class GuiTest : public QObject {
   // the way EndingsOfADialog's `escapeFirst` names; true unless Escape
   // closed it.
   template <typename TDialog>
-  static bool LeaveWithoutOK(QPushButton* command, bool escapeFirst, const std::function<void(TDialog*)>& change) {
+  bool LeaveWithoutOK(QPushButton* command, bool escapeFirst, const std::function<void(TDialog*)>& change) {
     bool openAfterEscape = true;
     WhenModal<TDialog>([&openAfterEscape, escapeFirst, change](TDialog* dialog) {
       change(dialog);
@@ -238,7 +299,7 @@ class GuiTest : public QObject {
         dialog->BtnCancel->click();
       }
     });
-    command->click();
+    Click(command);
     return openAfterEscape;
   }
 
@@ -260,7 +321,7 @@ class GuiTest : public QObject {
       TypePath(dialog, path);
       static_cast<QDialog*>(dialog)->accept();
     });
-    FWindow->BtnSave->click();
+    Click(FWindow->BtnSave);
     return ReadFile(File(name));
   }
 
@@ -282,6 +343,7 @@ class GuiTest : public QObject {
   void init() {
     QSettings(QStringLiteral("lorvane"), QStringLiteral("lorvane")).clear();
     FDir = std::make_unique<TTempDir>();
+    FGate = std::make_unique<TWorkGate>();
     WriteFile(File("people.txt"), People);
     FWindow = std::make_unique<TFormMain>();
     FViewed.clear();
@@ -291,6 +353,7 @@ class GuiTest : public QObject {
   }
 
   void cleanup() {
+    FGate->Open();
     FWindow.reset();
     FDir.reset();
   }
@@ -345,7 +408,7 @@ class GuiTest : public QObject {
     QCOMPARE(FWindow->BtnOpen->text(), captionBefore);
     // The sort-key dialog has a key row per column of the new file.
     int keyCount = 0;
-    Sort([&keyCount](TFormSetSortKey* dialog) { keyCount = dialog->KeyCount; });
+    Sort([&keyCount](TFormSetSortKey* dialog) { keyCount = dialog->ColumnCount(); });
     QCOMPARE(keyCount, 3);
   }
 
@@ -473,7 +536,7 @@ class GuiTest : public QObject {
       dialog->RBtnTab->click();
       dialog->BtnOK->click();
     });
-    FWindow->BtnSpit->click();
+    Click(FWindow->BtnSpit);
 
     QVERIFY2(message.contains(QString::fromStdString(File("people.txt"))), qPrintable(message));
     QVERIFY2(message.contains("文件或文件夹不存在"), qPrintable(message));
@@ -589,20 +652,20 @@ class GuiTest : public QObject {
     QVERIFY(sorted != QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
 
     WhenModal<TFormSetSplit>([](TFormSetSplit* dialog) { dialog->BtnOK->click(); });
-    FWindow->BtnSpit->click();
+    Click(FWindow->BtnSpit);
     QCOMPARE(Column(*FWindow, 0), sorted);
 
     WhenModal<TFormSetSplit>([](TFormSetSplit* dialog) {
       dialog->EditSplit->setText(",");
       dialog->BtnOK->click();
     });
-    FWindow->BtnSpit->click();
+    Click(FWindow->BtnSpit);
     QCOMPARE(FWindow->Document().SplitChar(), ',');
     QCOMPARE(FWindow->ListView->model()->columnCount(), 1);
     QCOMPARE(Cell(*FWindow, 0, 0), QString("张伟;北京;41"));
 
     WhenModal<TFormSetSplit>([](TFormSetSplit* dialog) { QTest::mouseDClick(dialog->RBtnBlank, Qt::LeftButton); });
-    FWindow->BtnSpit->click();
+    Click(FWindow->BtnSpit);
     QCOMPARE(FWindow->Document().SplitChar(), ' ');
     QVERIFY(ButtonsEnabled(*FWindow));
   }
@@ -628,7 +691,7 @@ class GuiTest : public QObject {
     int rows = 0;
     int height = 0;
     Sort([&](TFormSetSortKey* dialog) {
-      rows = dialog->KeyCount;
+      rows = dialog->ColumnCount();
       height = dialog->height() - dialog->PanelOptions->height() - Overhang(dialog);
       presetIndex = KeyCombo(dialog, 0)->currentIndex();
       otherIndex = KeyCombo(dialog, 1)->currentIndex();
@@ -805,8 +868,8 @@ class GuiTest : public QObject {
         PressKeys(keys);
       });
       // Each opening starts from the order of the file.
-      FWindow->OpenFile(File("people.txt"));
-      FWindow->BtnSort->click();
+      UntilEnded([this] { FWindow->OpenFile(File("people.txt")); });
+      Click(FWindow->BtnSort);
       QCOMPARE(startFocus, static_cast<QWidget*>(firstRow));
       QCOMPARE(Column(*FWindow, 0), firstColumn);
     }
@@ -832,7 +895,7 @@ class GuiTest : public QObject {
       }
       dialog->BtnCancel->click();
     });
-    FWindow->BtnSort->click();
+    Click(FWindow->BtnSort);
     QCOMPARE(forward, cycle);
     QCOMPARE(backward, cycle);
   }
@@ -881,7 +944,7 @@ class GuiTest : public QObject {
     // A file that cannot be read leaves nothing described.
     QString message;
     CatchMessage(message);
-    FWindow->OpenFile(File("gone.txt"));
+    UntilEnded([this] { FWindow->OpenFile(File("gone.txt")); });
     QCOMPARE(shown(), QStringList());
   }
 
@@ -899,7 +962,7 @@ class GuiTest : public QObject {
       folder = dialog->directory().absolutePath();
       dialog->reject();
     });
-    FWindow->BtnOpen->click();
+    Click(FWindow->BtnOpen);
     QCOMPARE(folder, QDir(QString::fromStdString(File("sub"))).absolutePath());
   }
 
@@ -943,6 +1006,24 @@ class GuiTest : public QObject {
     }
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), copied);
+  }
+
+  // The selection and the current row stay where they were in the list
+  // through a sort: Ctrl+C then copies the row that the sort put there.
+  void aSortLeavesTheSelectionInPlace() {
+    Open(File("people.txt"));
+    TListView* list = FWindow->ListView;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(1, 1)).center());
+
+    Sort([](TFormSetSortKey* dialog) { ChooseKey(dialog, 0, "3:desc:num"); });
+
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().constFirst().row(), 1);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("张伟\t北京\t41\n"));
   }
 
   // A field that holds a tab (shown as a space) or a leading quote pastes
@@ -992,7 +1073,7 @@ class GuiTest : public QObject {
       focusOnLowerRow = dialog->focusWidget() == KeyCombo(dialog, 2);
       dialog->BtnCancel->click();
     });
-    FWindow->BtnSort->click();
+    Click(FWindow->BtnSort);
 
     QCOMPARE(message, QString("不能重复选择关键字。"));
     QCOMPARE(title, QString("Lorvane（共享版）"));
@@ -1061,7 +1142,7 @@ class GuiTest : public QObject {
       lastRowInView = lastBottom.y() < dialog->ScrollBox->viewport()->height();
       dialog->BtnCancel->click();
     });
-    FWindow->BtnSort->click();
+    Click(FWindow->BtnSort);
 
     QVERIFY(form != nullptr);
     QCOMPARE(verticalBar, columns > 12);
@@ -1112,7 +1193,7 @@ class GuiTest : public QObject {
       indexWithFocus = combo->currentIndex();
       dialog->BtnCancel->click();
     });
-    FWindow->BtnSort->click();
+    Click(FWindow->BtnSort);
     QVERIFY(passedOn);
     QCOMPARE(indexAfterWheel, 1);
     QCOMPARE(indexWithFocus, 2);
@@ -1127,7 +1208,7 @@ class GuiTest : public QObject {
       TypePath(dialog, File("out.txt"));
       static_cast<QDialog*>(dialog)->accept();
     });
-    FWindow->BtnSave->click();
+    Click(FWindow->BtnSave);
 
     QCOMPARE(proposed, QString::fromStdString(File("people_sort.txt")));
     QCOMPARE(ReadFile(File("out.txt")),
@@ -1147,7 +1228,7 @@ class GuiTest : public QObject {
       TypePath(dialog, target);
       static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });
-    FWindow->BtnSave->click();
+    Click(FWindow->BtnSave);
 
     QVERIFY2(message.contains(QString::fromStdString(target)), qPrintable(message));
     QVERIFY2(message.contains("文件或文件夹不存在"), qPrintable(message));
@@ -1166,7 +1247,7 @@ class GuiTest : public QObject {
   void cancellingTheOpenDialogChangesNothing() {
     Open(File("people.txt"));
     WhenModal<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
-    FWindow->BtnOpen->click();
+    Click(FWindow->BtnOpen);
     QCOMPARE(FWindow->ListView->model()->rowCount(), 5);
     QCOMPARE(FWindow->Document().FileName(), File("people.txt"));
   }
@@ -1174,7 +1255,7 @@ class GuiTest : public QObject {
   void slowWorkShowsItsProgressWhileTheListRepaints() {
     OpenManyRows();
     const QString firstCell = Cell(*FWindow, 0, 2);
-    SlowDown(150);
+    HoldWork();
     TPaintCounter paints;
     FWindow->ListView->viewport()->installEventFilter(&paints);
     QString title;
@@ -1188,12 +1269,13 @@ class GuiTest : public QObject {
       offCentre = form->frameGeometry().center() - FWindow->frameGeometry().center();
       const int before = paints.Count;
       FWindow->ListView->viewport()->update();
-      QTest::qWait(300);
+      static_cast<void>(QTest::qWaitFor([&] { return paints.Count > before; }));
       paintsMeanwhile = paints.Count - before;
       shownMeanwhile = Cell(*FWindow, 0, 2);
       phase = form->LabelPhase->text();
       percent = form->ProgressBar->value();
       form->BtnCancel->click();
+      FGate->Open();
     });
     SortByTwoKeys();
 
@@ -1223,14 +1305,15 @@ class GuiTest : public QObject {
     WriteFile(File("out.txt"), "the old contents\n");
     const TRowOrder order = FWindow->Document().RowOrder();
     const std::string folder = ListFolder(FDir->Path());
-    SlowDown(300);
+    HoldWork();
 
     bool shown = false;
-    WhenModal<TFormProgress>([&shown, how](TFormProgress* form) {
+    WhenModal<TFormProgress>([this, &shown, how](TFormProgress* form) {
       shown = true;
       if (how == "button") form->BtnCancel->click();
       if (how == "escape") QTest::keyClick(form, Qt::Key_Escape);
       if (how == "close") form->close();
+      FGate->Open();
     });
     if (command == "open") Open(File("many.txt"));
     if (command == "sort") SortByTwoKeys();
@@ -1240,7 +1323,7 @@ class GuiTest : public QObject {
         TypePath(dialog, File("out.txt"));
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
       });
-      FWindow->BtnSave->click();
+      Click(FWindow->BtnSave);
     }
 
     QVERIFY(shown);
@@ -1263,19 +1346,22 @@ class GuiTest : public QObject {
   void closingTheWindowDuringACommandCancelsItAndCloses() {
     OpenManyRows();
     const TRowOrder order = FWindow->Document().RowOrder();
-    SlowDown(300);
-    bool asked = false;
-    WhenModal<QMessageBox>([&asked](QMessageBox* box) {
-      asked = true;
-      box->accept();
-    });
-    Sort([this](TFormSetSortKey* dialog) {
+    HoldWork();
+    const TMessageWatch messages;
+    WhenModal<TFormSetSortKey>([](TFormSetSortKey* dialog) {
       KeyCombo(dialog, 0)->setCurrentIndex(2);
-      QTimer::singleShot(100, FWindow.get(), [this] { FWindow->close(); });
+      dialog->BtnOK->click();
     });
+    QSignalSpy ended(FWindow.get(), &TFormMain::CommandEnded);
+    FWindow->BtnSort->click();
+    // The sort waits at its first report: the window stays until it has stopped.
+    FWindow->close();
+    QVERIFY(FWindow->isVisible());
+    FGate->Open();
+    QVERIFY(ended.wait(CommandTimeoutMs));
 
     QVERIFY(!FWindow->isVisible());
-    QVERIFY(!asked);
+    QVERIFY(!messages.Shown);
     QVERIFY(FWindow->Document().RowOrder() == order);
   }
 
@@ -1292,7 +1378,7 @@ class GuiTest : public QObject {
               : QStringList{"a selection"};
       static_cast<QDialog*>(dialog)->reject();
     });
-    FWindow->BtnOpen->click();
+    Click(FWindow->BtnOpen);
     QCOMPARE(shown, QString());
     QCOMPARE(chosen, QStringList());
   }
@@ -1321,7 +1407,7 @@ class GuiTest : public QObject {
       NameBox(dialog)->setText(typed);
       static_cast<QDialog*>(dialog)->accept();
     });
-    FWindow->BtnOpen->click();
+    Click(FWindow->BtnOpen);
     QCOMPARE(QString::fromStdString(FWindow->Document().FileName()),
              QString::fromStdString(File(opened.toStdString())));
     QVERIFY(FWindow->Document().RowCount() > 0);
@@ -1340,7 +1426,7 @@ class GuiTest : public QObject {
       nameBox = NameBox(dialog)->text();
       static_cast<QDialog*>(dialog)->reject();
     });
-    FWindow->BtnOpen->click();
+    Click(FWindow->BtnOpen);
     QVERIFY(stayedOpen);
     QCOMPARE(filters, QStringList{"*"});
     QCOMPARE(nameBox, QString());
@@ -1373,7 +1459,7 @@ class GuiTest : public QObject {
       sortDialogCameBack = comesBack(dialog);
       dialog->BtnCancel->click();
     });
-    FWindow->BtnSort->click();
+    Click(FWindow->BtnSort);
 
     bool questionCameBack = false;
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
@@ -1385,7 +1471,7 @@ class GuiTest : public QObject {
       static_cast<QDialog*>(dialog)->accept();
       static_cast<QDialog*>(dialog)->reject();
     });
-    FWindow->BtnSave->click();
+    Click(FWindow->BtnSave);
 
     QVERIFY(sortDialogCameBack);
     QVERIFY(questionCameBack);
@@ -1410,7 +1496,7 @@ class GuiTest : public QObject {
       saved = dialog->grab().save(QStringLiteral(LORVANE_SCREENSHOT_DIR "/sort-key-dialog.png"));
       dialog->BtnCancel->click();
     });
-    FWindow->BtnSort->click();
+    Click(FWindow->BtnSort);
     QVERIFY(saved);
   }
 };
