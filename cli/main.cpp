@@ -72,18 +72,26 @@ std::optional<int> OutputDescriptor(const lorvane::TCommandLine& options) {
 // Where the output goes when it is not a file to replace safely: an open
 // descriptor (see OutputDescriptor), or a device or FIFO opened into
 // `device`, written into as standard output is. Nothing in `fd` otherwise.
-lorvane::TIoStatus OpenStreamOutput(const lorvane::TCommandLine& options, const std::string& outputPath,
-                                    lorvane::TUniqueFd& device, std::optional<int>& fd) {
-  fd = OutputDescriptor(options);
-  if (fd) return lorvane::TIoStatus::Success();
-  lorvane::TIoStatus status = lorvane::OpenDeviceOutput(outputPath, device);
-  if (device.Valid()) fd = device.Get();
-  return status;
-}
-
 // The file the output replaces: the one named by -o, else the default save name.
 std::string OutputPath(const lorvane::TCommandLine& options) {
   return options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
+}
+
+// Where the output goes: into Fd where it stands (standard output, an open
+// descriptor, a device or a FIFO), else to a file that replaces Path.
+struct TOutputTarget {
+  std::string Path;
+  lorvane::TUniqueFd Device;
+  std::optional<int> Fd;
+};
+
+lorvane::TIoStatus OpenOutputTarget(const lorvane::TCommandLine& options, TOutputTarget& target) {
+  target.Path = OutputPath(options);
+  target.Fd = OutputDescriptor(options);
+  if (target.Fd) return lorvane::TIoStatus::Success();
+  lorvane::TIoStatus status = lorvane::OpenDeviceOutput(target.Path, target.Device);
+  if (target.Device.Valid()) target.Fd = target.Device.Get();
+  return status;
 }
 
 // How messages name the output descriptor.
@@ -260,14 +268,13 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
       PrintReading(job.SplitChar, options.GuessSeparator && job.SplitChar != options.SplitChar, result.QuotesRead);
     return ReportExternal(result, job, InputName(options), outputName);
   };
-  const std::string outputPath = OutputPath(options);
-  lorvane::TUniqueFd device;
-  std::optional<int> fd;
-  if (const lorvane::TIoStatus status = OpenStreamOutput(options, outputPath, device, fd); !status.Ok()) {
-    return PathError(outputPath, status.Reason());
+  TOutputTarget target;
+  if (const lorvane::TIoStatus status = OpenOutputTarget(options, target); !status.Ok()) {
+    return PathError(target.Path, status.Reason());
   }
-  if (fd) {
-    lorvane::TFdSink output(*fd);
+  const std::string& outputPath = target.Path;
+  if (target.Fd) {
+    lorvane::TFdSink output(*target.Fd);
     return report(lorvane::SortExternally(job, collator, output, phases, progress), OutputDescriptorName(outputPath));
   }
   lorvane::TSafeFileWriter file(outputPath);
@@ -349,14 +356,13 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
     }
   }
 
-  const std::string outputPath = OutputPath(options);
-  lorvane::TUniqueFd device;
-  std::optional<int> fd;
-  if (const lorvane::TIoStatus status = OpenStreamOutput(options, outputPath, device, fd); !status.Ok()) {
-    return PathError(outputPath, status.Reason());
+  TOutputTarget target;
+  if (const lorvane::TIoStatus status = OpenOutputTarget(options, target); !status.Ok()) {
+    return PathError(target.Path, status.Reason());
   }
-  if (fd) {
-    lorvane::TFdSink output(*fd);
+  const std::string& outputPath = target.Path;
+  if (target.Fd) {
+    lorvane::TFdSink output(*target.Fd);
     const lorvane::TIoStatus status = lorvane::WriteRows(document, output, progress, SaveBufferBytes);
     lorvane::MarkPhase(phases, "write");
     return status.Ok() ? ExitWritten : FileError(OutputDescriptorName(outputPath), status.Reason());

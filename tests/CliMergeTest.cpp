@@ -73,6 +73,20 @@ std::string ManyDistinctRows(int count) {
   return rows;
 }
 
+// Runs each bash command line in `dir` (with "$SORT" in it) and expects it
+// to write what `expected` wrote, leaving nothing in the folder beside
+// in.txt.
+void ExpectShellRunsWrite(const TTempDir& dir, const TRun& expected, const std::vector<std::string>& commandLines) {
+  ASSERT_EQ(expected.Exit, 0) << expected.Err;
+  for (const std::string& commandLine : commandLines) {
+    const TRun run = RunShell(dir, commandLine);
+
+    EXPECT_EQ(run.Exit, 0) << commandLine << ": " << run.Err;
+    EXPECT_TRUE(run.Out == expected.Out) << commandLine;
+    EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << commandLine;
+  }
+}
+
 // Without -S the budget is what the limits on the process leave, not half of
 // the machine's memory: a file that the in-memory sort has no room for
 // under them is sorted through runs instead of failing for want of memory.
@@ -80,16 +94,9 @@ TEST(CliMerge, TheDefaultBudgetKeepsWithinTheProcessLimits) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
   TTempDir dir;
   WriteFile(dir.File("in.txt"), RepeatingRows(550000, "\n"));
-  const TRun unlimited = RunCli(dir, {"-k", "2", "-k", "1:desc", "-o", "-", "in.txt"});
-  ASSERT_EQ(unlimited.Exit, 0) << unlimited.Err;
-
-  for (const std::string limit : {"ulimit -v 80000", "ulimit -d 30000"}) {
-    const TRun run = RunShell(dir, limit + R"(; exec "$SORT" -k 2 -k 1:desc -o - in.txt)");
-
-    EXPECT_EQ(run.Exit, 0) << limit << ": " << run.Err;
-    EXPECT_TRUE(run.Out == unlimited.Out) << limit;
-    EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << limit;
-  }
+  ExpectShellRunsWrite(dir, RunCli(dir, {"-k", "2", "-k", "1:desc", "-o", "-", "in.txt"}),
+                       {R"(ulimit -v 80000; exec "$SORT" -k 2 -k 1:desc -o - in.txt)",
+                        R"(ulimit -d 30000; exec "$SORT" -k 2 -k 1:desc -o - in.txt)"});
 }
 
 // Runs are merged before they use up the descriptors the limit on open
@@ -97,16 +104,9 @@ TEST(CliMerge, TheDefaultBudgetKeepsWithinTheProcessLimits) {
 TEST(CliMerge, ManyRunsKeepWithinTheLimitOnOpenFiles) {
   TTempDir dir;
   WriteFile(dir.File("in.txt"), RepeatingRows(3000, "\n"));
-  const TRun inMemory = RunCli(dir, {"-k", "1", "-k", "2:desc", "-o", "-", "in.txt"});
-  ASSERT_EQ(inMemory.Exit, 0) << inMemory.Err;
-
-  for (const std::string limit : {"ulimit -n 20", "ulimit -n 64"}) {
-    const TRun run = RunShell(dir, limit + R"(; exec "$SORT" -S 1 -T . -k 1 -k 2:desc -o - in.txt)");
-
-    EXPECT_EQ(run.Exit, 0) << limit << ": " << run.Err;
-    EXPECT_TRUE(run.Out == inMemory.Out) << limit;
-    EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << limit;
-  }
+  ExpectShellRunsWrite(dir, RunCli(dir, {"-k", "1", "-k", "2:desc", "-o", "-", "in.txt"}),
+                       {R"(ulimit -n 20; exec "$SORT" -S 1 -T . -k 1 -k 2:desc -o - in.txt)",
+                        R"(ulimit -n 64; exec "$SORT" -S 1 -T . -k 1 -k 2:desc -o - in.txt)"});
 }
 
 // A pipe within -S is read into a nameless temporary file and sorted
@@ -116,18 +116,9 @@ TEST(CliMerge, APipeIsSortedThroughRunsWithinTheBudget) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
   TTempDir dir;
   WriteFile(dir.File("in.txt"), RepeatingRows(550000, "\n"));
-  const TRun inMemory = RunCli(dir, {"-k", "1", "-k", "2:desc", "-o", "-", "in.txt"});
-  ASSERT_EQ(inMemory.Exit, 0) << inMemory.Err;
-
-  for (const std::string input :
-       {"ulimit -d 30000; cat in.txt | exec \"$SORT\" -S 4M -T . -k 1 -k 2:desc -o - -",
-        "ulimit -d 30000; exec \"$SORT\" -S 4M -T . -k 1 -k 2:desc -o - /dev/stdin < <(cat in.txt)"}) {
-    const TRun run = RunShell(dir, input);
-
-    EXPECT_EQ(run.Exit, 0) << input << ": " << run.Err;
-    EXPECT_TRUE(run.Out == inMemory.Out) << input;
-    EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << input;
-  }
+  ExpectShellRunsWrite(dir, RunCli(dir, {"-k", "1", "-k", "2:desc", "-o", "-", "in.txt"}),
+                       {R"(ulimit -d 30000; cat in.txt | exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - -)",
+                        R"(ulimit -d 30000; exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - /dev/stdin < <(cat in.txt))"});
 }
 
 struct TMergeCase {
