@@ -6,10 +6,10 @@
 #include <exception>
 #include <limits>
 #include <new>
-#include <system_error>
 #include <thread>
 
 #include "encoding/LocaleEnvironment.h"
+#include "support/ParallelFor.h"
 
 namespace lorvane {
 
@@ -166,20 +166,11 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vec
       part.Failure = std::current_exception();
     }
   };
-  {
-    std::vector<std::jthread> workers;
-    std::vector<std::size_t> leftOver;  // parts no thread could be started for
-    for (std::size_t p = 1; p < threads; ++p) {
-      try {
-        workers.emplace_back(
-            [&makePart, &part = parts[p], collator = CloneCollator(*FCollator)] { makePart(*collator, part); });
-      } catch (const std::system_error&) {
-        leftOver.push_back(p);
-      }
-    }
-    makePart(*FCollator, parts[0]);
-    for (const std::size_t p : leftOver) makePart(*FCollator, parts[p]);
-  }
+  ParallelFor(threads, [&](std::size_t p) {
+    if (p == 0) return makePart(*FCollator, parts[0]);
+    const auto collator = CloneCollator(*FCollator);
+    makePart(*collator, parts[p]);
+  });
   for (const TKeyPart& part : parts) {
     if (part.Failure) std::rethrow_exception(part.Failure);
   }

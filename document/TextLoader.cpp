@@ -13,7 +13,6 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-constexpr std::int64_t RowsPerReport = 1 << 16;
 
 bool IsLineBreakByte(char c) { return c == CR || c == LF; }
 

@@ -6,10 +6,11 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "support/ParallelFor.h"
 
 namespace lorvane {
 
@@ -136,16 +137,7 @@ TTextCheck CheckText(std::string_view bytes, const std::string& encoding, char s
     start = end;
   }
   std::vector<TPieceCheck> results(pieces.size(), TPieceCheck(splitChar));
-  std::vector<std::thread> helpers;
-  for (std::size_t k = 1; k < pieces.size(); ++k) {
-    try {
-      helpers.emplace_back([&, k] { CheckPiece(pieces[k], encoding, stateless, results[k]); });
-    } catch (const std::system_error&) {
-      CheckPiece(pieces[k], encoding, stateless, results[k]);
-    }
-  }
-  CheckPiece(pieces[0], encoding, stateless, results[0]);
-  for (std::thread& helper : helpers) helper.join();
+  ParallelFor(pieces.size(), [&](std::size_t k) { CheckPiece(pieces[k], encoding, stateless, results[k]); });
 
   TCutCounts decoded(splitChar);
   TCutCounts raw(splitChar);

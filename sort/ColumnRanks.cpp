@@ -16,7 +16,6 @@ namespace {
 
 // A first guess at how often a column's values repeat, to size the table.
 constexpr std::size_t ExpectedRepeats = 16;
-constexpr std::int64_t RowsPerReport = 1 << 16;
 // The rows looked at before the table is sized for the whole column.
 constexpr std::size_t SampleRows = 4096;
 

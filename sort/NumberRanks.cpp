@@ -14,7 +14,6 @@ namespace {
 
 // A first guess at how often a column's values repeat, to size the table.
 constexpr std::size_t ExpectedRepeats = 16;
-constexpr std::int64_t RowsPerReport = 1 << 16;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

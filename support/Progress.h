@@ -12,6 +12,10 @@ namespace lorvane {
 // once, and merges them as it goes Writing.
 enum class TPhase : std::uint8_t { None, Reading, Splitting, Ranking, Sorting, Runs, Writing };
 
+// How many rows the work over a table's rows does between two reports:
+// often enough to answer a cancel at once, seldom enough to cost nothing.
+inline constexpr std::int64_t RowsPerReport = 1 << 16;
+
 // What a watcher sees of a command at one moment.
 struct TProgressState {
   TPhase Phase = TPhase::None;
