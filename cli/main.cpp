@@ -210,7 +210,7 @@ std::string TemporaryFolder(const lorvane::TCommandLine& options) {
   return options.TemporaryFolder.empty() ? lorvane::DefaultTemporaryFolder() : options.TemporaryFolder;
 }
 
-int KeyBeyondColumns(const lorvane::TSortKey& key, std::int64_t colCount) {
+int KeyBeyondColumnsError(const lorvane::TSortKey& key, std::int64_t colCount) {
   return UsageError("key column " + std::to_string(key.Column + 1) + " is beyond the file's " +
                     std::to_string(colCount) + " column(s)");
 }
@@ -237,9 +237,8 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
     case lorvane::TExternalFailure::Output: return FileError(outputName, result.Status.Reason());
     case lorvane::TExternalFailure::KeyBeyondColumns: break;
   }
-  for (const lorvane::TSortKey& key : job.Keys) {
-    if (key.Column >= result.ColCount) return KeyBeyondColumns(key, result.ColCount);
-  }
+  if (const auto key = lorvane::KeyBeyondColumns(job.Keys, result.ColCount))
+    return KeyBeyondColumnsError(*key, result.ColCount);
   return ExitFileError;
 }
 
@@ -342,11 +341,10 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   }
 
   if (load.Status == lorvane::TLoadStatus::Loaded) {
-    lorvane::TKeyList keys;
-    for (const lorvane::TSortKey& key : options.Keys) {
-      if (key.Column >= document.ColCount()) return KeyBeyondColumns(key, document.ColCount());
-      keys.emplace_back(key);
+    if (const auto key = lorvane::KeyBeyondColumns(options.Keys, document.ColCount())) {
+      return KeyBeyondColumnsError(*key, document.ColCount());
     }
+    const lorvane::TKeyList keys = lorvane::KeySlots(options.Keys);
     const lorvane::TCollator collator = CollatorFor(options, document.Encoding().TextCodePage);
     // The window's one pass per key, on request, to hold the two sorts to the same bytes.
     if (std::getenv(SortPassesVariable) != nullptr) {

@@ -156,7 +156,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   budget.PerByte = BytesPerTextByte;
   budget.PerRow = BytesPerRow + BytesPerKeyPerRow * job.Keys.size();
   budget.PerField = BytesPerField;
-  const TKeyList keyList(job.Keys.begin(), job.Keys.end());
+  const TKeyList keyList = KeySlots(job.Keys);
 
   std::vector<TSortRun> runs;
   const std::size_t perMerge = RunsPerMerge();
@@ -170,10 +170,8 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     }
     if (!got) break;
     if (piece.RowCount() == 0) continue;
-    for (const TSortKey& key : job.Keys) {
-      if (key.Column >= chunks.ColCount()) {
-        return Fail(TExternalFailure::KeyBeyondColumns, TIoStatus::Success(), chunks.ColCount());
-      }
+    if (KeyBeyondColumns(job.Keys, chunks.ColCount())) {
+      return Fail(TExternalFailure::KeyBeyondColumns, TIoStatus::Success(), chunks.ColCount());
     }
     // The file's first row is the first of the first piece that has rows.
     piece.SetHeaderRow(job.HasHeader && runs.empty());

@@ -60,6 +60,15 @@ std::size_t FirstSorted(const TTableDocument& document) { return document.HasHea
 
 }  // namespace
 
+TKeyList KeySlots(const std::vector<TSortKey>& keys) { return TKeyList(keys.begin(), keys.end()); }
+
+std::optional<TSortKey> KeyBeyondColumns(const std::vector<TSortKey>& keys, std::int64_t colCount) {
+  for (const TSortKey& key : keys) {
+    if (key.Column >= colCount) return key;
+  }
+  return std::nullopt;
+}
+
 std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, const TKeyList& keys, const TCollator& collator,
                                         TPhaseLog* phases, TProgress* progress) {
   TRowOrder order = document.RowOrder();

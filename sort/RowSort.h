@@ -23,6 +23,14 @@ struct TSortKey {
 // One slot per key row, most significant first; a slot may be empty.
 using TKeyList = std::vector<std::optional<TSortKey>>;
 
+// The keys as slots, all filled: what a list of keys from the command line
+// or a run's job sorts by.
+TKeyList KeySlots(const std::vector<TSortKey>& keys);
+
+// The first key whose column a table of `colCount` columns does not have,
+// or nothing: every key is checked here before a sort.
+std::optional<TSortKey> KeyBeyondColumns(const std::vector<TSortKey>& keys, std::int64_t colCount);
+
 // What the row callbacks reach through the sort's data handle: the row
 // order being sorted, and the current key column's ranks (see RankColumn),
 // both by a row's place in file order and by its place in the row order as
