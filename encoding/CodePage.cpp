@@ -12,24 +12,13 @@ namespace {
 constexpr UChar32 ReplacementCharacter = 0xFFFD;
 constexpr const char* Utf8Name = "UTF-8";
 
-// A converter for `name` that stops at a character it cannot write, which
-// is what SingleByte needs to know; null for a name ICU does not know.
-UConverter* OpenConverter(const std::string& name) {
-  UErrorCode error = U_ZERO_ERROR;
-  UConverter* converter = ucnv_open(name.c_str(), &error);
-  if (U_FAILURE(error)) return nullptr;
-  ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-  return converter;
-}
-
 }  // namespace
 
-void TCodePage::TConverterClose::operator()(UConverter* converter) const { ucnv_close(converter); }
-
-TCodePage::TCodePage(const std::string& name) : FName(name), FConverter(OpenConverter(name)) {
+TCodePage::TCodePage(const std::string& name)
+    : FName(name), FConverter(OpenConverter(name, TConverterStops::AtUnwritable)) {
   if (!FConverter) {
     FName = Utf8Name;
-    FConverter.reset(OpenConverter(Utf8Name));
+    FConverter = OpenConverter(Utf8Name, TConverterStops::AtUnwritable);
   }
   FIsUtf8 = ucnv_getType(FConverter.get()) == UCNV_UTF8;
 }

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-struct UConverter;
+#include "encoding/Converter.h"
+
 
 namespace lorvane {
 
@@ -47,12 +48,8 @@ class TCodePage {
   std::optional<char> SingleByte(char16_t character) const;
 
  private:
-  struct TConverterClose {
-    void operator()(UConverter* converter) const;
-  };
-
   std::string FName;
-  std::unique_ptr<UConverter, TConverterClose> FConverter;
+  TConverter FConverter;
   bool FIsUtf8 = true;
 };
 

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "encoding/Converter.h"
 #include "support/ParallelFor.h"
 
 namespace lorvane {
@@ -58,16 +59,6 @@ class TCutCounts {
   std::array<std::int64_t, NoKind + 1> FCounts{};
 };
 
-using TConverter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
-
-TConverter OpenStrict(const std::string& encoding) {
-  UErrorCode error = U_ZERO_ERROR;
-  TConverter converter(ucnv_open(encoding.c_str(), &error), ucnv_close);
-  if (U_FAILURE(error)) return TConverter(nullptr, ucnv_close);
-  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-  return converter;
-}
-
 // What decoding one share of a file found.
 struct TPieceCheck {
   explicit TPieceCheck(char splitChar) : Decoded(splitChar), Raw(splitChar) {}
@@ -79,7 +70,7 @@ struct TPieceCheck {
 };
 
 void CheckPiece(std::string_view bytes, const std::string& encoding, bool countRaw, TPieceCheck& result) {
-  const TConverter converter = OpenStrict(encoding);
+  const TConverter converter = OpenConverter(encoding, TConverterStops::AtBadBytes);
   if (!converter) return;
   // No encoding gives more UTF-16 units than bytes, bar a substitute or two.
   std::u16string chunk(std::min(DecodeChunkUnits, bytes.size() + 16), u'\0');
@@ -120,7 +111,7 @@ bool HasStatelessBytes(const UConverter* converter) {
 
 TTextCheck CheckText(std::string_view bytes, const std::string& encoding, char splitChar) {
   TTextCheck check;
-  const TConverter converter = OpenStrict(encoding);
+  const TConverter converter = OpenConverter(encoding, TConverterStops::AtBadBytes);
   if (!converter) return check;
   const bool stateless = HasStatelessBytes(converter.get());
 

@@ -7,22 +7,15 @@
 #include <memory>
 #include <new>
 
+#include "encoding/Converter.h"
+
 namespace lorvane {
 
 namespace {
 
-using TConverter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
-
 constexpr std::size_t OutputChunkBytes = 1 << 20;
 
-TConverter OpenStrict(const std::string& name) {
-  UErrorCode error = U_ZERO_ERROR;
-  TConverter converter(ucnv_open(name.c_str(), &error), ucnv_close);
-  if (U_FAILURE(error)) return TConverter(nullptr, ucnv_close);
-  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-  ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-  return converter;
-}
+TConverter OpenStrict(const std::string& name) { return OpenConverter(name, TConverterStops::AtBoth); }
 
 // Converts all of `source` from `from` to `to`, a piece at a time, handing
 // every piece to `take`. Stops at the first bad sequence or failed `take`.
@@ -90,8 +83,7 @@ bool ConvertsBackExactly(std::string_view utf8, const std::string& encoding, std
   return converted && matched == original.size();
 }
 
-TEncodingSink::TEncodingSink(TOutputSink& inner, const TSaveEncoding& encoding)
-    : FInner(inner), FEncoding(encoding), FTo(nullptr, ucnv_close), FFrom(nullptr, ucnv_close) {
+TEncodingSink::TEncodingSink(TOutputSink& inner, const TSaveEncoding& encoding) : FInner(inner), FEncoding(encoding) {
   if (encoding.ConvertTo.empty()) return;
   FTo = OpenStrict(encoding.ConvertTo);
   FFrom = OpenStrict("UTF-8");

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/Converter.h"
 #include "io/OutputSink.h"
 #include "support/LargeAllocator.h"
 
@@ -46,8 +47,8 @@ class TEncodingSink final : public TOutputSink {
  private:
   TOutputSink& FInner;
   const TSaveEncoding& FEncoding;
-  std::unique_ptr<UConverter, void (*)(UConverter*)> FTo;
-  std::unique_ptr<UConverter, void (*)(UConverter*)> FFrom;
+  TConverter FTo;
+  TConverter FFrom;
   bool FMarkWritten = false;
 };
 

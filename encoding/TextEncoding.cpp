@@ -9,14 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "encoding/Converter.h"
 #include "encoding/TextCheck.h"
 #include "encoding/Utf8Check.h"
 
 namespace lorvane {
 
 namespace {
-
-using TConverter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
 
 // A detector sees this much of a file's start: enough to tell, and a large
 // file costs no more than a small one.
@@ -70,13 +69,6 @@ std::vector<std::string> FromDetectorName(const std::string& name) {
   if (name == "UHC") return {"windows-949"};
   if (name.empty() || name == "ASCII") return {};
   return {name};
-}
-
-TConverter OpenConverter(const std::string& name) {
-  UErrorCode error = U_ZERO_ERROR;
-  TConverter converter(ucnv_open(name.c_str(), &error), ucnv_close);
-  if (U_FAILURE(error)) converter.reset();
-  return converter;
 }
 
 // The standard name of the converter, as users know it.
