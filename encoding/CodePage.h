@@ -7,7 +7,6 @@
 
 #include "encoding/Converter.h"
 
-
 namespace lorvane {
 
 // The character set of the texts a document holds (its file's own, or UTF-8
