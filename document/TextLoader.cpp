@@ -77,10 +77,7 @@ bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsT
     if (!counting.Tick(line - first)) return false;
   }
 
-  if (startsText) {
-    char* const firstRowEnd = NextLf(first, terminator);
-    colCount = splitChar == '\0' ? 1 : 1 + std::count(first, firstRowEnd, splitChar);
-  }
+  if (startsText) colCount = LineFieldCount(first, terminator + 1, splitChar);
   std::int64_t fieldCount = 0;
   if (__builtin_mul_overflow(rowCount, colCount, &fieldCount)) throw std::bad_alloc();
 
@@ -184,6 +181,12 @@ bool SplitQuoted(char* first, char* terminator, char splitChar, TQuoteMode quote
 }
 
 }  // namespace
+
+std::int64_t LineFieldCount(const char* begin, const char* end, char splitChar) {
+  if (splitChar == '\0') return 1;
+  const char* lf = static_cast<const char*>(std::memchr(begin, LF, static_cast<std::size_t>(end - begin)));
+  return 1 + std::count(begin, lf != nullptr ? lf : end, splitChar);
+}
 
 char* SkipLineBreaks(char* begin, char* end) { return std::find_if_not(begin, end, IsLineBreakByte); }
 

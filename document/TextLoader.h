@@ -63,6 +63,11 @@ bool SplitText(char* buffer, std::int64_t size, char splitChar, TQuoteMode quote
 // reach the first LF only.
 std::string DetectLineBreak(const char* bytes);
 
+// How many fields the line from `begin` to its LF (or `end`) splits into:
+// one more than its separators, and one where `splitChar` is 0. A file's
+// first line decides every row's.
+std::int64_t LineFieldCount(const char* begin, const char* end, char splitChar);
+
 // The first byte from `begin` that is neither CR nor LF, or `end`: where a
 // file's text begins.
 char* SkipLineBreaks(char* begin, char* end);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "document/TableDocument.h"
+#include "document/TextLoader.h"
 #include "external/LineChunks.h"
 #include "external/RunMerge.h"
 #include "external/SortRun.h"
@@ -124,10 +125,8 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
   std::size_t got = 0;
   if (!ReadAt(fd.Get(), 0, sample.data(), sample.size(), got).Ok()) return true;
   sample.resize(got);
-  const std::string_view firstLine = std::string_view(sample).substr(0, sample.find('\n'));
   const auto lines = static_cast<double>(std::max<std::ptrdiff_t>(1, std::count(sample.begin(), sample.end(), '\n')));
-  const auto fields =
-      static_cast<double>(splitChar == '\0' ? 1 : 1 + std::count(firstLine.begin(), firstLine.end(), splitChar));
+  const auto fields = static_cast<double>(LineFieldCount(sample.data(), sample.data() + sample.size(), splitChar));
   const auto bytes = static_cast<double>(size);
   const double rows = bytes * lines / static_cast<double>(std::max<std::size_t>(1, got));
   const double perRow = static_cast<double>(BytesPerRow + BytesPerKeyPerRow * keyCount) + fields * BytesPerField;

@@ -163,11 +163,7 @@ TLineChunks::TCut TLineChunks::CutPoint(const char* bytes, std::size_t start, st
     });
   } else {
     const char* firstLf = static_cast<const char*>(std::memchr(bytes + start, LF, used - start));
-    if (perLine == 0) {
-      const char* rowEnd = firstLf != nullptr ? firstLf : end;
-      fieldsCost(FSplitChar == '\0' ? 1
-                                    : 1 + static_cast<std::uint64_t>(std::count(bytes + start, rowEnd, FSplitChar)));
-    }
+    if (perLine == 0) fieldsCost(static_cast<std::uint64_t>(LineFieldCount(bytes + start, end, FSplitChar)));
     for (const char* lf = firstLf; lf != nullptr && take(lf) && lf + 1 != end;
          lf = static_cast<const char*>(std::memchr(lf + 1, LF, end - lf - 1))) {
     }
