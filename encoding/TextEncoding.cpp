@@ -17,10 +17,6 @@ namespace lorvane {
 
 namespace {
 
-// A detector sees this much of a file's start: enough to tell, and a large
-// file costs no more than a small one.
-constexpr std::size_t DetectorSampleBytes = 64 * 1024;
-
 // The most bytes a character takes in any encoding read here: a fault this
 // near a file's end lies in its last character.
 constexpr std::size_t LongestCharacter = 4;
@@ -133,7 +129,7 @@ bool OnlyTheEndIsDamaged(std::string_view bytes, const TEncodingDecision& refusa
 // "UTF-16LE" or "UTF-16BE" when the NUL bytes of the file's start fall as
 // in ASCII text in that encoding; else nothing. A file of NULs is neither.
 const char* Utf16ByItsNuls(std::string_view bytes) {
-  const std::string_view sample = bytes.substr(0, DetectorSampleBytes);
+  const std::string_view sample = bytes.substr(0, EncodingSampleBytes);
   std::size_t nulFirst = 0;
   std::size_t nulSecond = 0;
   for (std::size_t i = 0; i + 1 < sample.size(); i += 2) {
@@ -192,7 +188,7 @@ TEncodingDecision DecideNamed(std::string_view bytes, const std::string& named, 
 std::string DetectorGuess(std::string_view bytes) {
   std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)> detector(uchardet_new(),
                                                                                           uchardet_delete);
-  const std::string_view sample = bytes.substr(0, DetectorSampleBytes);
+  const std::string_view sample = bytes.substr(0, EncodingSampleBytes);
   if (uchardet_handle_data(detector.get(), sample.data(), sample.size()) != 0) return {};
   uchardet_data_end(detector.get());
   return uchardet_get_charset(detector.get());
@@ -211,7 +207,8 @@ const std::vector<const char*>& LegacyEncodingsFor(const std::string& localeName
 }
 
 // The decision DecideEncoding takes before it looks at the separator.
-TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest& request, char splitChar);
+TEncodingDecision DecideFromBytes(std::string_view bytes, std::string_view fileStart, const TEncodingRequest& request,
+                                  char splitChar);
 
 }  // namespace
 
@@ -228,7 +225,12 @@ const char* EncodingSourceName(TEncodingSource source) {
 bool IsKnownEncoding(const std::string& name) { return OpenConverter(name) != nullptr; }
 
 TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest& request, char splitChar) {
-  TEncodingDecision decision = DecideFromBytes(bytes, request, splitChar);
+  return DecideEncoding(bytes, bytes, request, splitChar);
+}
+
+TEncodingDecision DecideEncoding(std::string_view bytes, std::string_view fileStart, const TEncodingRequest& request,
+                                 char splitChar) {
+  TEncodingDecision decision = DecideFromBytes(bytes, fileStart, request, splitChar);
   // In an encoding of several bytes a character, a byte beyond ASCII is a
   // piece of characters, never a character of its own: cut at, it would
   // split characters (as in GBK) or never match at all (as in UTF-8).
@@ -245,7 +247,8 @@ TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest&
 
 namespace {
 
-TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest& request, char splitChar) {
+TEncodingDecision DecideFromBytes(std::string_view bytes, std::string_view fileStart, const TEncodingRequest& request,
+                                  char splitChar) {
   if (!request.Named.empty() && request.Named != "auto") return DecideNamed(bytes, request.Named, splitChar);
 
   TEncodingDecision decision;
@@ -272,7 +275,7 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest
   // NUL bytes are valid in every locale's character set, so UTF-16 is told
   // by where they fall before that set is asked; once told, it is refused
   // where it does not decode rather than read as something else.
-  if (const char* utf16 = Utf16ByItsNuls(bytes); utf16 != nullptr) {
+  if (const char* utf16 = Utf16ByItsNuls(fileStart); utf16 != nullptr) {
     TEncodingDecision whyNot;
     if (!Decides(bytes, utf16, TEncodingSource::Detected, 0, splitChar, decision, &whyNot)) return whyNot;
     return decision;
@@ -293,7 +296,7 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, const TEncodingRequest
   // The detector names a single-byte set when it cannot tell, as on a few
   // short lines; a file that the locale's own multi-byte encoding reads
   // whole is then far more likely to be in it.
-  const std::vector<std::string> guesses = FromDetectorName(DetectorGuess(bytes));
+  const std::vector<std::string> guesses = FromDetectorName(DetectorGuess(fileStart));
   const std::vector<const char*>& legacy = LegacyEncodingsFor(request.LocaleName);
   const bool localeFirst = !guesses.empty() && MaxCharSize(guesses.front()) == 1 && MaxCharSize(legacy.front()) > 1;
   std::vector<std::string> candidates(legacy.begin(), legacy.end());

@@ -47,6 +47,18 @@ struct TEncodingDecision {
 // of an encoding with characters of several bytes (UTF-8, UTF-16, GBK…).
 TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest& request, char splitChar);
 
+// How much of a file's start the questions that its bytes alone cannot
+// settle are asked of: where NULs fall (mark-less UTF-16), what a charset
+// detector guesses. Enough to tell, and a large file costs no more than a
+// small one.
+constexpr std::size_t EncodingSampleBytes = std::size_t{64} << 10;
+
+// The same for `bytes` that are only the first piece of a file, whose first
+// EncodingSampleBytes (or all, when shorter) are `fileStart`: the questions
+// above are asked of those, so that a piece decides as the whole file does.
+TEncodingDecision DecideEncoding(std::string_view bytes, std::string_view fileStart, const TEncodingRequest& request,
+                                 char splitChar);
+
 // Whether `bytes`, a part of a file after its start (so no byte-order mark
 // is looked for), are valid in the locale's character set and can be cut at
 // `splitChar` as they stand. A file whose start DecideEncoding reads as the

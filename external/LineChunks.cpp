@@ -20,11 +20,12 @@ namespace {
 // cut at line breaks are all valid exactly when the file is. Only the
 // file's start (`atStart`) can hold a mark: the same bytes at the start of
 // a later piece are a character of a line.
+// What the file's start settles for loading is asked of `fileStart`.
 // At the start, `decided` is set to what was decided there.
-std::optional<std::string> NotAsItStands(std::string_view piece, bool atStart, const TEncodingRequest& request,
-                                         char splitChar, TEncodingDecision& decided) {
+std::optional<std::string> NotAsItStands(std::string_view piece, bool atStart, std::string_view fileStart,
+                                         const TEncodingRequest& request, char splitChar, TEncodingDecision& decided) {
   if (!atStart && ReadsAsItStands(piece, request, splitChar)) return std::nullopt;
-  const TEncodingDecision encoding = DecideEncoding(piece, request, splitChar);
+  const TEncodingDecision encoding = DecideEncoding(piece, fileStart, request, splitChar);
   if (atStart && !encoding.Error.empty()) return encoding.Error;
   if (atStart && encoding.Error.empty() && encoding.Source == TEncodingSource::Locale && encoding.MarkLength == 0 &&
       encoding.SplitsBytewise) {
@@ -63,10 +64,19 @@ TIoStatus CountLines(int fd, std::int64_t offset, std::int64_t& line) {
 
 TIoStatus TLineChunks::Open() {
   if (TIoStatus status = OpenRegularFile(FPath, FFd, FFileSize); !status.Ok()) return status;
+  if (TIoStatus status = ReadFileStart(); !status.Ok()) return status;
   if (CanReadQuotes(FQuoteMode, FSplitChar)) {
     if (TIoStatus status = CheckQuotes(); !status.Ok()) return status;
   }
   return DecideLineBreak();
+}
+
+TIoStatus TLineChunks::ReadFileStart() {
+  FFileStart.resize(EncodingSampleBytes);
+  std::size_t got = 0;
+  if (TIoStatus status = ReadAt(FFd.Get(), 0, FFileStart.data(), FFileStart.size(), got); !status.Ok()) return status;
+  FFileStart.resize(got);
+  return TIoStatus::Success();
 }
 
 TIoStatus TLineChunks::CheckQuotes() {
@@ -220,7 +230,8 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     const auto end = static_cast<std::size_t>(cut.End);
     const std::string_view piece(bytes.data(), std::min(end + 1, used));
     TEncodingDecision decided;
-    if (const std::optional<std::string> why = NotAsItStands(piece, !FTextStarted, FEncoding, FSplitChar, decided)) {
+    if (const std::optional<std::string> why =
+            NotAsItStands(piece, !FTextStarted, FFileStart, FEncoding, FSplitChar, decided)) {
       return TIoStatus::Failure(*why);
     }
     if (!FTextStarted) FEncodingName = decided.Name;

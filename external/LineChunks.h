@@ -76,6 +76,9 @@ class TLineChunks {
   // Reads the whole file through the record scanner: FReadQuotes and the
   // fault, if any.
   TIoStatus CheckQuotes();
+  // Keeps the file's first bytes, from which loading decides what its
+  // bytes alone leave open (see DecideEncoding).
+  TIoStatus ReadFileStart();
   TIoStatus DecideLineBreak();
 
   std::string FPath;
@@ -94,6 +97,7 @@ class TLineChunks {
   bool FDone = false;
   std::int64_t FRowsLosingText = 0;
   std::string FEncodingName;
+  std::string FFileStart;
   std::vector<char> FCarry;   // read, but beyond the last piece
   std::size_t FNextRead = 0;  // how much the next piece reads, from what the last one cost
 };

@@ -191,6 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{"ManyDistinctTextsInStrokeOrder",
                    ManyDistinctRows(6000),
                    {"--collation=zh-u-co-stroke", "-t", "tab", "-k", "1"}},
+        TMergeCase{
+            "FirstLineWithANulInEveryOtherByte", "b\0c\0d\0e\0f\0g\0;\0\n"s + RepeatingRows(300, "\n"), {"-k", "2"}},
         TMergeCase{"MarkBytesStartingLaterLines",
                    RepeatingRows(300, "\n") + "\xEF\xBB\xBFmid;3;x\n" + RepeatingRows(300, "\n") + "\xEF\xBB\xBF;1;y\n",
                    {"-k", "1"}}),
