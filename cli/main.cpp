@@ -235,10 +235,8 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
     case lorvane::TExternalFailure::Input: return FileError(inputName, result.Status.Reason());
     case lorvane::TExternalFailure::Temporary: return PathError(job.TemporaryFolder, result.Status.Reason());
     case lorvane::TExternalFailure::Output: return FileError(outputName, result.Status.Reason());
-    case lorvane::TExternalFailure::KeyBeyondColumns: break;
+    case lorvane::TExternalFailure::KeyBeyondColumns: return KeyBeyondColumnsError(result.KeyBeyond, result.ColCount);
   }
-  if (const auto key = lorvane::KeyBeyondColumns(job.Keys, result.ColCount))
-    return KeyBeyondColumnsError(*key, result.ColCount);
   return ExitFileError;
 }
 
@@ -344,7 +342,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
     if (const auto key = lorvane::KeyBeyondColumns(options.Keys, document.ColCount())) {
       return KeyBeyondColumnsError(*key, document.ColCount());
     }
-    const lorvane::TKeyList keys = lorvane::KeySlots(options.Keys);
+    const std::vector<lorvane::TSortKey>& keys = options.Keys;
     const lorvane::TCollator collator = CollatorFor(options, document.Encoding().TextCodePage);
     // The window's one pass per key, on request, to hold the two sorts to the same bytes.
     if (std::getenv(SortPassesVariable) != nullptr) {

@@ -1,6 +1,9 @@
 #include "external/ExternalSort.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "document/TableDocument.h"
@@ -13,6 +16,7 @@
 #include "io/FileRead.h"
 #include "io/TempFile.h"
 #include "output/ResultWriter.h"
+#include "sort/KeyOrder.h"
 #include "sort/RankTupleSort.h"
 
 namespace lorvane {
@@ -86,10 +90,9 @@ TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t co
 }
 
 // Merges `runs`, `perMerge` at a time, until no more than `count` are left,
-// keeping their order: each group of neighbours becomes one run, and a
-// header row stays the first row of the first.
-TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, std::size_t perMerge,
-                      std::size_t count) {
+// keeping their order: each group of neighbours becomes one run.
+TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, std::span<const TKeyOrder> keys,
+                      std::size_t perMerge, std::size_t count) {
   while (runs.size() > count) {
     std::vector<TSortRun> merged;
     for (std::size_t first = 0; first < runs.size(); first += perMerge) {
@@ -100,12 +103,10 @@ TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, 
       if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.Rows); !status.Ok()) return status;
       if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.Keys); !status.Ok()) return status;
       TFdSink rows(run.Rows.Get());
-      TFdSink keys(run.Keys.Get());
+      TFdSink keyRecords(run.Keys.Get());
       const std::size_t readBytes = Share(job.MemoryBytes, 4 * group.size() + 4, LargestReadBuffer);
       const std::size_t writeBytes = Share(job.MemoryBytes, 8, LargestRunBuffer);
-      const bool headerFirst = job.HasHeader && first == 0;
-      if (TIoStatus status = MergeRuns(group, job.Keys, headerFirst, rows, &keys, readBytes, writeBytes);
-          !status.Ok()) {
+      if (TIoStatus status = MergeRuns(group, keys, rows, &keyRecords, readBytes, writeBytes); !status.Ok()) {
         return status;
       }
       merged.push_back(std::move(run));
@@ -155,7 +156,11 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   budget.PerByte = BytesPerTextByte;
   budget.PerRow = BytesPerRow + BytesPerKeyPerRow * job.Keys.size();
   budget.PerField = BytesPerField;
-  const TKeyList keyList = KeySlots(job.Keys);
+  std::vector<TKeyOrder> keyOrders;
+  for (const TSortKey& key : job.Keys) keyOrders.emplace_back(key, collator);
+  // The file's first row is the first of the first piece that has rows. A
+  // header row is taken out of it before the sort, and written first.
+  std::optional<std::string> header;
 
   std::vector<TSortRun> runs;
   const std::size_t perMerge = RunsPerMerge();
@@ -169,17 +174,22 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     }
     if (!got) break;
     if (piece.RowCount() == 0) continue;
-    if (KeyBeyondColumns(job.Keys, chunks.ColCount())) {
-      return Fail(TExternalFailure::KeyBeyondColumns, TIoStatus::Success(), chunks.ColCount());
+    if (const std::optional<TSortKey> key = KeyBeyondColumns(job.Keys, chunks.ColCount())) {
+      TExternalResult failed = Fail(TExternalFailure::KeyBeyondColumns, TIoStatus::Success(), chunks.ColCount());
+      failed.KeyBeyond = *key;
+      return failed;
     }
-    // The file's first row is the first of the first piece that has rows.
-    piece.SetHeaderRow(job.HasHeader && runs.empty());
-    SortRowOrderAtOnce(piece, keyList, collator, phases);
+    if (job.HasHeader && !header) {
+      header = WrittenRow(piece, 0);
+      piece.RowOrder().erase(piece.RowOrder().begin());
+    }
+    SortRowOrderAtOnce(piece, job.Keys, collator, phases);
     done.EncodingName = chunks.EncodingName();
     if (runs.empty() && chunks.Exhausted()) {
       // The whole file fitted after all: no run needed.
       TWatchedSink watched(output);
-      TIoStatus status = WriteRows(piece, watched, progress, outputBytes);
+      TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
+      if (status.Ok()) status = WriteRows(piece, watched, progress, outputBytes);
       MarkPhase(phases, "write");
       if (!status.Ok()) return Fail(TExternalFailure::Output, std::move(status), chunks.ColCount());
       done.ColCount = chunks.ColCount();
@@ -187,7 +197,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
       return done;
     }
     TSortRun run;
-    if (TIoStatus status = WriteRun(piece, job.Keys, collator, job.TemporaryFolder, runBytes, run); !status.Ok()) {
+    if (TIoStatus status = WriteRun(piece, keyOrders, job.TemporaryFolder, runBytes, run); !status.Ok()) {
       return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
     }
     runs.push_back(std::move(run));
@@ -196,14 +206,14 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     // Every run holds its descriptors until merged: once as many are open
     // as a merge can take, they become one.
     if (runs.size() == perMerge) {
-      if (TIoStatus status = MergeDownTo(runs, job, perMerge, 1); !status.Ok()) {
+      if (TIoStatus status = MergeDownTo(runs, job, keyOrders, perMerge, 1); !status.Ok()) {
         return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
       }
       MarkPhase(phases, "merge runs");
     }
     if (!Advance(progress, chunks.BytesRead())) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
-  if (TIoStatus status = MergeDownTo(runs, job, perMerge, perMerge); !status.Ok()) {
+  if (TIoStatus status = MergeDownTo(runs, job, keyOrders, perMerge, perMerge); !status.Ok()) {
     return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
   }
   MarkPhase(phases, "merge runs");
@@ -212,8 +222,9 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   }
   TWatchedSink watched(output, progress);
   const std::size_t readBytes = Share(job.MemoryBytes, 4 * runs.size() + 4, LargestReadBuffer);
-  if (TIoStatus status = MergeRuns(runs, job.Keys, job.HasHeader, watched, nullptr, readBytes, outputBytes);
-      !status.Ok()) {
+  TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
+  if (status.Ok()) status = MergeRuns(runs, keyOrders, watched, nullptr, readBytes, outputBytes);
+  if (!status.Ok()) {
     return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status),
                 chunks.ColCount());
   }

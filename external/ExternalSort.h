@@ -9,7 +9,7 @@
 #include "document/Separator.h"
 #include "encoding/TextEncoding.h"
 #include "io/OutputSink.h"
-#include "sort/RowSort.h"
+#include "sort/SortKey.h"
 #include "support/IoStatus.h"
 #include "support/PhaseLog.h"
 #include "support/Progress.h"
@@ -22,7 +22,7 @@ struct TExternalSortJob {
   std::string InputPath;
   char SplitChar = DefaultSeparator;
   std::vector<TSortKey> Keys;  // most significant first
-  bool HasHeader = false;      // the first row stays first
+  bool HasHeader = false;      // the first row is taken out before the sort and written first
   std::uint64_t MemoryBytes = 0;
   std::string TemporaryFolder;
   // Only a file that loading would read as the bytes it holds, in the
@@ -43,6 +43,7 @@ struct TExternalResult {
   TExternalFailure Failure = TExternalFailure::None;
   TIoStatus Status = TIoStatus::Success();
   std::int64_t ColCount = 0;        // the file's, once known
+  TSortKey KeyBeyond;               // with KeyBeyondColumns: the first key the file lacks
   bool QuotesRead = false;          // the file's quoted fields were read as such
   TQuoteFault QuoteFault;           // why Auto read the file line by line
   std::int64_t RowsLosingText = 0;  // as a load would say (see TLoadResult), once the file is read

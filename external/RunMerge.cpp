@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "io/FileRead.h"
 #include "output/RowBuffer.h"
-#include "sort/NumberRanks.h"
 
 namespace lorvane {
 
@@ -89,18 +89,10 @@ class TRunHead {
     return TIoStatus::Success();
   }
 
-  // The order of key `k` of this row and of `other`: the numbers of a
-  // number key's fields, else the collation keys bytewise, shorter first.
-  int CompareKey(const TRunHead& other, std::size_t k, TKeyKind kind) const {
+  // The run key of key `k` of this row.
+  std::string_view Key(std::size_t k) const {
     const auto [start, length] = FSpans[k];
-    const auto [otherStart, otherLength] = other.FSpans[k];
-    if (kind == TKeyKind::Number) {
-      return CompareFieldNumbers(std::string_view(Keys).substr(start, length),
-                                 std::string_view(other.Keys).substr(otherStart, otherLength));
-    }
-    const int common = std::memcmp(Keys.data() + start, other.Keys.data() + otherStart, std::min(length, otherLength));
-    if (common != 0) return common;
-    return (length > otherLength) - (length < otherLength);
+    return std::string_view(Keys).substr(start, length);
   }
 
   std::string Row;
@@ -114,20 +106,17 @@ class TRunHead {
 
 }  // namespace
 
-TIoStatus MergeRuns(std::vector<TSortRun>& runs, const std::vector<TSortKey>& sortKeys, bool firstRowFirst,
-                    TOutputSink& rows, TOutputSink* keys, std::size_t bufferBytes, std::size_t outputBytes) {
+TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sortKeys, TOutputSink& rows,
+                    TOutputSink* keys, std::size_t bufferBytes, std::size_t outputBytes) {
   std::vector<TRunHead> heads;
   heads.reserve(runs.size());
   for (const TSortRun& run : runs) heads.emplace_back(run, sortKeys.size(), bufferBytes);
 
-  // True when the head of run a goes after that of run b. While the first
-  // run's first row is held first, it goes before every other.
-  bool holdingFirst = firstRowFirst && !runs.empty();
-  const auto after = [&heads, &sortKeys, &holdingFirst](std::size_t a, std::size_t b) {
-    if (holdingFirst && (a == 0 || b == 0)) return b == 0;
+  // True when the head of run a goes after that of run b.
+  const auto after = [&heads, &sortKeys](std::size_t a, std::size_t b) {
     for (std::size_t k = 0; k < sortKeys.size(); ++k) {
-      const int c = heads[a].CompareKey(heads[b], k, sortKeys[k].Kind);
-      if (c != 0) return sortKeys[k].Ascending ? c > 0 : c < 0;
+      const int c = sortKeys[k].CompareRunKeys(heads[a].Key(k), heads[b].Key(k));
+      if (c != 0) return sortKeys[k].Key().Ascending ? c > 0 : c < 0;
     }
     return a > b;
   };
@@ -153,9 +142,6 @@ TIoStatus MergeRuns(std::vector<TSortRun>& runs, const std::vector<TSortKey>& so
         return status;
       }
     }
-    // Only the rows in the heap are compared from here on, and none of them
-    // is the first run's first row any more.
-    holdingFirst = false;
     bool got = false;
     if (TIoStatus status = head.Advance(got); !status.Ok()) return status;
     if (got) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "external/SortRun.h"
@@ -10,12 +11,12 @@ namespace lorvane {
 
 // Merges sorted runs, given in file order, into `rows` (and their key
 // records into `keys`, when given, to make a larger run): row by row the
-// one first by `sortKeys`, most significant first; of rows equal on every
-// key the one from the earlier run, so the merge is as stable as the sort
-// of each run. With `firstRowFirst`, the first row of the first run (a
-// header row) goes out first whatever its keys. Reads each run through
-// buffers of `bufferBytes` and writes through one of `outputBytes`.
-TIoStatus MergeRuns(std::vector<TSortRun>& runs, const std::vector<TSortKey>& sortKeys, bool firstRowFirst,
-                    TOutputSink& rows, TOutputSink* keys, std::size_t bufferBytes, std::size_t outputBytes);
+// one first by `sortKeys`, most significant first, each compared by its
+// run keys in its direction; of rows equal on every key the one from the
+// earlier run, so the merge is as stable as the sort of each run. Reads
+// each run through buffers of `bufferBytes` and writes through one of
+// `outputBytes`.
+TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sortKeys, TOutputSink& rows,
+                    TOutputSink* keys, std::size_t bufferBytes, std::size_t outputBytes);
 
 }  // namespace lorvane

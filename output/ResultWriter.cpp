@@ -128,6 +128,13 @@ std::uint64_t WrittenRowLength(const TTableDocument& document, const TOneRow* ro
   return length;
 }
 
+std::string WrittenRow(const TTableDocument& document, std::size_t position) {
+  TStagedRows row;
+  // Rows put in memory never fail.
+  static_cast<void>(PutRows(document, position, position + 1, row));
+  return row.Bytes();
+}
+
 TIoStatus SaveDocument(const TTableDocument& document, const std::string& path, TProgress* progress,
                        std::size_t bufferBytes) {
   TSafeFileWriter file(path);

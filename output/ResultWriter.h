@@ -36,9 +36,13 @@ constexpr std::size_t WholeFileBuffer = 0;
 TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress* progress = nullptr,
                     std::size_t bufferBytes = WholeFileBuffer);
 
-// The bytes WriteRows writes for `row`, before any conversion to the file's
-// encoding.
+// How many bytes WriteRows writes for `row`, before any conversion to the
+// file's encoding.
 std::uint64_t WrittenRowLength(const TTableDocument& document, const TOneRow* row);
+
+// The bytes WriteRows writes for the row at `position` of the document's
+// row order, before any conversion to the file's encoding.
+std::string WrittenRow(const TTableDocument& document, std::size_t position);
 
 // Saves the rows to `path` safely (see TSafeFileWriter): the file at `path`
 // is replaced only once all of the new contents are on disk, and on any

@@ -1,40 +1,64 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "collation/Collator.h"
 #include "document/Common.h"
 #include "sort/ColumnRanks.h"
+#include "sort/SortKey.h"
 #include "support/Progress.h"
 
 namespace lorvane {
 
-// What a key compares its fields as.
-enum class TKeyKind {
-  Text,     // the locale's collation
-  Number,   // the number each field starts with (see ReadFieldNumber)
-  Natural,  // the locale's collation with runs of digits compared by value
+// What a key orders each row of its column by once the rows' texts are out
+// of reach, as in runs on disk: one byte string a row, the collation key of
+// its field, or for a number key the field itself. Lends from the rows and
+// from the key order that made it.
+class TRunKeys {
+ public:
+  // The bytes of the row at place `row` of the rows, in file order.
+  std::string_view OfRow(std::size_t row) const;
+
+ private:
+  friend class TKeyOrder;
+  const TRowTable* FRows = nullptr;
+  std::int32_t FColumn = 0;
+  std::optional<TColumnKeys> FKeys;  // none: the fields themselves
 };
 
-// How one key orders the fields of its column, ascending. Rank and Compare
-// agree exactly: a field ranks below another exactly when Compare orders it
-// first, so a sort by ranks in memory and a merge that compares texts put
-// rows in the same order.
+// One sort key and all that its kind means: how it ranks its column's
+// fields, how it compares two field texts, and the run keys that stand for
+// the fields on disk and how two of those compare. All of them agree
+// exactly, ascending: a field ranks below another exactly when Compare
+// orders it first, and exactly when CompareRunKeys orders its run key
+// first, so a sort by ranks in memory and a merge of runs put rows in the
+// same order. The direction is the key's, for its caller to apply.
 class TKeyOrder {
  public:
   // `collator` is the locale's; a natural order makes its own numeric copy.
-  TKeyOrder(TKeyKind kind, const TCollator& collator);
+  TKeyOrder(const TSortKey& key, const TCollator& collator);
+
+  const TSortKey& Key() const { return FKey; }
 
   // Negative, zero or positive as field text `a` orders before, with or after `b`.
   int Compare(std::string_view a, std::string_view b) const;
 
-  // The ranks of the fields of `column` of `rows`, as RankColumn gives them,
-  // reporting the Ranking phase; nothing once `progress` is cancelled.
-  TColumnRanks Rank(const TRowTable& rows, std::int64_t column, TProgress* progress = nullptr) const;
+  // The ranks of the fields of the key's column of `rows`, as RankColumn
+  // gives them, reporting the Ranking phase; nothing once `progress` is
+  // cancelled.
+  TColumnRanks Rank(const TRowTable& rows, TProgress* progress = nullptr) const;
+
+  // The run keys of the key's column of `rows`. Throws TTextTooLong for a
+  // field too long for a collation key, which runs could not be merged by.
+  TRunKeys RunKeys(const TRowTable& rows) const;
+
+  // Negative, zero or positive as run key `a` orders before, with or after `b`.
+  int CompareRunKeys(std::string_view a, std::string_view b) const;
 
  private:
-  TKeyKind FKind;
+  TSortKey FKey;
   TCollator FCollator;
 };
 

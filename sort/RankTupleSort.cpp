@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,7 +104,7 @@ void Densify(TPackedTuples& tuples) {
 // cancelled.
 bool FoldKey(TPackedTuples& tuples, const TRowTable& rows, const TSortKey& key, const TCollator& collator,
              unsigned narrowBits, TProgress* progress) {
-  TColumnRanks ranks = TKeyOrder(key.Kind, collator).Rank(rows, key.Column, progress);
+  TColumnRanks ranks = TKeyOrder(key, collator).Rank(rows, progress);
   if (Cancelled(progress)) return false;
   const auto bits = static_cast<unsigned>(std::bit_width(ranks.Largest));
   if (!key.Ascending) {
@@ -131,47 +132,47 @@ bool FoldKey(TPackedTuples& tuples, const TRowTable& rows, const TSortKey& key, 
   return true;
 }
 
-// Orders `order` from place `first` on by the rows' words, ties in the
-// order they stand. Returns false, `order` as it was, when cancelled.
+// Orders `order` by the rows' words, ties in the order they stand. Returns
+// false, `order` as it was, when cancelled.
 template <typename TWord>
-bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTable& rows, TRowOrder& order,
-                  std::size_t first, TProgress* progress) {
-  const std::size_t count = order.size() - first;
+bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTable& rows, std::span<TOneRow*> order,
+                  TProgress* progress) {
+  const std::size_t count = order.size();
   const TOneRow* firstRow = rows.data();
   TLargeVector<std::uint32_t> sorted(count);
-  for (std::size_t i = 0; i < count; ++i) sorted[i] = static_cast<std::uint32_t>(order[first + i] - firstRow);
+  for (std::size_t i = 0; i < count; ++i) sorted[i] = static_cast<std::uint32_t>(order[i] - firstRow);
   if (!RadixSortRows(sorted, words.data(), bits, progress)) return false;
-  // The order holds the rows as the document's own, to change; Rows() only
-  // lends them out to read.
+  // The order holds the rows as the document's own, to change; the table
+  // only lends them out to read.
   auto* rowsToOrder = const_cast<TOneRow*>(firstRow);
-  for (std::size_t i = 0; i < count; ++i) order[first + i] = rowsToOrder + sorted[i];
+  for (std::size_t i = 0; i < count; ++i) order[i] = rowsToOrder + sorted[i];
   return true;
 }
 
 }  // namespace
 
-bool SortRowOrderAtOnce(TTableDocument& document, const TKeyList& keys, const TCollator& collator, TPhaseLog* phases,
-                        TProgress* progress, unsigned narrowBits) {
-  const TRowTable& rows = document.Rows();
-  // Rows are named by 32-bit places while sorted.
-  if (rows.size() > UINT32_MAX) return SortRowOrder(document, keys, collator, phases, progress);
-  TRowOrder& order = document.RowOrder();
-  const std::size_t first = document.HasHeaderRow() ? 1 : 0;
-  const auto firstKey = std::find_if(keys.begin(), keys.end(), [](const auto& slot) { return slot.has_value(); });
-  if (order.size() < first + 2 || firstKey == keys.end()) return true;
-
+bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
+                const TCollator& collator, TPhaseLog* phases, TProgress* progress, unsigned narrowBits) {
+  if (order.size() < 2 || keys.empty()) return true;
   TPackedTuples tuples;
-  for (auto slot = keys.rbegin(); slot != keys.rend(); ++slot) {
-    if (!slot->has_value()) continue;
-    if (!FoldKey(tuples, rows, **slot, collator, narrowBits, progress)) return false;
-    MarkPhase(phases, "sort column " + std::to_string((*slot)->Column + 1) + ": rank texts");
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    if (!FoldKey(tuples, rows, *key, collator, narrowBits, progress)) return false;
+    MarkPhase(phases, "sort column " + std::to_string(key->Column + 1) + ": rank texts");
   }
-  const std::size_t count = order.size() - first;
-  if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), (*firstKey)->Column)) return false;
-  const bool sorted = tuples.Wide.empty() ? OrderByWords(tuples.Narrow, tuples.Bits, rows, order, first, progress)
-                                          : OrderByWords(tuples.Wide, tuples.Bits, rows, order, first, progress);
+  const std::size_t count = order.size();
+  if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), keys.front().Column)) return false;
+  const bool sorted = tuples.Wide.empty() ? OrderByWords(tuples.Narrow, tuples.Bits, rows, order, progress)
+                                          : OrderByWords(tuples.Wide, tuples.Bits, rows, order, progress);
   MarkPhase(phases, "sort rows by every key");
   return sorted;
+}
+
+bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys, const TCollator& collator,
+                        TPhaseLog* phases, TProgress* progress, unsigned narrowBits) {
+  // Rows are named by 32-bit places while sorted.
+  if (document.Rows().size() > UINT32_MAX) return SortRowOrder(document, keys, collator, phases, progress);
+  return SortAtOnce(document.Rows(), RowsToSort(document, document.RowOrder()), keys, collator, phases, progress,
+                    narrowBits);
 }
 
 }  // namespace lorvane

@@ -133,7 +133,7 @@ class ProgressTest : public testing::Test {
 };
 
 // Sort by column 2, then column 1 descending: passes run column 1, then 2.
-const TKeyList TwoKeys = {TSortKey{1, true}, TSortKey{0, false}};
+const std::vector<TSortKey> TwoKeys = {TSortKey{1, true}, TSortKey{0, false}};
 
 TEST_F(ProgressTest, EveryPhaseReportsGrowingWorkUpToTheWhole) {
   TRecorder recorder;

@@ -48,9 +48,12 @@ struct TRowSorter {
 };
 const TRowSorter RowSorters[] = {
     {"passes", [](TTableDocument& d, const TKeyList& k, const TCollator& c) { SortRowOrder(d, k, c); }},
-    {"at once", [](TTableDocument& d, const TKeyList& k, const TCollator& c) { SortRowOrderAtOnce(d, k, c); }},
-    {"at once, dense and wide", [](TTableDocument& d, const TKeyList& k,
-                                   const TCollator& c) { SortRowOrderAtOnce(d, k, c, nullptr, nullptr, 1); }},
+    {"at once",
+     [](TTableDocument& d, const TKeyList& k, const TCollator& c) { SortRowOrderAtOnce(d, FilledKeys(k), c); }},
+    {"at once, dense and wide",
+     [](TTableDocument& d, const TKeyList& k, const TCollator& c) {
+       SortRowOrderAtOnce(d, FilledKeys(k), c, nullptr, nullptr, 1);
+     }},
 };
 
 TSortKey Asc(std::int32_t column) { return {column, true}; }

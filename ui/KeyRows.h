@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "sort/KeyOrder.h"
+#include "sort/SortKey.h"
 
 class QComboBox;
 class QRadioButton;

@@ -15,12 +15,14 @@
 #include <exception>
 #include <initializer_list>
 #include <new>
+#include <vector>
 
 #include "collation/CollationName.h"
 #include "encoding/CodePage.h"
 #include "output/Notepad.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
+#include "sort/SortKey.h"
 #include "ui/CommandWorker.h"
 #include "ui/DocumentModel.h"
 #include "ui/ErrorBox.h"
@@ -303,7 +305,7 @@ void TFormMain::BtnSortClick(QObject* sender) {
     PresetSortKeys();
     if (FFormSetSortKey->exec() != ModalOk) return QtFuture::makeReadyFuture();
 
-    const TKeyList keys = FFormSetSortKey->Keys();
+    const std::vector<TSortKey> keys = FilledKeys(FFormSetSortKey->Keys());
     const TCollator collator = ChosenCollator();
     SaveCollation(FFormSetSortKey->Collation());
     const THeaderUndo undo = ApplyHeaderRow(FFormSetSortKey->HeaderRow());

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "sort/RowSort.h"
+#include "sort/SortKey.h"
 #include "ui/KeyRows.h"
 #include "ui/ModalDialog.h"
 #include "ui/Strings.h"

@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t rows = document.RowCount();
   const std::int64_t columns = document.ColCount();
 
-  TKeyList keys;
+  std::vector<TSortKey> keys;
   std::vector<bool> used(static_cast<std::size_t>(columns), false);
   for (std::size_t k = 0; k < keyCount; ++k) {
     const auto column = static_cast<std::int32_t>((keyBytes[k] & 0x7F) % columns);
@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const TCollator& collator = CollatorFor(chinese, encoding.TextCodePage);
   std::vector<TKeyOrder> orders;
-  for (const auto& key : keys) orders.emplace_back(key->Kind, collator);
+  for (const TSortKey& key : keys) orders.emplace_back(key, collator);
   const std::string unsorted = Written(document);
   const TRowOrder loaded = document.RowOrder();
   SortRowOrder(document, keys, collator);
@@ -249,9 +249,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TOneRow* b = document.RowOrder()[static_cast<std::size_t>(i + 1)];
     int verdict = 0;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-      const int c = orders[k].Compare(a->Fields[keys[k]->Column], b->Fields[keys[k]->Column]);
+      const int c = orders[k].Compare(a->Fields[keys[k].Column], b->Fields[keys[k].Column]);
       if (c != 0) {
-        verdict = keys[k]->Ascending ? c : -c;
+        verdict = keys[k].Ascending ? c : -c;
         break;
       }
     }
@@ -262,11 +262,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // kilobytes (down to one row a piece), the file gives the same bytes.
   {
     const TMemoryFile input(form.File);
-    std::vector<TSortKey> runKeys;
-    for (const auto& key : keys) runKeys.push_back(*key);
     const TExternalSortJob job{input.Path(),
                                splitChar,
-                               runKeys,
+                               keys,
                                header,
                                TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
                                "/tmp",
