@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +37,6 @@
 #include "output/SaveName.h"
 #include "sort/RankTupleSort.h"
 #include "sort/RowSort.h"
-#include "support/PhaseLog.h"
 
 namespace {
 
@@ -139,9 +139,12 @@ int PrintToStandardOutput(const std::string& text) {
 
 // A file sorted through runs passes through the same phases once a piece:
 // each is shown once, with the time of all its passes, in the order first met.
-void PrintTimings(const lorvane::TPhaseLog& phases) {
+void PrintTimings(const lorvane::TProgress& progress) {
   std::vector<std::pair<std::string, double>> summed;
-  for (const auto& [name, seconds] : phases.Phases()) {
+  auto stepStart = progress.TimesStarted();
+  for (const auto& [name, at] : progress.Marks()) {
+    const double seconds = std::chrono::duration<double>(at - stepStart).count();
+    stepStart = at;
     const auto same =
         std::find_if(summed.begin(), summed.end(), [&](const auto& phase) { return phase.first == name; });
     if (same == summed.end()) {
@@ -244,7 +247,7 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
 // temporary runs, into the same output the in-memory sort writes. The
 // bytes are read from `readPath`: the input itself, or a copy of a pipe.
 int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath, std::uint64_t memory,
-              lorvane::TPhaseLog* phases, lorvane::TProgress* progress) {
+              lorvane::TProgress* progress) {
   const lorvane::TExternalSortJob job{readPath,
                                       SeparatorForRuns(options, readPath),
                                       options.Keys,
@@ -257,11 +260,11 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
   const auto report = [&](const lorvane::TExternalResult& result, const std::string& outputName) {
     WarnQuotesNotRead(InputName(options), result.QuoteFault);
     WarnTextLost(InputName(options), result.RowsLosingText);
-    if (phases != nullptr && !result.EncodingName.empty()) {
+    if (options.ShowTimings && !result.EncodingName.empty()) {
       // Only a file in the locale's character set, as it stands, is sorted through runs.
       PrintEncoding(result.EncodingName, lorvane::TEncodingSource::Locale);
     }
-    if (phases != nullptr)
+    if (options.ShowTimings)
       PrintReading(job.SplitChar, options.GuessSeparator && job.SplitChar != options.SplitChar, result.QuotesRead);
     return ReportExternal(result, job, InputName(options), outputName);
   };
@@ -272,14 +275,14 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
   const std::string& outputPath = target.Path;
   if (target.Fd) {
     lorvane::TFdSink output(*target.Fd);
-    return report(lorvane::SortExternally(job, collator, output, phases, progress), OutputDescriptorName(outputPath));
+    return report(lorvane::SortExternally(job, collator, output, progress), OutputDescriptorName(outputPath));
   }
   lorvane::TSafeFileWriter file(outputPath);
   if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return WriteError(outputPath, status);
-  const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, phases, progress);
+  const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, progress);
   if (const int code = report(result, lorvane::QuotedName(outputPath)); code != ExitWritten) return code;
   const lorvane::TIoStatus status = file.Commit();
-  lorvane::MarkPhase(phases, "write");
+  lorvane::MarkStep(progress, "write");
   return status.Ok() ? ExitWritten : WriteError(outputPath, status);
 }
 
@@ -294,8 +297,7 @@ bool InputIsStream(const lorvane::TCommandLine& options) {
 
 // A stream sorted within -S: it cannot be measured or read twice, so it is
 // read into a nameless temporary file first, then sorted through runs.
-int SortStreamLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvane::TPhaseLog* phases,
-                    lorvane::TProgress* progress) {
+int SortStreamLarge(const lorvane::TCommandLine& options, std::uint64_t memory, lorvane::TProgress* progress) {
   lorvane::TUniqueFd opened;
   int from = STDIN_FILENO;
   if (options.InputPath != StandardInputName) {
@@ -309,15 +311,15 @@ int SortStreamLarge(const lorvane::TCommandLine& options, std::uint64_t memory, 
     return status.Folder().empty() ? FileError(InputName(options), status.Reason())
                                    : PathError(folder, status.Reason());
   }
-  lorvane::MarkPhase(phases, "read into a temporary file");
-  return SortLarge(options, "/proc/self/fd/" + std::to_string(copy.Get()), memory, phases, progress);
+  lorvane::MarkStep(progress, "read into a temporary file");
+  return SortLarge(options, "/proc/self/fd/" + std::to_string(copy.Get()), memory, progress);
 }
 
-int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorvane::TProgress* progress) {
+int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
   const std::uint64_t memory = MemoryBudget(options);
-  if (options.MemoryBytes != 0 && InputIsStream(options)) return SortStreamLarge(options, memory, phases, progress);
+  if (options.MemoryBytes != 0 && InputIsStream(options)) return SortStreamLarge(options, memory, progress);
   if (!lorvane::FitsInMemory(options.InputPath, options.SplitChar, options.Keys.size(), memory)) {
-    return SortLarge(options, options.InputPath, memory, phases, progress);
+    return SortLarge(options, options.InputPath, memory, progress);
   }
   lorvane::TTableDocument document;
   document.SetSplitChar(options.SplitChar);
@@ -328,11 +330,11 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   document.SetGuessSeparator(options.GuessSeparator);
   document.SetColumnWidths(lorvane::TColumnWidths::NotMeasured);
   if (options.InputPath == StandardInputName) document.SetInputDescriptor(STDIN_FILENO);
-  const lorvane::TLoadResult load = document.LoadDocument(phases, progress);
+  const lorvane::TLoadResult load = document.LoadDocument(progress);
   if (load.Status == lorvane::TLoadStatus::Failed) return FileError(InputName(options), load.Reason);
   WarnQuotesNotRead(InputName(options), load.QuoteFault);
   WarnTextLost(InputName(options), load.RowsLosingText);
-  if (phases != nullptr) {
+  if (options.ShowTimings) {
     PrintEncoding(document.Encoding().Name, document.Encoding().Source);
     PrintReading(document.SplitChar(), options.GuessSeparator && document.SplitChar() != options.SplitChar,
                  document.QuotesRead());
@@ -346,9 +348,9 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
     const lorvane::TCollator collator = CollatorFor(options, document.Encoding().TextCodePage);
     // The window's one pass per key, on request, to hold the two sorts to the same bytes.
     if (std::getenv(SortPassesVariable) != nullptr) {
-      lorvane::SortRowOrder(document, keys, collator, phases, progress);
+      lorvane::SortRowOrder(document, keys, collator, progress);
     } else {
-      lorvane::SortRowOrderAtOnce(document, keys, collator, phases, progress);
+      lorvane::SortRowOrderAtOnce(document, keys, collator, progress);
     }
   }
 
@@ -360,21 +362,22 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TPhaseLog* phases, lorva
   if (target.Fd) {
     lorvane::TFdSink output(*target.Fd);
     const lorvane::TIoStatus status = lorvane::WriteRows(document, output, progress, SaveBufferBytes);
-    lorvane::MarkPhase(phases, "write");
+    lorvane::MarkStep(progress, "write");
     return status.Ok() ? ExitWritten : FileError(OutputDescriptorName(outputPath), status.Reason());
   }
   const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath, progress, SaveBufferBytes);
-  lorvane::MarkPhase(phases, "write");
+  lorvane::MarkStep(progress, "write");
   return status.Ok() ? ExitWritten : WriteError(outputPath, status);
 }
 
 int Run(const lorvane::TCommandLine& options) {
-  lorvane::TPhaseLog phases;
-  lorvane::TProgress progress([](const lorvane::TProgressState& state) { ProgressLine.Show(state); });
-  const int exitCode =
-      Sort(options, options.ShowTimings ? &phases : nullptr, options.ShowProgress ? &progress : nullptr);
+  lorvane::TProgress::TListener showProgress;
+  if (options.ShowProgress) showProgress = [](const lorvane::TProgressState& state) { ProgressLine.Show(state); };
+  lorvane::TProgress progress(std::move(showProgress));
+  if (options.ShowTimings) progress.KeepTimes();
+  const int exitCode = Sort(options, options.ShowProgress || options.ShowTimings ? &progress : nullptr);
   EndProgressLine();
-  if (options.ShowTimings) PrintTimings(phases);
+  if (options.ShowTimings) PrintTimings(progress);
   return exitCode;
 }
 

@@ -44,11 +44,11 @@ void TTableDocument::ClearDocument() {
   FEncoding.Name = FEncoding.TextCodePage = CodePageName();
 }
 
-TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases, TProgress* progress) {
+TLoadResult TTableDocument::LoadDocument(TProgress* progress) {
   if (FFileName.empty()) return {};
   ClearDocument();
   try {
-    return Parse(phases, progress);
+    return Parse(progress);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
     // An array asked for more than it can hold: a file or a table too large
@@ -58,20 +58,20 @@ TLoadResult TTableDocument::LoadDocument(TPhaseLog* phases, TProgress* progress)
   return Outcome(TLoadStatus::Failed, NotEnoughMemoryReason, FailureOf(TFailureKind::NotEnoughMemory));
 }
 
-TLoadResult TTableDocument::Parse(TPhaseLog* phases, TProgress* progress) {
+TLoadResult TTableDocument::Parse(TProgress* progress) {
   TFileContents contents;
   const TIoStatus read = FInputDescriptor >= 0 ? ReadWholeDescriptor(FInputDescriptor, contents, progress)
                                                : ReadWholeFile(FFileName, contents, progress);
   if (!read.Ok()) {
     return Outcome(read.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, read.Reason(), read.Detail());
   }
-  MarkPhase(phases, "read");
+  MarkStep(progress, "read");
   TFileText fileText;
   const TEncodingRequest request{FEncodingName, CodePageName(), CharacterLocaleName()};
   if (const TIoStatus status = MakeFileText(contents, request, FSplitChar, fileText); !status.Ok()) {
     return Outcome(TLoadStatus::Failed, status.Reason(), status.Detail());
   }
-  MarkPhase(phases, "decode");
+  MarkStep(progress, "decode");
   const std::optional<char> guess =
       GuessSeparator(std::string_view(fileText.Text, std::min<std::size_t>(fileText.Size, GuessSampleBytes)),
                      static_cast<std::size_t>(fileText.Size) <= GuessSampleBytes, FSplitChar, FQuoteMode,
@@ -98,7 +98,7 @@ TLoadResult TTableDocument::Parse(TPhaseLog* phases, TProgress* progress) {
   const std::int64_t rowsLosingText = text.RowsLosingText;
   AdoptRows(std::move(fileText.Buffer), fileText.Size, std::move(text));
   FEncoding = std::move(fileText.Encoding);
-  MarkPhase(phases, "split");
+  MarkStep(progress, "split");
   TLoadResult result = Outcome(TLoadStatus::Loaded);
   result.ColWidths = std::move(colWidths);
   result.QuoteFault = fault;

@@ -11,7 +11,6 @@
 #include "document/QuotedFields.h"
 #include "document/Separator.h"
 #include "document/TextLoader.h"
-#include "support/PhaseLog.h"
 #include "support/Progress.h"
 
 namespace lorvane {
@@ -59,8 +58,9 @@ class TTableDocument {
   // the locale (see DecideEncoding). Unless no file name is set, the
   // previous document is gone whatever the outcome, and every outcome but
   // Loaded leaves the document empty. Reports the Reading and Splitting
-  // phases to `progress` and stops when it is cancelled.
-  TLoadResult LoadDocument(TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
+  // phases to `progress`, marks its read, decode and split steps there, and
+  // stops when it is cancelled.
+  TLoadResult LoadDocument(TProgress* progress = nullptr);
 
   // Takes over `size` bytes that SplitText or SplitLines has cut into
   // `text`'s rows, in file order, as a load leaves them: a file too large
@@ -127,7 +127,7 @@ class TTableDocument {
   }
 
  private:
-  TLoadResult Parse(TPhaseLog* phases, TProgress* progress);
+  TLoadResult Parse(TProgress* progress);
 
   char FSplitChar = DefaultSeparator;
   std::string FLineBreak;

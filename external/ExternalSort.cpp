@@ -136,7 +136,7 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 }
 
 TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
-                               TPhaseLog* phases, TProgress* progress) {
+                               TProgress* progress) {
   TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding, job.Quotes);
   // Opening reads as far as the line break is decided, and where quoted
   // fields may be read, all of the file once.
@@ -165,11 +165,15 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   std::vector<TSortRun> runs;
   const std::size_t perMerge = RunsPerMerge();
   std::size_t runsWritten = 0;
+  // A piece's steps are timed but report no phase of their own: the file's
+  // progress is the bytes sorted into runs.
+  TProgress pieceSteps;
+  if (progress != nullptr && progress->KeepsTimes()) pieceSteps.KeepTimes();
   for (;;) {
     TTableDocument piece;
     piece.SetSplitChar(job.SplitChar);
     bool got = false;
-    if (TIoStatus status = chunks.Next(budget, piece, got, phases); !status.Ok()) {
+    if (TIoStatus status = chunks.Next(budget, piece, got, &pieceSteps); !status.Ok()) {
       return Fail(TExternalFailure::Input, std::move(status));
     }
     if (!got) break;
@@ -183,14 +187,15 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
       header = WrittenRow(piece, 0);
       piece.RowOrder().erase(piece.RowOrder().begin());
     }
-    SortRowOrderAtOnce(piece, job.Keys, collator, phases);
+    SortRowOrderAtOnce(piece, job.Keys, collator, &pieceSteps);
+    if (progress != nullptr) progress->TakeMarks(pieceSteps);
     done.EncodingName = chunks.EncodingName();
     if (runs.empty() && chunks.Exhausted()) {
       // The whole file fitted after all: no run needed.
       TWatchedSink watched(output);
       TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
       if (status.Ok()) status = WriteRows(piece, watched, progress, outputBytes);
-      MarkPhase(phases, "write");
+      MarkStep(progress, "write");
       if (!status.Ok()) return Fail(TExternalFailure::Output, std::move(status), chunks.ColCount());
       done.ColCount = chunks.ColCount();
       done.RowsLosingText = chunks.RowsLosingText();
@@ -202,21 +207,21 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     }
     runs.push_back(std::move(run));
     ++runsWritten;
-    MarkPhase(phases, "write runs");
+    MarkStep(progress, "write runs");
     // Every run holds its descriptors until merged: once as many are open
     // as a merge can take, they become one.
     if (runs.size() == perMerge) {
       if (TIoStatus status = MergeDownTo(runs, job, keyOrders, perMerge, 1); !status.Ok()) {
         return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
       }
-      MarkPhase(phases, "merge runs");
+      MarkStep(progress, "merge runs");
     }
     if (!Advance(progress, chunks.BytesRead())) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
   if (TIoStatus status = MergeDownTo(runs, job, keyOrders, perMerge, perMerge); !status.Ok()) {
     return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
   }
-  MarkPhase(phases, "merge runs");
+  MarkStep(progress, "merge runs");
   if (!BeginPhase(progress, TPhase::Writing, chunks.FileSize())) {
     return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
@@ -228,7 +233,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status),
                 chunks.ColCount());
   }
-  MarkPhase(phases, "merge " + std::to_string(runsWritten) + " runs and write");
+  MarkStep(progress, "merge " + std::to_string(runsWritten) + " runs and write");
   done.ColCount = chunks.ColCount();
   done.RowsLosingText = chunks.RowsLosingText();
   return done;

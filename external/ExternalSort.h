@@ -11,7 +11,6 @@
 #include "io/OutputSink.h"
 #include "sort/SortKey.h"
 #include "support/IoStatus.h"
-#include "support/PhaseLog.h"
 #include "support/Progress.h"
 
 namespace lorvane {
@@ -61,7 +60,7 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 // the temporary folder, so none is left behind on any exit. Nothing is
 // written to `output` before the last run is on disk, except where the
 // whole file fits in one piece and is written straight away. Throws what
-// SortRowOrder and WriteRun throw. Marks in `phases` each piece's read,
+// SortRowOrder and WriteRun throw. Marks in `progress` each piece's read,
 // decode, split and sort under the names a load and a sort in memory give
 // them, then the runs' writing and merging. Reports the Reading phase while
 // the file is opened (which may read it through once), the Runs phase in
@@ -69,6 +68,6 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 // merged into `output` (out of the file's size, which blank lines make a
 // little more); a cancel ends it as an Output failure.
 TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
-                               TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
+                               TProgress* progress = nullptr);
 
 }  // namespace lorvane

@@ -189,7 +189,7 @@ TLineChunks::TCut TLineChunks::CutPoint(const char* bytes, std::size_t start, st
   return cut;
 }
 
-TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document, bool& got, TPhaseLog* phases) {
+TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document, bool& got, TProgress* steps) {
   got = false;
   const auto largestRead =
       std::max<std::size_t>(SmallestRead, static_cast<std::size_t>(static_cast<double>(budget.Bytes) / budget.PerByte));
@@ -207,7 +207,7 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     }
     FOffset += static_cast<std::int64_t>(read);
     used += read;
-    MarkPhase(phases, "read");
+    MarkStep(steps, "read");
     const bool atEnd = used < capacity;
 
     std::size_t start = 0;
@@ -235,7 +235,7 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
       return TIoStatus::Failure(*why);
     }
     if (!FTextStarted) FEncodingName = decided.Name;
-    MarkPhase(phases, "decode");
+    MarkStep(steps, "decode");
     FCarry.assign(bytes.data() + std::min(end + 1, used), bytes.data() + used);
     FDone = atEnd && FCarry.empty();
     bytes[end] = LF;
@@ -250,7 +250,7 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     text.LineBreak = FLineBreak;
     FColCount = text.ColCount;
     FRowsLosingText += text.RowsLosingText;
-    MarkPhase(phases, "split");
+    MarkStep(steps, "split");
     FTextStarted = true;
     // The next piece reads what, at this piece's cost per byte, the budget
     // holds, and a little less, so that most of it is kept.

@@ -8,7 +8,7 @@
 #include "encoding/TextEncoding.h"
 #include "io/UniqueFd.h"
 #include "support/IoStatus.h"
-#include "support/PhaseLog.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 
@@ -44,8 +44,8 @@ class TLineChunks {
   // Loads the next piece into `document` (its rows in file order) and sets
   // `got`; `got` false means the file is used up. A piece may hold no rows
   // when all its lines are blank.
-  // Marks the read, decode and split of the piece in `phases`, when given.
-  TIoStatus Next(const TChunkBudget& budget, TTableDocument& document, bool& got, TPhaseLog* phases = nullptr);
+  // Marks the read, decode and split of the piece in `steps`, when given.
+  TIoStatus Next(const TChunkBudget& budget, TTableDocument& document, bool& got, TProgress* steps = nullptr);
 
   std::int64_t FileSize() const { return FFileSize; }
   // How far into the file reading has got.

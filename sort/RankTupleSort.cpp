@@ -152,27 +152,26 @@ bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTab
 }  // namespace
 
 bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
-                const TCollator& collator, TPhaseLog* phases, TProgress* progress, unsigned narrowBits) {
+                const TCollator& collator, TProgress* progress, unsigned narrowBits) {
   if (order.size() < 2 || keys.empty()) return true;
   TPackedTuples tuples;
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
     if (!FoldKey(tuples, rows, *key, collator, narrowBits, progress)) return false;
-    MarkPhase(phases, "sort column " + std::to_string(key->Column + 1) + ": rank texts");
+    MarkStep(progress, "sort column " + std::to_string(key->Column + 1) + ": rank texts");
   }
   const std::size_t count = order.size();
   if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), keys.front().Column)) return false;
   const bool sorted = tuples.Wide.empty() ? OrderByWords(tuples.Narrow, tuples.Bits, rows, order, progress)
                                           : OrderByWords(tuples.Wide, tuples.Bits, rows, order, progress);
-  MarkPhase(phases, "sort rows by every key");
+  MarkStep(progress, "sort rows by every key");
   return sorted;
 }
 
 bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys, const TCollator& collator,
-                        TPhaseLog* phases, TProgress* progress, unsigned narrowBits) {
+                        TProgress* progress, unsigned narrowBits) {
   // Rows are named by 32-bit places while sorted.
-  if (document.Rows().size() > UINT32_MAX) return SortRowOrder(document, keys, collator, phases, progress);
-  return SortAtOnce(document.Rows(), RowsToSort(document, document.RowOrder()), keys, collator, phases, progress,
-                    narrowBits);
+  if (document.Rows().size() > UINT32_MAX) return SortRowOrder(document, keys, collator, progress);
+  return SortAtOnce(document.Rows(), RowsToSort(document, document.RowOrder()), keys, collator, progress, narrowBits);
 }
 
 }  // namespace lorvane

@@ -5,7 +5,6 @@
 #include "collation/Collator.h"
 #include "document/TableDocument.h"
 #include "sort/RowSort.h"
-#include "support/PhaseLog.h"
 #include "support/Progress.h"
 
 namespace lorvane {
@@ -31,13 +30,11 @@ namespace lorvane {
 // only to try both on tables too small to need them.
 inline constexpr unsigned TupleNarrowBits = 32;
 bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
-                const TCollator& collator, TPhaseLog* phases = nullptr, TProgress* progress = nullptr,
-                unsigned narrowBits = TupleNarrowBits);
+                const TCollator& collator, TProgress* progress = nullptr, unsigned narrowBits = TupleNarrowBits);
 
 // Puts the document's rows in the order SortRowOrder gives them, by
 // SortAtOnce: a header row stays first. Same contract as SortRowOrder.
 bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys, const TCollator& collator,
-                        TPhaseLog* phases = nullptr, TProgress* progress = nullptr,
-                        unsigned narrowBits = TupleNarrowBits);
+                        TProgress* progress = nullptr, unsigned narrowBits = TupleNarrowBits);
 
 }  // namespace lorvane

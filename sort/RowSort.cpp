@@ -26,7 +26,7 @@ std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int
 }
 
 bool SortByPasses(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
-                  const TCollator& collator, TPhaseLog* phases, TProgress* progress) {
+                  const TCollator& collator, TProgress* progress) {
   if (order.size() < 2) return true;
   const std::size_t count = order.size();
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
@@ -36,14 +36,14 @@ bool SortByPasses(const TRowTable& rows, std::span<TOneRow*> order, std::span<co
     const TOneRow* firstRow = rows.data();
     TPackedRanks positionRanks(count, rowRanks.Largest);
     for (std::size_t i = 0; i < count; ++i) positionRanks.Set(i, rowRanks.Ranks[order[i] - firstRow]);
-    MarkPhase(phases, pass + ": rank texts");
+    MarkStep(progress, pass + ": rank texts");
     if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), key->Column)) return false;
     TRowSortContext context{order, firstRow, rowRanks.Ranks.data(), &positionRanks};
     if (!StableQuickSort<GetRowItem, SetRowItem, CompareRowField>(&context, count, key->Ascending, key->Column,
                                                                   progress)) {
       return false;
     }
-    MarkPhase(phases, pass + ": order rows");
+    MarkStep(progress, pass + ": order rows");
   }
   return true;
 }
@@ -54,30 +54,29 @@ std::span<TOneRow*> RowsToSort(const TTableDocument& document, TRowOrder& order)
 }
 
 std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, std::span<const TSortKey> keys,
-                                        const TCollator& collator, TPhaseLog* phases, TProgress* progress) {
+                                        const TCollator& collator, TProgress* progress) {
   TRowOrder order = document.RowOrder();
-  if (!SortByPasses(document.Rows(), RowsToSort(document, order), keys, collator, phases, progress)) {
+  if (!SortByPasses(document.Rows(), RowsToSort(document, order), keys, collator, progress)) {
     return std::nullopt;
   }
   return order;
 }
 
 bool SortRowOrder(TTableDocument& document, std::span<const TSortKey> keys, const TCollator& collator,
-                  TPhaseLog* phases, TProgress* progress) {
+                  TProgress* progress) {
   // With nothing that can cancel, the passes may work in place and spare
   // the copy that undoing a cancel needs.
   if (progress == nullptr) {
-    return SortByPasses(document.Rows(), RowsToSort(document, document.RowOrder()), keys, collator, phases, nullptr);
+    return SortByPasses(document.Rows(), RowsToSort(document, document.RowOrder()), keys, collator, nullptr);
   }
-  std::optional<TRowOrder> sorted = SortedRowOrder(document, keys, collator, phases, progress);
+  std::optional<TRowOrder> sorted = SortedRowOrder(document, keys, collator, progress);
   if (!sorted) return false;
   document.RowOrder() = std::move(*sorted);
   return true;
 }
 
-bool SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollator& collator, TPhaseLog* phases,
-                  TProgress* progress) {
-  return SortRowOrder(document, FilledKeys(keys), collator, phases, progress);
+bool SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollator& collator, TProgress* progress) {
+  return SortRowOrder(document, FilledKeys(keys), collator, progress);
 }
 
 }  // namespace lorvane

@@ -10,7 +10,7 @@
 #include "sort/ColumnRanks.h"
 #include "sort/KeyOrder.h"
 #include "sort/SortKey.h"
-#include "support/PhaseLog.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 
@@ -41,7 +41,7 @@ std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int
 // Ranking and Sorting phase of each pass; once `progress` is cancelled it
 // stops and returns false, `order` part-way. Throws what RankColumn throws.
 bool SortByPasses(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
-                  const TCollator& collator, TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
+                  const TCollator& collator, TProgress* progress = nullptr);
 
 // The rows of the document's row order that a sort moves: all of them but
 // a header row, which stays first.
@@ -51,18 +51,17 @@ std::span<TOneRow*> RowsToSort(const TTableDocument& document, TRowOrder& order)
 // document, so others may read it meanwhile. Nothing once `progress` is
 // cancelled.
 std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, std::span<const TSortKey> keys,
-                                        const TCollator& collator, TPhaseLog* phases = nullptr,
-                                        TProgress* progress = nullptr);
+                                        const TCollator& collator, TProgress* progress = nullptr);
 
 // Puts the document's rows in SortedRowOrder. Returns false, the order
 // exactly as it was, when `progress` was cancelled; on a throw the order is
 // as it was too.
 bool SortRowOrder(TTableDocument& document, std::span<const TSortKey> keys, const TCollator& collator,
-                  TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
+                  TProgress* progress = nullptr);
 
 // The same for the sort-key dialog's key list: its filled slots, first
 // slot first; empty slots are skipped.
 bool SortRowOrder(TTableDocument& document, const TKeyList& keys, const TCollator& collator,
-                  TPhaseLog* phases = nullptr, TProgress* progress = nullptr);
+                  TProgress* progress = nullptr);
 
 }  // namespace lorvane

@@ -1,6 +1,7 @@
 #include "support/Progress.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace lorvane {
 
@@ -40,6 +41,20 @@ bool TProgress::Advance(std::int64_t done) {
     }
   }
   return !Cancelled();
+}
+
+void TProgress::KeepTimes() {
+  FKeepsTimes = true;
+  FTimesStarted = std::chrono::steady_clock::now();
+}
+
+void TProgress::Mark(std::string name) {
+  if (FKeepsTimes) FMarks.push_back({std::move(name), std::chrono::steady_clock::now()});
+}
+
+void TProgress::TakeMarks(TProgress& part) {
+  FMarks.insert(FMarks.end(), std::make_move_iterator(part.FMarks.begin()), std::make_move_iterator(part.FMarks.end()));
+  part.FMarks.clear();
 }
 
 TProgressState TProgress::State() const { return Unpack(FState.load(std::memory_order_relaxed)); }

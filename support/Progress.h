@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace lorvane {
 
@@ -24,7 +27,16 @@ struct TProgressState {
   bool operator==(const TProgressState&) const = default;
 };
 
+// The end of one named step of a command's work (read, split, a sort pass,
+// write), and when it came.
+struct TStepMark {
+  std::string Name;
+  std::chrono::steady_clock::time_point At;
+};
+
 // How far a long command has come, and whether its user asked it to stop.
+// Asked to, it also keeps when each named step of the work ended, for
+// whoever wants to see where the time goes.
 //
 // One thread does the work and reports; any thread may read State() or call
 // Cancel(). The work reports every few thousand rows or megabytes, so that
@@ -48,6 +60,18 @@ class TProgress {
   // at most the total. Returns false once cancelled.
   bool Advance(std::int64_t done);
 
+  // Keeps the marks of the steps from now on; the first step began now.
+  void KeepTimes();
+  bool KeepsTimes() const { return FKeepsTimes; }
+  // Ends the step that began at the previous mark (or when KeepTimes was
+  // called), where times are kept. On the working thread.
+  void Mark(std::string name);
+  // Appends the marks of `part`, which timed a part of this work since the
+  // last mark here, and clears them there.
+  void TakeMarks(TProgress& part);
+  std::chrono::steady_clock::time_point TimesStarted() const { return FTimesStarted; }
+  const std::vector<TStepMark>& Marks() const { return FMarks; }
+
   void Cancel() { FCancelled.store(true, std::memory_order_relaxed); }
   bool Cancelled() const { return FCancelled.load(std::memory_order_relaxed); }
   TProgressState State() const;
@@ -60,6 +84,9 @@ class TProgress {
   std::int32_t FPercent = -1;
   std::atomic<std::uint64_t> FState;
   std::atomic<bool> FCancelled{false};
+  bool FKeepsTimes = false;
+  std::chrono::steady_clock::time_point FTimesStarted;
+  std::vector<TStepMark> FMarks;
 };
 
 // For work that may run without a watcher: a null progress is never cancelled.
@@ -68,6 +95,9 @@ inline bool BeginPhase(TProgress* progress, TPhase phase, std::int64_t total, st
 }
 inline bool Advance(TProgress* progress, std::int64_t done) { return progress == nullptr || progress->Advance(done); }
 inline bool Cancelled(const TProgress* progress) { return progress != nullptr && progress->Cancelled(); }
+inline void MarkStep(TProgress* progress, std::string name) {
+  if (progress != nullptr) progress->Mark(std::move(name));
+}
 
 // Reports from a loop every `every` steps, so that a step costs one count.
 class TProgressTicker {

@@ -140,8 +140,8 @@ TEST_F(ProgressTest, EveryPhaseReportsGrowingWorkUpToTheWhole) {
   TProgress& progress = recorder.Progress();
   TTableDocument document;
   document.SetFileName(Input());
-  ASSERT_EQ(document.LoadDocument(nullptr, &progress).Status, TLoadStatus::Loaded);
-  ASSERT_TRUE(SortRowOrder(document, TwoKeys, RootCollator(), nullptr, &progress));
+  ASSERT_EQ(document.LoadDocument(&progress).Status, TLoadStatus::Loaded);
+  ASSERT_TRUE(SortRowOrder(document, TwoKeys, RootCollator(), &progress));
   ASSERT_TRUE(SaveDocument(document, Output(), &progress).Ok());
 
   const std::vector<TStage> expected = {{TPhase::Reading},    {TPhase::Splitting},  {TPhase::Ranking, 0},
@@ -158,8 +158,8 @@ TEST_F(ProgressTest, TheOneSortRanksEveryKeyThenSortsOnce) {
   TProgress& progress = recorder.Progress();
   TTableDocument document;
   document.SetFileName(Input());
-  ASSERT_EQ(document.LoadDocument(nullptr, &progress).Status, TLoadStatus::Loaded);
-  ASSERT_TRUE(SortRowOrderAtOnce(document, TwoKeys, RootCollator(), nullptr, &progress));
+  ASSERT_EQ(document.LoadDocument(&progress).Status, TLoadStatus::Loaded);
+  ASSERT_TRUE(SortRowOrderAtOnce(document, TwoKeys, RootCollator(), &progress));
 
   const std::vector<TStage> expected = {
       {TPhase::Reading}, {TPhase::Splitting}, {TPhase::Ranking, 0}, {TPhase::Ranking, 1}, {TPhase::Sorting, 1}};
@@ -201,7 +201,7 @@ TEST_P(LoadCancel, LeavesTheDocumentEmpty) {
   TRecorder recorder(c.Stage, c.Point);
   TTableDocument document = Loaded();
 
-  const TLoadResult result = document.LoadDocument(nullptr, &recorder.Progress());
+  const TLoadResult result = document.LoadDocument(&recorder.Progress());
 
   EXPECT_EQ(result.Status, TLoadStatus::Cancelled);
   EXPECT_EQ(document.RowCount(), 0);
@@ -222,7 +222,7 @@ TEST_P(SortCancel, LeavesTheOrderAsItWasBeforeEveryPass) {
   TTableDocument document = Loaded();
   const TRowOrder before = document.RowOrder();
 
-  EXPECT_FALSE(SortRowOrder(document, TwoKeys, RootCollator(), nullptr, &recorder.Progress()));
+  EXPECT_FALSE(SortRowOrder(document, TwoKeys, RootCollator(), &recorder.Progress()));
 
   EXPECT_TRUE(document.RowOrder() == before);
   ExpectStoppedAt(recorder, c.Stage);
@@ -241,7 +241,7 @@ TEST_P(OneSortCancel, LeavesTheOrderAsItWas) {
   TTableDocument document = Loaded();
   const TRowOrder before = document.RowOrder();
 
-  EXPECT_FALSE(SortRowOrderAtOnce(document, TwoKeys, RootCollator(), nullptr, &recorder.Progress()));
+  EXPECT_FALSE(SortRowOrderAtOnce(document, TwoKeys, RootCollator(), &recorder.Progress()));
 
   EXPECT_TRUE(document.RowOrder() == before);
   ExpectStoppedAt(recorder, c.Stage);

@@ -50,10 +50,8 @@ const TRowSorter RowSorters[] = {
     {"passes", [](TTableDocument& d, const TKeyList& k, const TCollator& c) { SortRowOrder(d, k, c); }},
     {"at once",
      [](TTableDocument& d, const TKeyList& k, const TCollator& c) { SortRowOrderAtOnce(d, FilledKeys(k), c); }},
-    {"at once, dense and wide",
-     [](TTableDocument& d, const TKeyList& k, const TCollator& c) {
-       SortRowOrderAtOnce(d, FilledKeys(k), c, nullptr, nullptr, 1);
-     }},
+    {"at once, dense and wide", [](TTableDocument& d, const TKeyList& k,
+                                   const TCollator& c) { SortRowOrderAtOnce(d, FilledKeys(k), c, nullptr, 1); }},
 };
 
 TSortKey Asc(std::int32_t column) { return {column, true}; }

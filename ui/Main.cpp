@@ -210,8 +210,7 @@ QFuture<void> TFormMain::LoadDocument() {
   // A header row belongs to the file it was set for.
   FDocument.SetHeaderRow(false);
   // The list shows nothing while the document is being filled.
-  return FWorker
-      ->Run(OpenCommandName, [this](TProgress& progress) { return FDocument.LoadDocument(nullptr, &progress); })
+  return FWorker->Run(OpenCommandName, [this](TProgress& progress) { return FDocument.LoadDocument(&progress); })
       .then(this, [this](const TLoadResult& result) { ShowLoadResult(result); });
 }
 
@@ -314,7 +313,7 @@ void TFormMain::BtnSortClick(QObject* sender) {
     return FWorker
         ->Run(SortCommandName,
               [this, keys, collator](TProgress& progress) {
-                return SortedRowOrder(FDocument, keys, collator, nullptr, &progress);
+                return SortedRowOrder(FDocument, keys, collator, &progress);
               })
         .then(this, [this, undo](std::optional<TRowOrder> sorted) {
           if (!sorted) return UndoHeaderRow(undo);

@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TRowOrder byPasses = document.RowOrder();
   for (const unsigned narrowBits : {TupleNarrowBits, 1u}) {
     document.RowOrder() = loaded;
-    SortRowOrderAtOnce(document, keys, collator, nullptr, nullptr, narrowBits);
+    SortRowOrderAtOnce(document, keys, collator, nullptr, narrowBits);
     Check(document.RowOrder() == byPasses, "one sort over every key orders the rows as one pass per key does");
   }
 
