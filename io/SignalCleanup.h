@@ -5,11 +5,14 @@
 namespace lorvane {
 
 // Files that must not outlive the process when a signal ends it: a save's
-// temporary file, for as long as it has a name (the runs of a sort through
-// temporary files never have one). Whatever creates such a file puts
-// its path on one process-wide list and takes it off again once the file is
-// renamed or removed; any part of the program may use the list, for any
-// number of files at once.
+// temporary file for as long as it has a name, which is from its link into
+// the folder until the rename over the target, or all along where the file
+// system cannot make nameless (O_TMPFILE) files. The runs of a sort through
+// temporary files and the copy of a piped input are not listed: they are
+// nameless, or lose their name as soon as it is made (TempFile.h).
+// Whatever creates such a file puts its path on one process-wide list and
+// takes it off again once the file is renamed or removed; any part of the
+// program may use the list, for any number of files at once.
 //
 // The list lives in fixed storage and is read with atomic operations only,
 // so the signal handler needs neither locks nor memory allocation.
