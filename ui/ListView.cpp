@@ -43,6 +43,13 @@ void TListView::SetColumnWidthsFromLengths(const std::vector<std::int64_t>& leng
   }
 }
 
+void TListView::WidenColumnsToTitles() {
+  if (model() == nullptr) return;
+  for (int column = 0; column < model()->columnCount(); ++column) {
+    setColumnWidth(column, std::max(columnWidth(column), horizontalHeader()->sectionSizeHint(column)));
+  }
+}
+
 // The font's printable ASCII characters' average width, rounded up: for
 // SimSun at 12 pixels, whose Latin characters are all alike, 6 pixels.
 int TListView::PixelsPerByte() const {

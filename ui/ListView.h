@@ -19,6 +19,9 @@ class TListView final : public QTableView {
   // field, at the list font's width per byte; these widths hold until the
   // list is next resized.
   void SetColumnWidthsFromLengths(const std::vector<std::int64_t>& lengths);
+  // Widens each column that is narrower than its title, so that titles
+  // taken from a header row can be read; wider columns stay as they are.
+  void WidenColumnsToTitles();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

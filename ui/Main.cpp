@@ -363,6 +363,7 @@ TFormMain::THeaderUndo TFormMain::ApplyHeaderRow(bool headerRow) {
   FDocument.SetHeaderRow(headerRow);
   if (undo.HadHeaderRow != headerRow) FModel->HeaderRowChanged();
   if (!headerRow) return undo;
+  ListView->WidenColumnsToTitles();
   TRowOrder& order = FDocument.RowOrder();
   const auto found = std::find(order.begin(), order.end(), &FDocument.Rows()[0]);
   undo.MovedFrom = static_cast<std::size_t>(found - order.begin());

@@ -784,6 +784,10 @@ class GuiTest : public QObject {
       dialog->HeaderCheck->setChecked(true);
     });
     QCOMPARE(FWindow->ListView->model()->headerData(1, Qt::Horizontal).toString(), QString("2（城市）"));
+    // Each column is wide enough for its new title.
+    for (int column = 0; column < 3; ++column) {
+      QVERIFY(FWindow->ListView->columnWidth(column) >= FWindow->ListView->horizontalHeader()->sectionSizeHint(column));
+    }
 
     int kind = -2;
     bool headerChecked = false;
