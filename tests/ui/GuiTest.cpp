@@ -193,6 +193,15 @@ class GuiTest : public QObject {
     QVERIFY(!ended.isEmpty() || ended.wait(CommandTimeoutMs));
   }
 
+  // The texts of the bars shown above the list, top to bottom.
+  QStringList ShownNotices() const {
+    QStringList texts;
+    for (const TNoticeBar* bar : {FWindow->SeparatorBar, FWindow->QuoteBar, FWindow->LostTextBar}) {
+      if (bar->isVisibleTo(FWindow.get())) texts << bar->findChild<QLabel*>()->text();
+    }
+    return texts;
+  }
+
   void Click(QPushButton* command) {
     UntilEnded([command] { command->click(); });
   }
@@ -950,6 +959,49 @@ class GuiTest : public QObject {
     CatchMessage(message);
     UntilEnded([this] { FWindow->OpenFile(File("gone.txt")); });
     QCOMPARE(shown(), QStringList());
+  }
+
+  // The bars above the list say what a load found: each file shows just
+  // its own bars, with their texts, and the next load takes them away.
+  void loadNoticesShowWhatTheFileNeeds_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("notices");
+    QTest::newRow("nothing to say") << QByteArray("a;1\nb;2\n") << QStringList{};
+    QTest::newRow("commas") << QByteArray("name,price\nx,1\ny,2\n") << QStringList{"此文件似乎以逗号分隔。"};
+    QTest::newRow("text after a closing quote")
+        << QByteArray("\"a\"x;1\nb;2\n")
+        << QStringList{"第 1 行（字节偏移 3）的带引号字段格式不对，引号未按 CSV 读取，文件按行读取。"};
+    QTest::newRow("text after a CR") << QByteArray("a\rb;1\nc;2\n")
+                                     << QStringList{
+                                            "有 1 行的字段中含有 CR 或 NUL 字节，其后的文字未读入（只有单独 CR "
+                                            "换行的文件只读入第一行）。"};
+  }
+
+  void loadNoticesShowWhatTheFileNeeds() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, notices);
+    WriteFile(File("in.txt"), bytes.toStdString());
+    Open(File("in.txt"));
+    QCOMPARE(ShownNotices(), notices);
+
+    WriteFile(File("plain.txt"), "a;1\n");
+    Open(File("plain.txt"));
+    QCOMPARE(ShownNotices(), QStringList());
+  }
+
+  // The offered separator's button loads the file again with it, quoted
+  // fields read; the bars about the old reading go.
+  void theOfferedSeparatorReloadsTheFile() {
+    WriteFile(File("prices.csv"), "name,price\n\"Widget, large\",12\nApple,3\n");
+    Open(File("prices.csv"));
+    QCOMPARE(ShownNotices().size(), 2);
+    auto* use = FWindow->SeparatorBar->findChild<QPushButton*>();
+    QVERIFY(use != nullptr);
+    QCOMPARE(use->text(), QString("改用逗号"));
+    UntilEnded([use] { use->click(); });
+    QCOMPARE(ShownNotices(), QStringList());
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 2);
+    QCOMPARE(Column(*FWindow, 0), QStringList({"name", "Widget, large", "Apple"}));
   }
 
   // The open dialog starts in the folder a file was last opened from, also
