@@ -18,8 +18,9 @@ namespace lorvane {
 // with a stable radix sort. The rows must be fewer than 2^32.
 //
 // Reports the Ranking phase of each key, then one Sorting phase named by
-// the first key's column; once `progress` is cancelled it returns false,
-// `order` exactly as it was, and on a throw `order` is as it was too.
+// the first key's column, and marks each as a step; once `progress` is
+// cancelled it returns false, `order` exactly as it was, and on a throw
+// `order` is as it was too.
 // Working memory beside the ranks being made: 4 bytes a row for the words
 // (8 where the ranks need more than 32 bits even once the tuples of the
 // less significant keys are replaced by their dense ranks), and 8 more

@@ -38,18 +38,19 @@ std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int
 // the last key to the first, so the first decides first and rows equal on
 // every key keep the order they had. Each pass orders by its key's
 // TKeyOrder. Every column must be below the rows' column count. Reports the
-// Ranking and Sorting phase of each pass; once `progress` is cancelled it
-// stops and returns false, `order` part-way. Throws what RankColumn throws.
+// Ranking and Sorting phase of each pass and marks both as steps; once
+// `progress` is cancelled it stops and returns false, `order` part-way.
+// Throws what RankColumn throws.
 bool SortByPasses(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
                   const TCollator& collator, TProgress* progress = nullptr);
 
-// The rows of the document's row order that a sort moves: all of them but
-// a header row, which stays first.
+// The rows of `order`, the document's row order or a copy of it, that a
+// sort moves: all of them but a header row, which stays first.
 std::span<TOneRow*> RowsToSort(const TTableDocument& document, TRowOrder& order);
 
-// The document's row order sorted by SortByPasses. Only reads the
-// document, so others may read it meanwhile. Nothing once `progress` is
-// cancelled.
+// The document's row order sorted by SortByPasses, a header row kept
+// first. Only reads the document, so others may read it meanwhile. Nothing
+// once `progress` is cancelled.
 std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, std::span<const TSortKey> keys,
                                         const TCollator& collator, TProgress* progress = nullptr);
 
