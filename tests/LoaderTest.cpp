@@ -387,6 +387,57 @@ INSTANTIATE_TEST_SUITE_P(QuotedFields, LoaderCases,
                                                    .LineBreak = LF}),
                          [](const auto& test) { return test.param.Name; });
 
+// A quoted file large enough for its records to be cut on two cores is cut
+// as one core cuts it: the same few records, repeated an odd number of
+// times, so that the text's middle falls inside a quoted field that holds
+// line breaks, each come out with their fields, quoted marks, widths and
+// lost text, whichever share cut them.
+TEST(Loader, ALargeQuotedFileIsCutAsItsRecords) {
+  struct TRecord {
+    std::string Bytes;
+    std::vector<std::string> Fields;
+    std::vector<bool> Quoted;
+  };
+  const std::string lines = [] {
+    std::string text;
+    for (int line = 0; line < 40; ++line) text += "line " + std::to_string(line) + "\n";
+    return text;
+  }();
+  const TRecord records[] = {
+      {"\"a,1\",b,plain\n", {"a,1", "b", "plain"}, {true, false, false}},
+      {"c,\"" + lines + "\",\"q\"\"q\"\n", {"c", lines, "q\"q"}, {false, true, true}},
+      {"d\rlost,2,\n", {"d", "2", ""}, {false, false, false}},
+  };
+  constexpr int Repeats = 6001;
+  std::string input;
+  for (int repeat = 0; repeat < Repeats; ++repeat) {
+    for (const TRecord& record : records) input += record.Bytes;
+  }
+  ASSERT_GT(input.size(), std::size_t{1} << 20) << "large enough for two cores";
+  TTempDir dir;
+  WriteFile(dir.File("in.csv"), input);
+  TTableDocument document;
+  document.SetSplitChar(',');
+  document.SetFileName(dir.File("in.csv"));
+
+  const TLoadResult result = document.LoadDocument();
+
+  ASSERT_EQ(result.Status, TLoadStatus::Loaded);
+  ASSERT_EQ(document.RowCount(), Repeats * 3);
+  EXPECT_EQ(result.RowsLosingText, Repeats);
+  EXPECT_EQ(result.ColWidths, (std::vector<std::int64_t>{3, static_cast<std::int64_t>(lines.size()), 5}));
+  int wrong = 0;
+  for (std::int64_t row = 0; row < document.RowCount(); ++row) {
+    const TRecord& record = records[row % 3];
+    for (std::int64_t column = 0; column < 3; ++column) {
+      const bool right = document.Field(row, column) == record.Fields[column] &&
+                         document.IsQuoted(&document.Rows()[row], column) == record.Quoted[column];
+      if (!right && ++wrong <= 3) ADD_FAILURE() << "row " << row << ", column " << column;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 // Where quotes are not read, the load says which field is at fault; with
 // On the file is refused.
 TEST(Loader, NamesTheMalformedQuotedField) {
