@@ -387,11 +387,12 @@ INSTANTIATE_TEST_SUITE_P(QuotedFields, LoaderCases,
                                                    .LineBreak = LF}),
                          [](const auto& test) { return test.param.Name; });
 
-// A quoted file large enough for its records to be cut on two cores is cut
-// as one core cuts it: the same few records, repeated an odd number of
-// times, so that the text's middle falls inside a quoted field that holds
-// line breaks, each come out with their fields, quoted marks, widths and
-// lost text, whichever share cut them.
+// A quoted file large enough to be checked and cut on two cores gives the
+// rows one core gives: a few records repeated an odd number of times, so
+// that the text's middle falls in the middle of the few. Where it falls
+// inside a quoted field with line breaks, the second core's check, begun
+// at an LF that ends no record, is not taken; between records it is, and
+// the second core cuts the rows after it.
 TEST(Loader, ALargeQuotedFileIsCutAsItsRecords) {
   struct TRecord {
     std::string Bytes;
@@ -403,39 +404,110 @@ TEST(Loader, ALargeQuotedFileIsCutAsItsRecords) {
     for (int line = 0; line < 40; ++line) text += "line " + std::to_string(line) + "\n";
     return text;
   }();
-  const TRecord records[] = {
-      {"\"a,1\",b,plain\n", {"a,1", "b", "plain"}, {true, false, false}},
-      {"c,\"" + lines + "\",\"q\"\"q\"\n", {"c", lines, "q\"q"}, {false, true, true}},
-      {"d\rlost,2,\n", {"d", "2", ""}, {false, false, false}},
+  const std::string plain(lines.size(), 'p');
+  struct TLayout {
+    std::string Name;
+    std::vector<TRecord> Records;
+  };
+  const TLayout layouts[] = {
+      {"the middle inside a quoted field with line breaks",
+       {{"\"a,1\",b,plain\n", {"a,1", "b", "plain"}, {true, false, false}},
+        {"c,\"" + lines + "\",\"q\"\"q\"\n", {"c", lines, "q\"q"}, {false, true, true}},
+        {"d\rlost,2,\n", {"d", "2", ""}, {false, false, false}}}},
+      {"the middle between records",
+       {{"\"a,1\",\"x\ny\",plain\n", {"a,1", "x\ny", "plain"}, {true, true, false}},
+        {"c," + plain + ",\"q\"\"q\"\n", {"c", plain, "q\"q"}, {false, false, true}},
+        {"d\rlost,2,\n", {"d", "2", ""}, {false, false, false}}}},
   };
   constexpr int Repeats = 6001;
-  std::string input;
-  for (int repeat = 0; repeat < Repeats; ++repeat) {
-    for (const TRecord& record : records) input += record.Bytes;
+  for (const TLayout& layout : layouts) {
+    std::string input;
+    for (int repeat = 0; repeat < Repeats; ++repeat) {
+      for (const TRecord& record : layout.Records) input += record.Bytes;
+    }
+    ASSERT_GT(input.size(), std::size_t{1} << 20) << "large enough for two cores";
+    TTempDir dir;
+    WriteFile(dir.File("in.csv"), input);
+    TTableDocument document;
+    document.SetSplitChar(',');
+    document.SetFileName(dir.File("in.csv"));
+
+    const TLoadResult result = document.LoadDocument();
+
+    ASSERT_EQ(result.Status, TLoadStatus::Loaded) << layout.Name;
+    ASSERT_EQ(document.RowCount(), Repeats * 3) << layout.Name;
+    EXPECT_EQ(result.RowsLosingText, Repeats) << layout.Name;
+    EXPECT_EQ(result.ColWidths, (std::vector<std::int64_t>{3, static_cast<std::int64_t>(lines.size()), 5}))
+        << layout.Name;
+    int wrong = 0;
+    for (std::int64_t row = 0; row < document.RowCount(); ++row) {
+      const TRecord& record = layout.Records[row % 3];
+      for (std::int64_t column = 0; column < 3; ++column) {
+        const bool right = document.Field(row, column) == record.Fields[column] &&
+                           document.IsQuoted(&document.Rows()[row], column) == record.Quoted[column];
+        if (!right && ++wrong <= 3) ADD_FAILURE() << layout.Name << ": row " << row << ", column " << column;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << layout.Name;
   }
-  ASSERT_GT(input.size(), std::size_t{1} << 20) << "large enough for two cores";
-  TTempDir dir;
-  WriteFile(dir.File("in.csv"), input);
-  TTableDocument document;
-  document.SetSplitChar(',');
-  document.SetFileName(dir.File("in.csv"));
+}
 
-  const TLoadResult result = document.LoadDocument();
+// In a file checked on two cores, the first malformed field is the one
+// named, wherever it lies; Auto then reads the file line by line.
+TEST(Loader, NamesTheFirstMalformedFieldOfALargeFile) {
+  const std::string record = "\"a\",b\n";
+  constexpr std::int64_t Records = 200000;
+  const auto size = static_cast<std::int64_t>(record.size());
+  const std::int64_t half = Records / 2 * size;
+  struct TLargeFault {
+    std::string Name;
+    std::vector<std::pair<std::int64_t, std::string>> Faults;  // inserted at byte offsets of the valid text
+    TQuoteFault::TKind Kind;
+    std::int64_t Offset;
+    std::int64_t Line;
+  };
+  const TLargeFault cases[] = {
+      {"text after a closing quote past the middle",
+       {{half + 7 * size, "\"x\"y,z\n"}},
+       TQuoteFault::TKind::TextAfterQuote,
+       half + 7 * size + 3,
+       Records / 2 + 8},
+      {"a quote left open at the end",
+       {{Records * size, "\"open\n"}},
+       TQuoteFault::TKind::Unclosed,
+       Records * size,
+       Records + 1},
+      {"one before the middle and one after",
+       {{9 * size, "\"x\"y\n"}, {half + 9 * size, "\"x\"y\n"}},
+       TQuoteFault::TKind::TextAfterQuote,
+       9 * size + 3,
+       10},
+  };
+  for (const TLargeFault& c : cases) {
+    std::string input;
+    for (std::int64_t r = 0; r < Records; ++r) input += record;
+    for (auto fault = c.Faults.rbegin(); fault != c.Faults.rend(); ++fault) {
+      input.insert(static_cast<std::size_t>(fault->first), fault->second);
+    }
+    for (const TQuoteMode quotes : {TQuoteMode::Auto, TQuoteMode::On}) {
+      TTempDir dir;
+      WriteFile(dir.File("in.csv"), input);
+      TTableDocument document;
+      document.SetSplitChar(',');
+      document.SetQuoteMode(quotes);
+      document.SetFileName(dir.File("in.csv"));
 
-  ASSERT_EQ(result.Status, TLoadStatus::Loaded);
-  ASSERT_EQ(document.RowCount(), Repeats * 3);
-  EXPECT_EQ(result.RowsLosingText, Repeats);
-  EXPECT_EQ(result.ColWidths, (std::vector<std::int64_t>{3, static_cast<std::int64_t>(lines.size()), 5}));
-  int wrong = 0;
-  for (std::int64_t row = 0; row < document.RowCount(); ++row) {
-    const TRecord& record = records[row % 3];
-    for (std::int64_t column = 0; column < 3; ++column) {
-      const bool right = document.Field(row, column) == record.Fields[column] &&
-                         document.IsQuoted(&document.Rows()[row], column) == record.Quoted[column];
-      if (!right && ++wrong <= 3) ADD_FAILURE() << "row " << row << ", column " << column;
+      const TLoadResult result = document.LoadDocument();
+
+      EXPECT_EQ(result.Status, quotes == TQuoteMode::Auto ? TLoadStatus::Loaded : TLoadStatus::Failed) << c.Name;
+      EXPECT_EQ(result.QuoteFault.Kind, c.Kind) << c.Name;
+      EXPECT_EQ(result.QuoteFault.Offset, c.Offset) << c.Name;
+      EXPECT_EQ(result.QuoteFault.Line, c.Line) << c.Name;
+      if (quotes == TQuoteMode::Auto) {
+        EXPECT_FALSE(document.QuotesRead()) << c.Name;
+      }
     }
   }
-  EXPECT_EQ(wrong, 0);
 }
 
 // Where quotes are not read, the load says which field is at fault; with

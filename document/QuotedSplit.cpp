@@ -1,0 +1,259 @@
+#include "document/QuotedSplit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "document/QuotedFields.h"
+#include "document/RecordScanner.h"
+#include "support/ParallelFor.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+
+// Below this many bytes the second core is not worth starting.
+constexpr std::int64_t SharedTextBytes = std::int64_t{1} << 20;
+
+// The records of one part of the text as the check finds them.
+struct TCountedPart {
+  std::int64_t Rows = 0;
+  std::int64_t FirstFields = 1;  // of the part's first row
+  bool SawQuoted = false;
+  TQuoteFault Fault;
+  bool Done = false;        // the scan reached the part's end
+  bool EndsRecord = false;  // and a record ended right there
+};
+
+// Checks and counts the records of [from, to), `offset` bytes into the text,
+// with `scanner`. Reports to `progress`, its bytes counted `scale` times
+// over, where given; otherwise only looks whether it is cancelled.
+TCountedPart CountRecords(TRecordScanner& scanner, const char* from, const char* to, std::int64_t offset,
+                          TProgress* reporting, TProgress* progress, std::int64_t scale) {
+  TCountedPart part;
+  TProgressTicker ticker(reporting, RowsPerReport);
+  std::int64_t records = 0;
+  const char* stop = scanner.Scan(from, to, offset, [&](const char* lf, bool blank, std::int64_t fields) {
+    if (!blank) {
+      if (part.Rows == 0) part.FirstFields = fields;
+      ++part.Rows;
+    }
+    if (reporting == nullptr) return ++records % RowsPerReport != 0 || !Cancelled(progress);
+    return ticker.Tick((offset + (lf + 1 - from)) * scale);
+  });
+  part.SawQuoted = scanner.SawQuoted;
+  part.Fault = scanner.Fault;
+  part.Done = stop == to;
+  part.EndsRecord = scanner.Where() == TRecordScanner::TWhere::RecordStart;
+  return part;
+}
+
+// The check of the whole text: counts its rows, sees whether a field is
+// quoted and finds the first malformed one, where two cores cut the text,
+// and says where.
+struct TCounted {
+  TCountedPart Whole;
+  char* SecondFrom = nullptr;  // where the second core takes over: a record's first byte, or the text's end
+  std::int64_t SecondFirstRow = 0;
+};
+
+// A record can only be known to end at an LF by reading from the text's
+// start, so the second core checks from the first LF past the middle on
+// as if a record ended there, while the first checks up to it; where the
+// first finds that no record ended there, it checks the rest itself.
+TCounted CountAll(char* first, char* end, char splitChar, bool startsText, TProgress* progress) {
+  const std::int64_t span = end - first;
+  TCounted counted;
+  counted.SecondFrom = end;
+  char* lf = nullptr;
+  if (span >= SharedTextBytes && std::thread::hardware_concurrency() > 1) {
+    lf = static_cast<char*>(std::memchr(first + span / 2, LF, static_cast<std::size_t>(end - first - span / 2)));
+  }
+  char* const middle = lf != nullptr && lf + 1 < end ? lf + 1 : end;
+  TRecordScanner firstScanner(splitChar, startsText);
+  if (middle == end) {
+    counted.Whole = CountRecords(firstScanner, first, end, 0, progress, progress, 1);
+    firstScanner.Finish();
+    counted.Whole.Fault = firstScanner.Fault;
+    return counted;
+  }
+
+  TCountedPart parts[2];
+  std::exception_ptr failure;
+  ParallelFor(2, [&](std::size_t k) {
+    try {
+      if (k == 0) {
+        parts[0] = CountRecords(firstScanner, first, middle, 0, progress, progress, 2);
+      } else {
+        // On the second core's own stack: a scanner changes with every
+        // field, and two side by side would share a cache line.
+        TRecordScanner secondScanner(splitChar, false);
+        parts[1] = CountRecords(secondScanner, middle, end, middle - first, nullptr, progress, 1);
+        secondScanner.Finish();
+        parts[1].Fault = secondScanner.Fault;
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+
+  TCountedPart& whole = counted.Whole;
+  whole = parts[0];
+  if (!whole.Done || whole.Fault.Found()) return counted;
+  if (!whole.EndsRecord) {
+    // A quoted field runs on past the LF: the second core's check stands
+    // for nothing, and the first checks on from there.
+    const TCountedPart rest = CountRecords(firstScanner, middle, end, middle - first, progress, progress, 1);
+    firstScanner.Finish();
+    whole.FirstFields = whole.Rows != 0 ? whole.FirstFields : rest.FirstFields;
+    whole.Rows += rest.Rows;
+    whole.SawQuoted = rest.SawQuoted;
+    whole.Fault = firstScanner.Fault;
+    whole.Done = rest.Done;
+    return counted;
+  }
+  const TCountedPart& second = parts[1];
+  whole.FirstFields = whole.Rows != 0 ? whole.FirstFields : second.FirstFields;
+  whole.Rows += second.Rows;
+  whole.SawQuoted = whole.SawQuoted || second.SawQuoted;
+  whole.Fault = second.Fault;
+  whole.Done = second.Done;
+  if (whole.Rows != parts[0].Rows) {
+    counted.SecondFrom = middle;
+    counted.SecondFirstRow = parts[0].Rows;
+  }
+  return counted;
+}
+
+// The records of [From, To) cut as rows from FirstRow on, by one core.
+struct TCutShare {
+  char* From = nullptr;
+  char* To = nullptr;
+  std::int64_t FirstRow = 0;
+  // Bits of the fields' quoted marks from word FirstWord of the whole set
+  // on; the first share writes the set itself, the second its own words,
+  // put in once both are done, since a word may hold fields of both.
+  std::size_t FirstWord = 0;
+  TLargeVector<std::uint64_t> OwnQuotedWords;
+  std::vector<std::int64_t> Widths;
+  std::int64_t RowsLosingText = 0;
+  bool Done = false;
+  std::exception_ptr Failure;
+};
+
+}  // namespace
+
+bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMode quotes, bool startsText,
+                        std::int64_t colCount, TSplitText& result, TProgress* progress, TColumnWidths widths) {
+  const std::int64_t span = terminator - first + 1;
+  char* const end = terminator + 1;
+
+  // First pass: find the records and count the rows, and check every quoted
+  // field before a byte is changed.
+  const TCounted counted = CountAll(first, end, splitChar, startsText, progress);
+  if (counted.Whole.Fault.Found()) {
+    result.QuoteFault = counted.Whole.Fault;
+    return false;
+  }
+  if (!counted.Whole.Done) return false;
+
+  const std::int64_t rowCount = counted.Whole.Rows;
+  if (startsText) colCount = splitChar == '\0' ? 1 : counted.Whole.FirstFields;
+  std::int64_t fieldCount = 0;
+  if (__builtin_mul_overflow(rowCount, colCount, &fieldCount)) throw std::bad_alloc();
+  result.FieldStore.resize(static_cast<std::size_t>(fieldCount));
+  result.Rows.resize(static_cast<std::size_t>(rowCount));
+  if (widths == TColumnWidths::Measured) result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
+  result.QuotedFields.assign(static_cast<std::size_t>((fieldCount + 63) / 64), 0);
+
+  // Second pass: cut each record as the scan reaches its end, on two cores
+  // where the check found where the second may start.
+  // Only a record with a NUL, or a CR other than the one before its LF, can
+  // lose text: a file without NULs has none of them looked at closely.
+  const bool hasNul = std::memchr(first, '\0', static_cast<std::size_t>(span)) != nullptr;
+  const char** const fieldBase = result.FieldStore.data();
+  std::vector<TCutShare> shares(counted.SecondFrom != end ? 2 : 1);
+  shares[0].From = first;
+  shares[0].To = counted.SecondFrom;
+  if (shares.size() == 2) {
+    const auto firstWord = static_cast<std::size_t>(counted.SecondFirstRow * colCount / 64);
+    shares[1].From = counted.SecondFrom;
+    shares[1].To = end;
+    shares[1].FirstRow = counted.SecondFirstRow;
+    shares[1].FirstWord = firstWord;
+    shares[1].OwnQuotedWords.assign(result.QuotedFields.size() - firstWord, 0);
+  }
+  for (TCutShare& share : shares) share.Widths = result.ColWidths;
+  // The first share reports, for all: its bytes count as many times over as
+  // there are shares.
+  const auto cut = [&](TCutShare& share, TProgress* reporting) {
+    TProgressTicker cutting(reporting, RowsPerReport);
+    const bool ownWords = &share != &shares[0];
+    std::uint64_t* const quoted = ownWords ? share.OwnQuotedWords.data() : result.QuotedFields.data();
+    const std::int64_t bitBase = static_cast<std::int64_t>(share.FirstWord) * 64;
+    TRecordScanner cutter(splitChar, startsText && share.From == first);
+    const char** fields = fieldBase + share.FirstRow * colCount;
+    TOneRow* row = result.Rows.data() + share.FirstRow;
+    char* recordStart = share.From;
+    bool firstRecord = startsText && share.From == first;
+    std::int64_t records = 0;
+    const char* reached = cutter.Scan(share.From, share.To, 0, [&](const char* recordEnd, bool blank, std::int64_t) {
+      char* lf = const_cast<char*>(recordEnd);
+      char* start =
+          firstRecord ? recordStart : std::find_if(recordStart, lf, [](char c) { return c != '\0' && c != CR; });
+      firstRecord = false;
+      recordStart = lf + 1;
+      if (!blank) {
+        if (CutQuotedRecord(start, lf, splitChar, colCount, fields, quoted, (fields - fieldBase) - bitBase,
+                            share.Widths, hasNul)) {
+          ++share.RowsLosingText;
+        }
+        row->Fields = fields;
+        ++row;
+        fields += colCount;
+      }
+      if (reporting == nullptr) return ++records % RowsPerReport != 0 || !Cancelled(progress);
+      return cutting.Tick(span + (recordStart - first) * static_cast<std::int64_t>(shares.size()));
+    });
+    share.Done = reached == share.To;
+  };
+  ParallelFor(shares.size(), [&](std::size_t k) {
+    try {
+      cut(shares[k], k == 0 ? progress : nullptr);
+    } catch (...) {
+      shares[k].Failure = std::current_exception();
+    }
+  });
+  for (const TCutShare& share : shares) {
+    if (share.Failure) {
+      result = TSplitText();
+      std::rethrow_exception(share.Failure);
+    }
+  }
+  if (!std::all_of(shares.begin(), shares.end(), [](const TCutShare& share) { return share.Done; })) {
+    result = TSplitText();
+    return false;
+  }
+  for (const TCutShare& share : shares) {
+    result.RowsLosingText += share.RowsLosingText;
+    for (std::size_t column = 0; column < result.ColWidths.size(); ++column) {
+      result.ColWidths[column] = std::max(result.ColWidths[column], share.Widths[column]);
+    }
+    for (std::size_t word = 0; word < share.OwnQuotedWords.size(); ++word) {
+      result.QuotedFields[share.FirstWord + word] |= share.OwnQuotedWords[word];
+    }
+  }
+  result.ColCount = colCount;
+  result.QuotesRead = quotes == TQuoteMode::On || counted.Whole.SawQuoted;
+  if (!result.QuotesRead) result.QuotedFields = {};
+  return true;
+}
+
+}  // namespace lorvane
