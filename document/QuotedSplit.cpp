@@ -32,8 +32,9 @@ struct TCountedPart {
 };
 
 // Checks and counts the records of [from, to), `offset` bytes into the text,
-// with `scanner`. Reports to `progress`, its bytes counted `scale` times
-// over, where given; otherwise only looks whether it is cancelled.
+// with `scanner`. Reports to `reporting`, where given, the bytes counted
+// `scale` times over; without it, only looks whether `progress` is
+// cancelled.
 TCountedPart CountRecords(TRecordScanner& scanner, const char* from, const char* to, std::int64_t offset,
                           TProgress* reporting, TProgress* progress, std::int64_t scale) {
   TCountedPart part;
@@ -54,9 +55,9 @@ TCountedPart CountRecords(TRecordScanner& scanner, const char* from, const char*
   return part;
 }
 
-// The check of the whole text: counts its rows, sees whether a field is
-// quoted and finds the first malformed one, where two cores cut the text,
-// and says where.
+// What the check of the whole text found: its rows, whether a field is
+// quoted, the first malformed field, and where a second core may take over
+// the cut.
 struct TCounted {
   TCountedPart Whole;
   char* SecondFrom = nullptr;  // where the second core takes over: a record's first byte, or the text's end
