@@ -783,6 +783,26 @@ class GuiTest : public QObject {
     QCOMPARE(SaveAs("saved.txt"), cli.Out);
   }
 
+  // A quoted file large enough to be read on two cores shows every record
+  // as one row and saves as lorvane-sort writes it.
+  void aLargeQuotedFileSortsAndSavesAsTheCommandLine() {
+    constexpr int Records = 60000;
+    std::string text;
+    for (int record = 0; record < Records; ++record) {
+      text += "\"r" + std::to_string(record * 7919 % Records) + ";x\";\"note\n" + std::to_string(record) + "\"\n";
+    }
+    QVERIFY(text.size() > std::size_t{1} << 20);
+    WriteFile(File("large.txt"), text);
+    Open(File("large.txt"));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), Records);
+    QCOMPARE(Cell(*FWindow, 1, 1), QString("note↵1"));
+
+    Sort([](TFormSetSortKey* dialog) { ChooseKey(dialog, 0, "1"); });
+    const TRun cli = RunCli(*FDir, {"-o", "-", "-k", "1", "large.txt"});
+    QCOMPARE(cli.Exit, 0);
+    QCOMPARE(SaveAs("saved.txt"), cli.Out);
+  }
+
   // Every sort command starts each row as 文本; the header row stays as set
   // until the next load, and names the columns meanwhile.
   void kindsResetAndTheHeaderRowBelongsToTheFile() {
