@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -23,7 +24,7 @@ constexpr std::int64_t SharedTextBytes = std::int64_t{1} << 20;
 
 // The records of one part of the text as the check finds them.
 struct TCountedPart {
-  std::int64_t Rows = 0;
+  std::vector<char*> Ends;       // the LF of each record that is a row, in order
   std::int64_t FirstFields = 1;  // of the part's first row
   bool SawQuoted = false;
   TQuoteFault Fault;
@@ -35,15 +36,15 @@ struct TCountedPart {
 // with `scanner`. Reports to `reporting`, where given, the bytes counted
 // `scale` times over; without it, only looks whether `progress` is
 // cancelled.
-TCountedPart CountRecords(TRecordScanner& scanner, const char* from, const char* to, std::int64_t offset,
+TCountedPart CountRecords(TRecordScanner& scanner, char* from, const char* to, std::int64_t offset,
                           TProgress* reporting, TProgress* progress, std::int64_t scale) {
   TCountedPart part;
   TProgressTicker ticker(reporting, RowsPerReport);
   std::int64_t records = 0;
   const char* stop = scanner.Scan(from, to, offset, [&](const char* lf, bool blank, std::int64_t fields) {
     if (!blank) {
-      if (part.Rows == 0) part.FirstFields = fields;
-      ++part.Rows;
+      if (part.Ends.empty()) part.FirstFields = fields;
+      part.Ends.push_back(from + (lf - from));
     }
     if (reporting == nullptr) return ++records % RowsPerReport != 0 || !Cancelled(progress);
     return ticker.Tick((offset + (lf + 1 - from)) * scale);
@@ -56,12 +57,12 @@ TCountedPart CountRecords(TRecordScanner& scanner, const char* from, const char*
 }
 
 // What the check of the whole text found: its rows, whether a field is
-// quoted, the first malformed field, and where a second core may take over
-// the cut.
+// quoted and the first malformed field. Where a second core may take over
+// the cut, the rows from SecondFrom on are its own.
 struct TCounted {
   TCountedPart Whole;
-  char* SecondFrom = nullptr;  // where the second core takes over: a record's first byte, or the text's end
-  std::int64_t SecondFirstRow = 0;
+  char* SecondFrom = nullptr;  // a record's first byte, or the text's end
+  std::vector<char*> SecondEnds;
 };
 
 // A record can only be known to end at an LF by reading from the text's
@@ -106,37 +107,35 @@ TCounted CountAll(char* first, char* end, char splitChar, bool startsText, TProg
   if (failure) std::rethrow_exception(failure);
 
   TCountedPart& whole = counted.Whole;
-  whole = parts[0];
+  whole = std::move(parts[0]);
   if (!whole.Done || whole.Fault.Found()) return counted;
   if (!whole.EndsRecord) {
     // A quoted field runs on past the LF: the second core's check stands
     // for nothing, and the first checks on from there.
     const TCountedPart rest = CountRecords(firstScanner, middle, end, middle - first, progress, progress, 1);
     firstScanner.Finish();
-    whole.FirstFields = whole.Rows != 0 ? whole.FirstFields : rest.FirstFields;
-    whole.Rows += rest.Rows;
+    whole.FirstFields = !whole.Ends.empty() ? whole.FirstFields : rest.FirstFields;
+    whole.Ends.insert(whole.Ends.end(), rest.Ends.begin(), rest.Ends.end());
     whole.SawQuoted = rest.SawQuoted;
     whole.Fault = firstScanner.Fault;
     whole.Done = rest.Done;
     return counted;
   }
-  const TCountedPart& second = parts[1];
-  whole.FirstFields = whole.Rows != 0 ? whole.FirstFields : second.FirstFields;
-  whole.Rows += second.Rows;
+  TCountedPart& second = parts[1];
+  whole.FirstFields = !whole.Ends.empty() ? whole.FirstFields : second.FirstFields;
   whole.SawQuoted = whole.SawQuoted || second.SawQuoted;
   whole.Fault = second.Fault;
   whole.Done = second.Done;
-  if (whole.Rows != parts[0].Rows) {
-    counted.SecondFrom = middle;
-    counted.SecondFirstRow = parts[0].Rows;
-  }
+  counted.SecondFrom = middle;
+  counted.SecondEnds = std::move(second.Ends);
   return counted;
 }
 
-// The records of [From, To) cut as rows from FirstRow on, by one core.
+// The records that end at Ends, after From, cut as rows from FirstRow on,
+// by one core.
 struct TCutShare {
   char* From = nullptr;
-  char* To = nullptr;
+  std::span<char* const> Ends;
   std::int64_t FirstRow = 0;
   // Bits of the fields' quoted marks from word FirstWord of the whole set
   // on; the first share writes the set itself, the second its own words,
@@ -165,7 +164,8 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
   }
   if (!counted.Whole.Done) return false;
 
-  const std::int64_t rowCount = counted.Whole.Rows;
+  const auto firstRows = static_cast<std::int64_t>(counted.Whole.Ends.size());
+  const std::int64_t rowCount = firstRows + static_cast<std::int64_t>(counted.SecondEnds.size());
   if (startsText) colCount = splitChar == '\0' ? 1 : counted.Whole.FirstFields;
   std::int64_t fieldCount = 0;
   if (__builtin_mul_overflow(rowCount, colCount, &fieldCount)) throw std::bad_alloc();
@@ -174,20 +174,20 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
   if (widths == TColumnWidths::Measured) result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
   result.QuotedFields.assign(static_cast<std::size_t>((fieldCount + 63) / 64), 0);
 
-  // Second pass: cut each record as the scan reaches its end, on two cores
-  // where the check found where the second may start.
+  // Second pass: cut each record the check found, on two cores where the
+  // second has records of its own.
   // Only a record with a NUL, or a CR other than the one before its LF, can
   // lose text: a file without NULs has none of them looked at closely.
   const bool hasNul = std::memchr(first, '\0', static_cast<std::size_t>(span)) != nullptr;
   const char** const fieldBase = result.FieldStore.data();
-  std::vector<TCutShare> shares(counted.SecondFrom != end ? 2 : 1);
+  std::vector<TCutShare> shares(counted.SecondEnds.empty() ? 1 : 2);
   shares[0].From = first;
-  shares[0].To = counted.SecondFrom;
+  shares[0].Ends = counted.Whole.Ends;
   if (shares.size() == 2) {
-    const auto firstWord = static_cast<std::size_t>(counted.SecondFirstRow * colCount / 64);
+    const auto firstWord = static_cast<std::size_t>(firstRows * colCount / 64);
     shares[1].From = counted.SecondFrom;
-    shares[1].To = end;
-    shares[1].FirstRow = counted.SecondFirstRow;
+    shares[1].Ends = counted.SecondEnds;
+    shares[1].FirstRow = firstRows;
     shares[1].FirstWord = firstWord;
     shares[1].OwnQuotedWords.assign(result.QuotedFields.size() - firstWord, 0);
   }
@@ -199,31 +199,32 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
     const bool ownWords = &share != &shares[0];
     std::uint64_t* const quoted = ownWords ? share.OwnQuotedWords.data() : result.QuotedFields.data();
     const std::int64_t bitBase = static_cast<std::int64_t>(share.FirstWord) * 64;
-    TRecordScanner cutter(splitChar, startsText && share.From == first);
     const char** fields = fieldBase + share.FirstRow * colCount;
     TOneRow* row = result.Rows.data() + share.FirstRow;
     char* recordStart = share.From;
+    // The text's first record starts at its first byte; any other at its
+    // first byte that is neither NUL nor CR, after the blank records (NUL
+    // and CR bytes up to an LF) since the last row.
     bool firstRecord = startsText && share.From == first;
     std::int64_t records = 0;
-    const char* reached = cutter.Scan(share.From, share.To, 0, [&](const char* recordEnd, bool blank, std::int64_t) {
-      char* lf = const_cast<char*>(recordEnd);
-      char* start =
-          firstRecord ? recordStart : std::find_if(recordStart, lf, [](char c) { return c != '\0' && c != CR; });
+    for (char* const lf : share.Ends) {
+      char* start = firstRecord ? recordStart
+                                : std::find_if(recordStart, lf, [](char c) { return c != '\0' && c != CR && c != LF; });
       firstRecord = false;
       recordStart = lf + 1;
-      if (!blank) {
-        if (CutQuotedRecord(start, lf, splitChar, colCount, fields, quoted, (fields - fieldBase) - bitBase,
-                            share.Widths, hasNul)) {
-          ++share.RowsLosingText;
-        }
-        row->Fields = fields;
-        ++row;
-        fields += colCount;
+      if (CutQuotedRecord(start, lf, splitChar, colCount, fields, quoted, (fields - fieldBase) - bitBase, share.Widths,
+                          hasNul)) {
+        ++share.RowsLosingText;
       }
-      if (reporting == nullptr) return ++records % RowsPerReport != 0 || !Cancelled(progress);
-      return cutting.Tick(span + (recordStart - first) * static_cast<std::int64_t>(shares.size()));
-    });
-    share.Done = reached == share.To;
+      row->Fields = fields;
+      ++row;
+      fields += colCount;
+      const bool goOn = reporting == nullptr
+                            ? ++records % RowsPerReport != 0 || !Cancelled(progress)
+                            : cutting.Tick(span + (recordStart - first) * static_cast<std::int64_t>(shares.size()));
+      if (!goOn) return;
+    }
+    share.Done = true;
   };
   ParallelFor(shares.size(), [&](std::size_t k) {
     try {
