@@ -24,7 +24,7 @@ constexpr std::int64_t SharedTextBytes = std::int64_t{1} << 20;
 
 // The records of one part of the text as the check finds them.
 struct TCountedPart {
-  std::vector<char*> Ends;       // the LF of each record that is a row, in order
+  TLargeVector<char*> Ends;      // the LF of each record that is a row, in order
   std::int64_t FirstFields = 1;  // of the part's first row
   bool SawQuoted = false;
   TQuoteFault Fault;
@@ -32,10 +32,10 @@ struct TCountedPart {
   bool EndsRecord = false;  // and a record ended right there
 };
 
-// Checks and counts the records of [from, to), `offset` bytes into the text,
-// with `scanner`. Reports to `reporting`, where given, the bytes counted
-// `scale` times over; without it, only looks whether `progress` is
-// cancelled.
+// Checks the records of [from, to), `offset` bytes into the text, with
+// `scanner`, and keeps where each row's record ends. Reports to
+// `reporting`, where given, the bytes counted `scale` times over; without
+// it, only looks whether `progress` is cancelled.
 TCountedPart CountRecords(TRecordScanner& scanner, char* from, const char* to, std::int64_t offset,
                           TProgress* reporting, TProgress* progress, std::int64_t scale) {
   TCountedPart part;
@@ -62,7 +62,7 @@ TCountedPart CountRecords(TRecordScanner& scanner, char* from, const char* to, s
 struct TCounted {
   TCountedPart Whole;
   char* SecondFrom = nullptr;  // a record's first byte, or the text's end
-  std::vector<char*> SecondEnds;
+  TLargeVector<char*> SecondEnds;
 };
 
 // A record can only be known to end at an LF by reading from the text's
