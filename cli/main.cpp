@@ -344,13 +344,12 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
     if (const auto key = lorvane::KeyBeyondColumns(options.Keys, document.ColCount())) {
       return KeyBeyondColumnsError(*key, document.ColCount());
     }
-    const std::vector<lorvane::TSortKey>& keys = options.Keys;
     const lorvane::TCollator collator = CollatorFor(options, document.Encoding().TextCodePage);
     // The window's one pass per key, on request, to hold the two sorts to the same bytes.
     if (std::getenv(SortPassesVariable) != nullptr) {
-      lorvane::SortRowOrder(document, keys, collator, progress);
+      lorvane::SortRowOrder(document, options.Keys, collator, progress);
     } else {
-      lorvane::SortRowOrderAtOnce(document, keys, collator, progress);
+      lorvane::SortRowOrderAtOnce(document, options.Keys, collator, progress);
     }
   }
 

@@ -22,6 +22,26 @@ constexpr char LF = '\n';
 // Below this many bytes the second core is not worth starting.
 constexpr std::int64_t SharedTextBytes = std::int64_t{1} << 20;
 
+// Paces one core's share of the work: the share that reports advances the
+// progress, the other only looks every so often whether it was cancelled.
+class TSharePace {
+ public:
+  TSharePace(TProgress* progress, bool reports)
+      : FProgress(progress), FReports(reports), FTicker(reports ? progress : nullptr, RowsPerReport) {}
+
+  // One record is done, and `done` units of the phase with it. Returns false once cancelled.
+  bool Tick(std::int64_t done) {
+    if (FReports) return FTicker.Tick(done);
+    return ++FRecords % RowsPerReport != 0 || !Cancelled(FProgress);
+  }
+
+ private:
+  TProgress* FProgress;
+  bool FReports;
+  TProgressTicker FTicker;
+  std::int64_t FRecords = 0;
+};
+
 // The records of one part of the text as the check finds them.
 struct TCountedPart {
   TLargeVector<char*> Ends;      // the LF of each record that is a row, in order
@@ -33,21 +53,18 @@ struct TCountedPart {
 };
 
 // Checks the records of [from, to), `offset` bytes into the text, with
-// `scanner`, and keeps where each row's record ends. Reports to
-// `reporting`, where given, the bytes counted `scale` times over; without
-// it, only looks whether `progress` is cancelled.
-TCountedPart CountRecords(TRecordScanner& scanner, char* from, const char* to, std::int64_t offset,
-                          TProgress* reporting, TProgress* progress, std::int64_t scale) {
+// `scanner`, and keeps where each row's record ends. Where it `reports`,
+// its bytes count `scale` times over.
+TCountedPart CountRecords(TRecordScanner& scanner, char* from, const char* to, std::int64_t offset, TProgress* progress,
+                          bool reports, std::int64_t scale) {
   TCountedPart part;
-  TProgressTicker ticker(reporting, RowsPerReport);
-  std::int64_t records = 0;
+  TSharePace pace(progress, reports);
   const char* stop = scanner.Scan(from, to, offset, [&](const char* lf, bool blank, std::int64_t fields) {
     if (!blank) {
       if (part.Ends.empty()) part.FirstFields = fields;
       part.Ends.push_back(from + (lf - from));
     }
-    if (reporting == nullptr) return ++records % RowsPerReport != 0 || !Cancelled(progress);
-    return ticker.Tick((offset + (lf + 1 - from)) * scale);
+    return pace.Tick((offset + (lf + 1 - from)) * scale);
   });
   part.SawQuoted = scanner.SawQuoted;
   part.Fault = scanner.Fault;
@@ -80,7 +97,7 @@ TCounted CountAll(char* first, char* end, char splitChar, bool startsText, TProg
   char* const middle = lf != nullptr && lf + 1 < end ? lf + 1 : end;
   TRecordScanner firstScanner(splitChar, startsText);
   if (middle == end) {
-    counted.Whole = CountRecords(firstScanner, first, end, 0, progress, progress, 1);
+    counted.Whole = CountRecords(firstScanner, first, end, 0, progress, true, 1);
     firstScanner.Finish();
     counted.Whole.Fault = firstScanner.Fault;
     return counted;
@@ -91,12 +108,12 @@ TCounted CountAll(char* first, char* end, char splitChar, bool startsText, TProg
   ParallelFor(2, [&](std::size_t k) {
     try {
       if (k == 0) {
-        parts[0] = CountRecords(firstScanner, first, middle, 0, progress, progress, 2);
+        parts[0] = CountRecords(firstScanner, first, middle, 0, progress, true, 2);
       } else {
         // On the second core's own stack: a scanner changes with every
         // field, and two side by side would share a cache line.
         TRecordScanner secondScanner(splitChar, false);
-        parts[1] = CountRecords(secondScanner, middle, end, middle - first, nullptr, progress, 1);
+        parts[1] = CountRecords(secondScanner, middle, end, middle - first, progress, false, 1);
         secondScanner.Finish();
         parts[1].Fault = secondScanner.Fault;
       }
@@ -112,7 +129,7 @@ TCounted CountAll(char* first, char* end, char splitChar, bool startsText, TProg
   if (!whole.EndsRecord) {
     // A quoted field runs on past the LF: the second core's check stands
     // for nothing, and the first checks on from there.
-    const TCountedPart rest = CountRecords(firstScanner, middle, end, middle - first, progress, progress, 1);
+    const TCountedPart rest = CountRecords(firstScanner, middle, end, middle - first, progress, true, 1);
     firstScanner.Finish();
     whole.FirstFields = !whole.Ends.empty() ? whole.FirstFields : rest.FirstFields;
     whole.Ends.insert(whole.Ends.end(), rest.Ends.begin(), rest.Ends.end());
@@ -194,8 +211,8 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
   for (TCutShare& share : shares) share.Widths = result.ColWidths;
   // The first share reports, for all: its bytes count as many times over as
   // there are shares.
-  const auto cut = [&](TCutShare& share, TProgress* reporting) {
-    TProgressTicker cutting(reporting, RowsPerReport);
+  const auto cut = [&](TCutShare& share, bool reports) {
+    TSharePace pace(progress, reports);
     const bool ownWords = &share != &shares[0];
     std::uint64_t* const quoted = ownWords ? share.OwnQuotedWords.data() : result.QuotedFields.data();
     const std::int64_t bitBase = static_cast<std::int64_t>(share.FirstWord) * 64;
@@ -206,7 +223,6 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
     // first byte that is neither NUL nor CR, after the blank records (NUL
     // and CR bytes up to an LF) since the last row.
     bool firstRecord = startsText && share.From == first;
-    std::int64_t records = 0;
     for (char* const lf : share.Ends) {
       char* start = firstRecord ? recordStart
                                 : std::find_if(recordStart, lf, [](char c) { return c != '\0' && c != CR && c != LF; });
@@ -219,16 +235,13 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
       row->Fields = fields;
       ++row;
       fields += colCount;
-      const bool goOn = reporting == nullptr
-                            ? ++records % RowsPerReport != 0 || !Cancelled(progress)
-                            : cutting.Tick(span + (recordStart - first) * static_cast<std::int64_t>(shares.size()));
-      if (!goOn) return;
+      if (!pace.Tick(span + (recordStart - first) * static_cast<std::int64_t>(shares.size()))) return;
     }
     share.Done = true;
   };
   ParallelFor(shares.size(), [&](std::size_t k) {
     try {
-      cut(shares[k], k == 0 ? progress : nullptr);
+      cut(shares[k], k == 0);
     } catch (...) {
       shares[k].Failure = std::current_exception();
     }

@@ -112,29 +112,33 @@ TIoStatus TLineChunks::CheckQuotes() {
 
 TIoStatus TLineChunks::DecideLineBreak() {
   // The line break is decided by the bytes up to the first LF (outside
-  // quotes), NUL or CR: read that far and let the loader's own rule look
-  // at them.
-  std::string prefix;
+  // quotes), NUL or CR: read that far, from the file's start already read,
+  // and let the loader's own rule look at them.
+  std::string prefix = FFileStart;
+  std::size_t looked = 0;  // where the bytes not yet looked at begin
+  bool atEnd = prefix.size() < EncodingSampleBytes;
   for (;;) {
-    const std::size_t start = prefix.size();
-    prefix.resize(start + PrefixBlock);
-    std::size_t got = 0;
-    if (TIoStatus status = ReadAt(FFd.Get(), static_cast<std::int64_t>(start), prefix.data() + start, PrefixBlock, got);
-        !status.Ok()) {
-      return status;
-    }
-    prefix.resize(start + got);
     if (FReadQuotes) {
       const std::optional<std::string> lineBreak =
           QuotedLineBreak(prefix.data(), prefix.data() + prefix.size(), FSplitChar);
-      if (lineBreak || got < PrefixBlock) {
+      if (lineBreak || atEnd) {
         FLineBreak = lineBreak.value_or("\r\n");
         return TIoStatus::Success();
       }
-      continue;
+    } else if (atEnd || std::string_view(prefix).substr(looked).find_first_of(std::string_view("\n\r\0", 3)) !=
+                            std::string_view::npos) {
+      break;
     }
-    const auto block = std::string_view(prefix).substr(start);
-    if (got < PrefixBlock || block.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos) break;
+    looked = prefix.size();
+    prefix.resize(looked + PrefixBlock);
+    std::size_t got = 0;
+    if (TIoStatus status =
+            ReadAt(FFd.Get(), static_cast<std::int64_t>(looked), prefix.data() + looked, PrefixBlock, got);
+        !status.Ok()) {
+      return status;
+    }
+    prefix.resize(looked + got);
+    atEnd = got < PrefixBlock;
   }
   FLineBreak = DetectLineBreak(prefix.c_str());
   return TIoStatus::Success();

@@ -77,7 +77,8 @@ class TLineChunks {
   // fault, if any.
   TIoStatus CheckQuotes();
   // Keeps the file's first bytes, from which loading decides what its
-  // bytes alone leave open (see DecideEncoding).
+  // bytes alone leave open (see DecideEncoding), and where the line break
+  // is looked for first.
   TIoStatus ReadFileStart();
   TIoStatus DecideLineBreak();
 
