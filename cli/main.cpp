@@ -386,7 +386,7 @@ int main(int argc, char** argv) {
   lorvane::InstallSignalCleanup();
   const lorvane::TParsedCommandLine parsed = lorvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.Ok) return UsageError(parsed.Error);
-  if (parsed.Options.ShowHelp) return PrintToStandardOutput(lorvane::UsageText);
+  if (parsed.Options.ShowHelp) return PrintToStandardOutput(lorvane::UsageText());
   if (parsed.Options.ShowVersion) return PrintToStandardOutput(std::string(ProgramName) + " " + LORVANE_VERSION + "\n");
   if (const std::string& encoding = parsed.Options.Encoding;
       !encoding.empty() && encoding != "auto" && !lorvane::IsKnownEncoding(encoding)) {
