@@ -85,33 +85,84 @@ TOrderedTexts OrderGroup(const TKeyedTexts& group, std::span<const std::string_v
   return ordered;
 }
 
+// After this many texts in a row from one group, the merge looks for the
+// end of that group's stretch by doubling steps instead of text by text.
+constexpr std::size_t GallopAfter = 8;
+
+// The first place from `from` on in `ids`, which are in order, whose text is
+// not `before`, for a predicate that holds for a first stretch of them:
+// steps of 1, 2, 4... past the stretch, then halving back to its end, so a
+// long stretch costs comparisons by its logarithm.
+template <class TBefore>
+std::size_t EndOfStretch(const std::vector<std::uint32_t>& ids, std::size_t from, const TBefore& before) {
+  std::size_t step = 1;
+  std::size_t known = from;  // every place before it holds
+  while (from + step - 1 < ids.size() && before(ids[from + step - 1])) {
+    known = from + step;
+    step *= 2;
+  }
+  const auto last = ids.begin() + static_cast<std::ptrdiff_t>(std::min(from + step - 1, ids.size()));
+  return static_cast<std::size_t>(std::partition_point(ids.begin() + static_cast<std::ptrdiff_t>(known), last, before) -
+                                  ids.begin());
+}
+
 // Ranks the texts of two groups, each in order, merging them by the
 // collator; a text shares the rank of the one before it where they are equal.
+// A group whose texts come in long stretches between the other's (a few
+// ASCII texts that the collation puts after all the Han ones) is merged
+// with few comparisons.
 TTextRanks MergeRanks(const TOrderedTexts& first, const TOrderedTexts& second, std::size_t textCount,
                       std::span<const std::string_view> texts, const TCollator& collator) {
   TTextRanks ranks;
   ranks.OfText.resize(textCount);
-  std::size_t a = 0;
-  std::size_t b = 0;
   const TOrderedTexts* previousGroup = nullptr;
   std::uint32_t previous = 0;
-  while (a < first.Ids.size() || b < second.Ids.size()) {
-    const bool takeFirst = b == second.Ids.size() ||
-                           (a < first.Ids.size() && collator.Compare(texts[first.Ids[a]], texts[second.Ids[b]]) <= 0);
-    const TOrderedTexts& group = takeFirst ? first : second;
-    std::size_t& place = takeFirst ? a : b;
-    const std::uint32_t id = group.Ids[place];
-    if (previousGroup != nullptr) {
-      // Within a group the order already says; across them, the collator.
-      const bool same =
-          previousGroup == &group ? group.SameAsBefore[place] : collator.Compare(texts[previous], texts[id]) == 0;
-      if (!same) ++ranks.Largest;
+  // Ranks the texts of `group` from `place` up to `end`, and moves `place` there.
+  const auto take = [&](const TOrderedTexts& group, std::size_t& place, std::size_t end) {
+    for (; place < end; ++place) {
+      const std::uint32_t id = group.Ids[place];
+      if (previousGroup != nullptr) {
+        // Within a group the order already says; across them, the collator.
+        const bool same =
+            previousGroup == &group ? group.SameAsBefore[place] : collator.Compare(texts[previous], texts[id]) == 0;
+        if (!same) ++ranks.Largest;
+      }
+      ranks.OfText[id] = ranks.Largest;
+      previousGroup = &group;
+      previous = id;
     }
-    ranks.OfText[id] = ranks.Largest;
-    previousGroup = &group;
-    previous = id;
-    ++place;
+  };
+  // A tie goes to the first group, as a stable merge of the two would.
+  const auto firstComesFirst = [&](std::uint32_t a, std::uint32_t b) {
+    return collator.Compare(texts[a], texts[b]) <= 0;
+  };
+  std::size_t a = 0;
+  std::size_t b = 0;
+  std::size_t streak = 0;
+  bool streakOfFirst = false;
+  while (a < first.Ids.size() && b < second.Ids.size()) {
+    if (streak >= GallopAfter) {
+      if (streakOfFirst) {
+        const std::uint32_t head = second.Ids[b];
+        take(first, a, EndOfStretch(first.Ids, a, [&](std::uint32_t id) { return firstComesFirst(id, head); }));
+      } else {
+        const std::uint32_t head = first.Ids[a];
+        take(second, b, EndOfStretch(second.Ids, b, [&](std::uint32_t id) { return !firstComesFirst(head, id); }));
+      }
+      streak = 0;
+      continue;
+    }
+    const bool takeFirst = firstComesFirst(first.Ids[a], second.Ids[b]);
+    streak = takeFirst == streakOfFirst ? streak + 1 : 1;
+    streakOfFirst = takeFirst;
+    if (takeFirst) {
+      take(first, a, a + 1);
+    } else {
+      take(second, b, b + 1);
+    }
   }
+  take(first, a, first.Ids.size());
+  take(second, b, second.Ids.size());
   return ranks;
 }
 
