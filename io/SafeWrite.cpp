@@ -67,8 +67,12 @@ TIoStatus TSafeFileWriter::Open() {
   const bool replacing = ::stat(FResolvedPath.c_str(), &info) == 0;
   if (replacing) {
     if (S_ISDIR(info.st_mode)) return TIoStatus::FromErrno(EISDIR);
-    if (!S_ISREG(info.st_mode)) return TIoStatus::Failure("not a regular file");
-    if ((info.st_mode & AnyWriteBits) == 0) return TIoStatus::Failure("the file is read-only");
+    if (!S_ISREG(info.st_mode)) {
+      return TIoStatus::Failure("not a regular file", FailureOf(TFailureKind::NotRegularFile));
+    }
+    if ((info.st_mode & AnyWriteBits) == 0) {
+      return TIoStatus::Failure("the file is read-only", FailureOf(TFailureKind::ReadOnlyFile));
+    }
     if (::faccessat(AT_FDCWD, FResolvedPath.c_str(), W_OK, AT_EACCESS) != 0) return TIoStatus::FromErrno(errno);
     mode = info.st_mode & 07777;
   } else if (errno != ENOENT) {
