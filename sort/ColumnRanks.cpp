@@ -30,11 +30,29 @@ std::size_t EstimateDistinct(std::size_t rows, std::size_t repeats) {
   return std::min(rows, EstimateMargin * SampleRows * SampleRows / (2 * repeats));
 }
 
-// A column's distinct texts by id, and the id of each row's text.
+// A column's texts by id, and the id of each row's text. The texts are
+// distinct, except in a column found to hold nothing but distinct values,
+// where each row is its own text (see EveryRowItsOwnText).
 struct TColumnTexts {
   TLargeVector<std::uint32_t> TextOfRow;
   std::vector<std::string_view> Texts;
 };
+
+// A column whose first rows repeat no value at all is taken to be a column of
+// codes, ids or names that are all distinct: looking each row up in a table
+// of the texts seen would find nothing, at the cost of a cache miss a row and
+// of the table's memory. Each row's text is then its own, and the few equal
+// texts there may be get equal ranks all the same, from their equal keys.
+TColumnTexts EveryRowItsOwnText(const TRowTable& rows, std::int64_t column) {
+  TColumnTexts collected;
+  collected.TextOfRow.resize(rows.size());
+  collected.Texts.resize(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    collected.TextOfRow[r] = static_cast<std::uint32_t>(r);
+    collected.Texts[r] = rows[r].Fields[column];
+  }
+  return collected;
+}
 
 // Reports the first half of the Ranking phase; nothing once cancelled.
 std::optional<TColumnTexts> CollectTexts(const TRowTable& rows, std::int64_t column, TProgress* progress) {
@@ -52,7 +70,13 @@ std::optional<TColumnTexts> CollectTexts(const TRowTable& rows, std::int64_t col
   for (std::size_t r = 0; r < rows.size(); ++r) {
     collected.TextOfRow[r] = distinct.IdOf(rows[r].Fields[column]);
     if (r + 1 == SampleRows && rows.size() > 4 * SampleRows) {
-      distinct.Expect(EstimateDistinct(rows.size(), SampleRows - distinct.Count()));
+      const std::size_t repeats = SampleRows - distinct.Count();
+      if (repeats == 0) {
+        collected = EveryRowItsOwnText(rows, column);
+        return Advance(progress, static_cast<std::int64_t>(rows.size())) ? std::make_optional(std::move(collected))
+                                                                         : std::nullopt;
+      }
+      distinct.Expect(EstimateDistinct(rows.size(), repeats));
     }
     if (!ticker.Tick(static_cast<std::int64_t>(r))) return std::nullopt;
   }

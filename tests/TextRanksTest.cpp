@@ -14,6 +14,7 @@
 #include "collation/AsciiPrimaries.h"
 #include "collation/Collator.h"
 #include "encoding/CodePage.h"
+#include "sort/ColumnRanks.h"
 #include "sort/TextRanks.h"
 
 namespace lorvane {
@@ -131,6 +132,33 @@ TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
     EXPECT_EQ(ranks->OfText, expected) << c.Locale << " " << c.CodePage;
     EXPECT_EQ(ranks->Largest, *std::max_element(expected.begin(), expected.end())) << c.Locale;
     EXPECT_LT(ranks->Largest + 1, texts.size()) << c.Locale << ": the table ties some texts";
+  }
+}
+
+// A column whose first rows are all distinct is ranked without a table of
+// its distinct texts; equal texts past those rows, or equal to the collator
+// only, still share their rank.
+TEST(RankColumn, EqualTextsShareARankWhetherTheColumnLooksDistinctOrNot) {
+  const std::vector<std::string> distinct = MixedTexts({"\xC3\xA9", "\xE4\xB8\xAD"}, 3 * ManyTexts);
+  const struct {
+    const char* Name;
+    std::size_t Repeated;  // the row from which on rows repeat earlier texts
+  } cases[] = {{"repeats from the first rows on", 10}, {"repeats only past the first rows", 2 * ManyTexts}};
+  for (const auto& c : cases) {
+    std::vector<std::string> owned(distinct.begin(), distinct.begin() + static_cast<std::ptrdiff_t>(c.Repeated));
+    for (std::size_t r = c.Repeated; r < distinct.size(); ++r)
+      owned.push_back(r % 3 == 0 ? owned[r % c.Repeated] : distinct[r]);
+    std::vector<const char*> fields;
+    for (const std::string& text : owned) fields.push_back(text.c_str());
+    TRowTable rows(owned.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) rows[r].Fields = &fields[r];
+    const TCollator collator("zh_CN", TCodePage("UTF-8"));
+
+    const TColumnRanks ranks = RankColumn(rows, 0, collator);
+
+    const std::vector<std::uint32_t> expected = RanksByComparing({owned.begin(), owned.end()}, collator);
+    EXPECT_TRUE(std::equal(ranks.Ranks.begin(), ranks.Ranks.end(), expected.begin(), expected.end())) << c.Name;
+    EXPECT_EQ(ranks.Largest, *std::max_element(expected.begin(), expected.end())) << c.Name;
   }
 }
 
