@@ -111,6 +111,7 @@ TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
     const char* Locale;
     const char* CodePage;
     std::vector<std::string> NotAscii;
+    std::size_t MaxKeyedBytes = TCollationLimits{}.MaxKeyedBytes;  // longer texts are compared, not keyed
   } cases[] = {
       {"en_US", "UTF-8", {"\xC3\xA9", "\xC3\x89", "\xE4\xB8\xAD", "a\xCC\x81"}},     // é É 中 a+combining acute
       {"zh_CN", "UTF-8", {"\xE4\xB8\xAD", "\xE6\x96\x87", "\xC4\x81", "\xC3\xA0"}},  // 中 文 ā à
@@ -119,9 +120,11 @@ TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
       {"cs", "UTF-8", {"\xC4\x8D", "\xC5\x99"}},                                     // č ř, no ASCII keys
       {"da", "UTF-8", {"\xC3\xA5", "\xC3\xA6"}},                                     // å æ, no ASCII keys
       {"zh_CN", "GBK", {"\xD6\xD0", "\xCE\xC4", "\xA8\xA6"}},                        // 中 文 é
+      {"en_US", "UTF-8", {"\xC3\xA9", "\xE4\xB8\xAD"}, 3},
+      {"zh_CN", "UTF-8", {"\xE4\xB8\xAD", "\xC3\xA0"}, 3},
   };
   for (const auto& c : cases) {
-    const TCollator collator(c.Locale, TCodePage(c.CodePage));
+    const TCollator collator(c.Locale, TCodePage(c.CodePage), TCollationLimits{.MaxKeyedBytes = c.MaxKeyedBytes});
     const std::vector<std::string> owned = MixedTexts(c.NotAscii, ManyTexts);
     const std::vector<std::string_view> texts(owned.begin(), owned.end());
     const std::vector<std::uint32_t> expected = RanksByComparing(texts, collator);
@@ -132,6 +135,22 @@ TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
     EXPECT_EQ(ranks->OfText, expected) << c.Locale << " " << c.CodePage;
     EXPECT_EQ(ranks->Largest, *std::max_element(expected.begin(), expected.end())) << c.Locale;
     EXPECT_LT(ranks->Largest + 1, texts.size()) << c.Locale << ": the table ties some texts";
+  }
+}
+
+// Keys alike for far more bytes than are compared at a time.
+TEST(RankTexts, TextsAlikeForLongRanksAsTheCollatorCompares) {
+  std::vector<std::string> owned;
+  for (const std::string common :
+       {std::string(100, 'q'), std::string(40, 'q') + "\xE4\xB8\xAD" + std::string(60, 'q')}) {
+    for (const std::string& tail : MixedTexts({"\xC3\xA9"}, ManyTexts / 2)) owned.push_back(common + tail);
+  }
+  const std::vector<std::string_view> texts(owned.begin(), owned.end());
+  for (const char* locale : {"en_US", "zh_CN"}) {
+    const TCollator collator(locale, TCodePage("UTF-8"));
+    const std::optional<TTextRanks> ranks = RankTexts(texts, collator, [](double) { return true; });
+    ASSERT_TRUE(ranks.has_value());
+    EXPECT_EQ(ranks->OfText, RanksByComparing(texts, collator)) << locale;
   }
 }
 
