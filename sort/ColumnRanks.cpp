@@ -1,6 +1,7 @@
 #include "sort/ColumnRanks.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <new>
 #include <optional>
@@ -18,6 +19,9 @@ namespace {
 constexpr std::size_t ExpectedRepeats = 16;
 // The rows looked at before the table is sized for the whole column.
 constexpr std::size_t SampleRows = 4096;
+
+// How many rows ahead the lookup of a row's text is prepared.
+constexpr std::size_t LookAhead = 8;
 
 // Real columns favour some values, which makes the estimate below low.
 constexpr std::size_t EstimateMargin = 8;
@@ -67,8 +71,20 @@ std::optional<TColumnTexts> CollectTexts(const TRowTable& rows, std::int64_t col
   collected.TextOfRow.resize(rows.size());
   TDistinctTexts distinct(rows.size() / ExpectedRepeats);
   TProgressTicker ticker(progress, RowsPerReport);
+  // The texts of the rows a few places on, hashed and their slots asked for
+  // while the rows before them are looked up.
+  std::array<std::pair<std::string_view, std::size_t>, LookAhead> ahead;
+  const auto hashed = [&](std::size_t r) {
+    const std::string_view text = rows[r].Fields[column];
+    const std::size_t hash = TDistinctTexts::Hash(text);
+    distinct.Prefetch(hash);
+    return std::make_pair(text, hash);
+  };
+  for (std::size_t r = 0; r < std::min(LookAhead, rows.size()); ++r) ahead[r] = hashed(r);
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    collected.TextOfRow[r] = distinct.IdOf(rows[r].Fields[column]);
+    const auto [text, hash] = ahead[r % LookAhead];
+    if (r + LookAhead < rows.size()) ahead[r % LookAhead] = hashed(r + LookAhead);
+    collected.TextOfRow[r] = distinct.IdOf(text, hash);
     if (r + 1 == SampleRows && rows.size() > 4 * SampleRows) {
       const std::size_t repeats = SampleRows - distinct.Count();
       if (repeats == 0) {
