@@ -12,6 +12,7 @@
 #include "io/DirectWrite.h"
 #include "io/FdSink.h"
 #include "io/PathLinks.h"
+#include "io/TempFile.h"
 
 namespace lorvane {
 
@@ -105,7 +106,7 @@ TIoStatus TSafeFileWriter::CreateTemporary(const std::string& folder) {
   if (FFd.Valid() && ::access(DescriptorName(FFd.Get()).c_str(), F_OK) == 0) return TIoStatus::Success();
   // Where the file system cannot make nameless files: a hidden temporary
   // name from the start, removed again on any failure or cleaned signal.
-  if (!FFd.Valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failure(errno);
+  if (!FFd.Valid() && !NamelessFilesUnsupported(errno)) return failure(errno);
   FFd.Reset();
   std::string pattern = folder + "/.lorvane-XXXXXX";
   const TCleanupSignalsHeld held;
