@@ -676,21 +676,27 @@ TEST(Cli, RepeatedRowsDatesCaseAndChineseNumbers) {
   const std::vector<TOutputCase> cases = {
       {.Name = "-u keeps the first of rows equal on the key",
        .Arguments = {"-o", "-", "--header", "-u", "-k", "1:num", "customers.txt"},
+       .Locale = "C.UTF-8",
        .Expected = "id;name\n1;Wang\n2;Li\n3;Li\n"},
       {.Name = "-u without -k removes only rows equal in every field",
        .Arguments = {"-o", "-", "--header", "-u", "customers.txt"},
+       .Locale = "C.UTF-8",
        .Expected = "id;name\n1;Wang\n2;li\n2;Li\n3;Li\n"},
       {.Name = "-u -f: case does not tell rows apart",
        .Arguments = {"-o", "-", "--header", "-uf", "-k", "2", "customers.txt"},
+       .Locale = "C.UTF-8",
        .Expected = "id;name\n2;Li\n1;Wang\n"},
       {.Name = "dates by value, no date first",
        .Arguments = {"-o", "-", "-k", "2:date", "orders.txt"},
+       .Locale = "C.UTF-8",
        .Expected = "o3;x\no5;2024-02-30\no6;2024年\no2;2024/9/30\no4;2024年9月30日\no1;2024/10/1\n"},
       {.Name = "dates descending, no date last",
        .Arguments = {"-o", "-", "-k", "2:desc:date", "orders.txt"},
+       .Locale = "C.UTF-8",
        .Expected = "o1;2024/10/1\no2;2024/9/30\no4;2024年9月30日\no6;2024年\no3;x\no5;2024-02-30\n"},
       {.Name = "full-width digits, 万 and 亿",
        .Arguments = {"-o", "-", "-k", "2:num", "amounts.txt"},
+       .Locale = "C.UTF-8",
        .Expected = "d;－３\nb;１２\ne;12\nc;9999\na;1.2万\nf;3亿\n"},
       {.Name = "Chinese numerals in the natural order",
        .Arguments = {"-o", "-", "-k", "1:natural", "chapters.txt"},
@@ -729,6 +735,17 @@ TEST(Cli, CheckTellsWhetherTheFileIsInOrder) {
       {.Name = "a header row is not checked", .CommandLine = R"(printf 'z\na\nb\n' | "$SORT" -c --header -)"},
   };
   ExpectShellRuns({{"in.txt", "a;1;x\nb;1\n\nb;1\nc;0;y\n"}}, cases);
+}
+
+// A file in a legacy encoding has its row named as text of a UTF-8 locale.
+TEST(Cli, CheckNamesTheRowOfALegacyFileAsText) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), "\xb1\xb1;2\n\xc4\xcf;1\n");  // 北;2, 南;1 in GB18030
+
+  const TRun run = RunCli(dir, {"-c", "-e", "GB18030", "-k", "2:num", "in.txt"}, "zh_CN.UTF-8");
+
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Err, "lorvane-sort: in.txt:2: disorder: 南;1\n");
 }
 
 TEST(Cli, RemovedRowsAreCountedForTimingsAndProgress) {
