@@ -12,9 +12,10 @@ namespace lorvane {
 namespace {
 
 constexpr const char* UsageHead =
-    "Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc][:text|:num|:natural]]...\n"
-    "                    [--header] [--quotes=auto|on|off] [--collation=LOCALE]\n"
-    "                    [-e NAME] [-o OUT]\n"
+    "Usage: lorvane-sort [-t SEP]\n"
+    "                    [-k COL[:asc|:desc][:text|:num|:natural|:date|:dmy|:mdy]]...\n"
+    "                    [-u] [-f] [-c] [--header] [--quotes=auto|on|off]\n"
+    "                    [--collation=LOCALE] [-e NAME] [-o OUT]\n"
     "                    [-S SIZE] [-T DIR] FILE\n"
     "Sort the lines of a delimited text file stably by one or more columns,\n"
     "in the collation order of the locale (LC_ALL, LC_COLLATE, LANG), and\n"
@@ -30,7 +31,7 @@ constexpr const char* UsageTail =
     "and -- ends the options.\n"
     "\n"
     "Exit status: 0 written, 1 input unreadable or output not written,\n"
-    "2 usage error.\n";
+    "2 usage error. With -c: 0 in order, 1 out of order (or unreadable).\n";
 
 // getopt_long hands back the short name for a short option and this plus
 // the option's place in the table for a long one, so that an error can tell
@@ -143,7 +144,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   // A pipeline's input goes back out along the pipeline.
   if (options.InputPath == "-" && options.OutputPath.empty()) options.OutputPath = "-";
-  if (options.Keys.empty()) options.Keys.push_back(TSortKey{0, true});
+  if (options.Keys.empty() && !options.Unique) options.Keys.push_back(TSortKey{0, true});
   return {true, {}, options};
 }
 

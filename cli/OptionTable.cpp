@@ -100,11 +100,38 @@ const TOption Options[] = {
      "sort key: column COL counted from 1, DIR asc (default)\n"
      "or desc, KIND what the fields are compared as: text\n"
      "(default, the locale's collation), num (the number a\n"
-     "field starts with, such as -0.25; fields without one\n"
-     "first) or natural (text with runs of digits compared\n"
-     "by value: file9 before file10); repeat for more keys,\n"
-     "the first most significant (default 1:asc:text)\n",
+     "field starts with, such as -0.25, １２ or 1.2万; fields\n"
+     "without one first), natural (text with runs of digits\n"
+     "or Chinese numerals compared by value: file9 before\n"
+     "file10, 第九章 before 第十章), date (2024-03-05,\n"
+     "2024/3/5, 2024.3.5, 2024年3月5日, 2024年3月, 2024年, with\n"
+     "an optional time H:MM[:SS]; fields without a valid\n"
+     "date first), dmy (5.3.2024, 05/03/2024) or mdy\n"
+     "(3/5/2024); repeat for more keys, the first most\n"
+     "significant (default 1:asc:text)\n",
      TakeKey},
+    {'u', "unique", nullptr,
+     "of rows equal on every key keep only the first in the\n"
+     "file (without -k: of rows equal in every field)\n",
+     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
+       draft.Options.Unique = true;
+       return std::nullopt;
+     }},
+    {'f', "ignore-case", nullptr,
+     "compare texts without regard to case or to full- and\n"
+     "half-width forms (as -u-ks-level2 in the collation)\n",
+     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
+       draft.Options.IgnoreCase = true;
+       return std::nullopt;
+     }},
+    {'c', "check", nullptr,
+     "write nothing: exit 0 when the file is already in key\n"
+     "order (with -u: and has no repeated rows), else 1,\n"
+     "naming the first row out of order\n",
+     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
+       draft.Options.CheckOnly = true;
+       return std::nullopt;
+     }},
     {'\0', "header", nullptr,
      "keep the first row (the first non-blank line) first and\n"
      "sort the rows after it\n",
@@ -155,7 +182,8 @@ const TOption Options[] = {
      "ranked, the rows sorted, write; through temporary\n"
      "runs: read, sort into runs, write)\n"
      "and how far it got on standard error: one line,\n"
-     "redrawn, on a terminal; else a line as each begins\n",
+     "redrawn, on a terminal; else a line as each begins;\n"
+     "with -u, then how many repeated rows were removed\n",
      [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
        draft.Options.ShowProgress = true;
        return std::nullopt;
@@ -166,7 +194,8 @@ const TOption Options[] = {
      "each phase (read, decode, split, each key's column\n"
      "ranked, the rows sorted, write;\n"
      "through temporary runs also the runs written and\n"
-     "merged) to standard error\n",
+     "merged), and with -u how many repeated rows were\n"
+     "removed, to standard error\n",
      [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
        draft.Options.ShowTimings = true;
        return std::nullopt;

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@
 #include "io/TempFile.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
+#include "sort/FieldUtf8.h"
 #include "sort/RankTupleSort.h"
 #include "sort/RowSort.h"
+#include "sort/SortCheck.h"
 
 namespace {
 
@@ -222,9 +225,65 @@ int KeyBeyondColumnsError(const lorvane::TSortKey& key, std::int64_t colCount) {
 // The collation named by --collation, else the locale environment's, for
 // texts in `codePage`.
 lorvane::TCollator CollatorFor(const lorvane::TCommandLine& options, const std::string& codePage) {
-  if (options.CollationLocale) return lorvane::TCollator(*options.CollationLocale, lorvane::TCodePage(codePage));
-  return lorvane::TCollator::FromEnvironment(lorvane::TCodePage(codePage));
+  const lorvane::TCollator collator = options.CollationLocale
+                                          ? lorvane::TCollator(*options.CollationLocale, lorvane::TCodePage(codePage))
+                                          : lorvane::TCollator::FromEnvironment(lorvane::TCodePage(codePage));
+  return options.IgnoreCase ? collator.WithoutCaseOrWidth() : collator;
 }
+
+// What -u removed: a line of --timings, and a line of its own with --progress.
+void ReportRowsDropped(const lorvane::TCommandLine& options, std::int64_t rows) {
+  if (!options.Unique) return;
+  if (options.ShowProgress) {
+    EndProgressLine();
+    std::cerr << ProgramName << ": " << InputName(options) << ": " << rows
+              << (rows == 1 ? " repeated row removed\n" : " repeated rows removed\n");
+  }
+  if (options.ShowTimings) std::fprintf(stderr, "%-28s %lld\n", "repeated rows removed", static_cast<long long>(rows));
+}
+
+// How -c names the input: as given, "-" for standard input.
+std::string CheckedName(const lorvane::TCommandLine& options) {
+  return options.InputPath == StandardInputName ? StandardInputName : lorvane::QuotedName(options.InputPath);
+}
+
+// The end of -c: in order, or the first row out of order named.
+int ReportDisorder(const lorvane::TCommandLine& options, const std::optional<lorvane::TDisorder>& disorder) {
+  if (!disorder) return ExitWritten;
+  EndProgressLine();
+  std::cerr << ProgramName << ": " << CheckedName(options) << ":" << disorder->Line << ": disorder: " << disorder->Row
+            << "\n";
+  return ExitFileError;
+}
+
+// -c on a loaded document: whether its rows, a header row aside, are in
+// the order of the keys.
+int CheckOrder(const lorvane::TCommandLine& options, lorvane::TTableDocument& document,
+               const lorvane::TCollator& collator, lorvane::TProgress* progress) {
+  const std::vector<lorvane::TSortKey> keys = lorvane::KeysOfSort(document, options.Keys, options.Unique);
+  const std::span<lorvane::TOneRow*> rows = lorvane::RowsToSort(document, document.RowOrder());
+  const std::optional<std::size_t> place =
+      lorvane::FirstDisorder(document.Rows(), rows, keys, collator, options.Unique, progress);
+  lorvane::MarkStep(progress, "check the order");
+  if (!place) return ExitWritten;
+  const std::size_t position = *place + (document.RowOrder().size() - rows.size());
+  const lorvane::TOneRow* row = document.RowOrder()[position];
+  std::string text = lorvane::WrittenRow(document, position);
+  if (text.ends_with(document.LineBreak())) text.resize(text.size() - document.LineBreak().size());
+  // Shown on a UTF-8 terminal as text, whatever the file's encoding.
+  if (lorvane::CodePageName() == "UTF-8") {
+    lorvane::TFieldUtf8 utf8{lorvane::TCodePage(document.Encoding().TextCodePage)};
+    text = std::string(utf8.Of(text));
+  }
+  const auto fileRow = static_cast<std::size_t>(row - document.Rows().data());
+  return ReportDisorder(options, lorvane::TDisorder{document.LineBreaksBefore(fileRow) + 1, std::move(text)});
+}
+
+// Where -c through runs "writes": nowhere, as it never does.
+class TNoOutput final : public lorvane::TOutputSink {
+ public:
+  lorvane::TIoStatus Write(const char*, std::size_t) override { return lorvane::TIoStatus::Success(); }
+};
 
 std::uint64_t MemoryBudget(const lorvane::TCommandLine& options) {
   if (options.MemoryBytes != 0) return options.MemoryBytes;
@@ -256,7 +315,9 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
                                       memory,
                                       TemporaryFolder(options),
                                       {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()},
-                                      options.Quotes};
+                                      options.Quotes,
+                                      options.Unique,
+                                      options.CheckOnly};
   const lorvane::TCollator collator = CollatorFor(options, job.Encoding.LocaleCodePage);
   const auto report = [&](const lorvane::TExternalResult& result, const std::string& outputName) {
     WarnQuotesNotRead(InputName(options), result.QuoteFault);
@@ -267,8 +328,16 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
     }
     if (options.ShowTimings)
       PrintReading(job.SplitChar, options.GuessSeparator && job.SplitChar != options.SplitChar, result.QuotesRead);
-    return ReportExternal(result, job, InputName(options), outputName);
+    const int code = ReportExternal(result, job, InputName(options), outputName);
+    if (code != ExitWritten) return code;
+    if (options.CheckOnly) return ReportDisorder(options, result.Disorder);
+    ReportRowsDropped(options, result.RowsDropped);
+    return code;
   };
+  if (options.CheckOnly) {
+    TNoOutput nowhere;
+    return report(lorvane::SortExternally(job, collator, nowhere, progress), StandardOutputLabel);
+  }
   TOutputTarget target;
   if (const lorvane::TIoStatus status = OpenOutputTarget(options, target); !status.Ok()) {
     return PathError(target.Path, status.Reason());
@@ -346,13 +415,17 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
       return KeyBeyondColumnsError(*key, document.ColCount());
     }
     const lorvane::TCollator collator = CollatorFor(options, document.Encoding().TextCodePage);
+    if (options.CheckOnly) return CheckOrder(options, document, collator, progress);
+    const std::int64_t loadedRows = document.RowCount();
     // The window's one pass per key, on request, to hold the two sorts to the same bytes.
     if (std::getenv(SortPassesVariable) != nullptr) {
-      lorvane::SortRowOrder(document, options.Keys, collator, progress);
+      lorvane::SortRowOrder(document, options.Keys, collator, progress, options.Unique);
     } else {
-      lorvane::SortRowOrderAtOnce(document, options.Keys, collator, progress);
+      lorvane::SortRowOrderAtOnce(document, options.Keys, collator, progress, lorvane::TupleNarrowBits, options.Unique);
     }
+    ReportRowsDropped(options, loadedRows - document.RowCount());
   }
+  if (options.CheckOnly) return ExitWritten;
 
   TOutputTarget target;
   if (const lorvane::TIoStatus status = OpenOutputTarget(options, target); !status.Ok()) {

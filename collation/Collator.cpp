@@ -8,6 +8,7 @@
 #include <new>
 #include <thread>
 
+#include "collation/ChineseNumerals.h"
 #include "encoding/LocaleEnvironment.h"
 #include "support/ParallelFor.h"
 
@@ -93,16 +94,32 @@ void TCollator::CheckLength(std::size_t length) const {
   if (length > FLimits.MaxTextBytes) throw TTextTooLong(FLimits.MaxTextBytes);
 }
 
-TCollator TCollator::WithDigitsByValue() const {
+TCollator TCollator::WithAttribute(int attribute, int value) const {
   UErrorCode error = U_ZERO_ERROR;
-  std::shared_ptr<UCollator> numeric(ucol_clone(FCollator.get(), &error), ucol_close);
+  std::shared_ptr<UCollator> changed(ucol_clone(FCollator.get(), &error), ucol_close);
   if (U_FAILURE(error)) throw std::bad_alloc();
-  ucol_setAttribute(numeric.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &error);
+  ucol_setAttribute(changed.get(), static_cast<UColAttribute>(attribute), static_cast<UColAttributeValue>(value),
+                    &error);
   if (U_FAILURE(error)) throw std::bad_alloc();
   TCollator copy(*this);
-  copy.FCollator = std::move(numeric);
+  copy.FCollator = std::move(changed);
   copy.FAscii = std::make_shared<TAsciiTable>();
   return copy;
+}
+
+TCollator TCollator::WithDigitsByValue() const { return WithAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON); }
+
+TCollator TCollator::WithNumbersByValue() const {
+  TCollator copy = WithDigitsByValue();
+  copy.FChineseNumerals = true;
+  return copy;
+}
+
+TCollator TCollator::WithoutCaseOrWidth() const { return WithAttribute(UCOL_STRENGTH, UCOL_SECONDARY); }
+
+void TCollator::DecodeText(std::string_view text, std::u16string& units) const {
+  FCodePage.Decode(text, units);
+  if (FChineseNumerals) RewriteChineseNumerals(units);
 }
 
 const TAsciiPrimaries* TCollator::AsciiPrimaries() const {
@@ -117,14 +134,18 @@ int TCollator::Compare(std::string_view a, std::string_view b) const {
   CheckLength(b.size());
   UErrorCode error = U_ZERO_ERROR;
   UCollationResult result;
-  if (FCodePage.IsUtf8()) {
+  // Chinese numerals are never ASCII: texts without other bytes need no rewriting.
+  const auto ascii = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (FCodePage.IsUtf8() && (!FChineseNumerals || (ascii(a) && ascii(b)))) {
     // Decoding as it goes: a long text usually differs from the other
     // within its first few characters.
     result = ucol_strcollUTF8(FCollator.get(), a.data(), static_cast<int32_t>(a.size()), b.data(),
                               static_cast<int32_t>(b.size()), &error);
   } else {
-    FCodePage.Decode(a, FScratchA);
-    FCodePage.Decode(b, FScratchB);
+    DecodeText(a, FScratchA);
+    DecodeText(b, FScratchB);
     result = ucol_strcoll(FCollator.get(), FScratchA.data(), static_cast<int32_t>(FScratchA.size()), FScratchB.data(),
                           static_cast<int32_t>(FScratchB.size()));
   }
@@ -134,7 +155,7 @@ int TCollator::Compare(std::string_view a, std::string_view b) const {
 
 std::size_t TCollator::AppendSortKey(std::string_view text, std::vector<std::uint8_t>& keys) const {
   if (text.size() > FLimits.MaxKeyedBytes) return 0;
-  FCodePage.Decode(text, FScratchA);
+  DecodeText(text, FScratchA);
   return AppendKeyOfUnits(*FCollator, FScratchA, keys);
 }
 
@@ -147,7 +168,7 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vec
       std::clamp<std::size_t>(texts.size() / TextsPerKeyThread, 1, std::max(1u, std::thread::hardware_concurrency()));
   std::vector<std::u16string> units(texts.size());
   for (std::size_t t = 0; t < texts.size(); ++t) {
-    if (texts[t].size() <= FLimits.MaxKeyedBytes) FCodePage.Decode(texts[t], units[t]);
+    if (texts[t].size() <= FLimits.MaxKeyedBytes) DecodeText(texts[t], units[t]);
   }
 
   std::vector<TKeyPart> parts(threads);

@@ -53,6 +53,20 @@ class TCollator {
   // memory runs out.
   TCollator WithDigitsByValue() const;
 
+  // The same collation with runs of Chinese numerals read as numbers too
+  // (see RewriteChineseNumerals), for the natural order: 第九章 < 第十章.
+  // Throws std::bad_alloc when memory runs out.
+  TCollator WithNumbersByValue() const;
+
+  // The same collation blind to case and to full- and half-width forms:
+  // ICU's secondary strength, as -u-ks-level2 in a locale asks, so that
+  // "Abc", "abc" and "ａｂｃ" are equal. Throws std::bad_alloc when memory
+  // runs out.
+  TCollator WithoutCaseOrWidth() const;
+
+  // The code page of the texts it compares.
+  const TCodePage& CodePage() const { return FCodePage; }
+
   const TCollationLimits& Limits() const { return FLimits; }
 
   // Negative, zero or positive as `a` orders before, with or after `b`.
@@ -89,10 +103,15 @@ class TCollator {
   };
 
   void CheckLength(std::size_t length) const;
+  // A copy with `attribute` of ICU's set to `value`.
+  TCollator WithAttribute(int attribute, int value) const;
+  // `text` decoded into `units`, its Chinese numerals rewritten where asked.
+  void DecodeText(std::string_view text, std::u16string& units) const;
 
   std::shared_ptr<UCollator> FCollator;
   TCodePage FCodePage;
   TCollationLimits FLimits;
+  bool FChineseNumerals = false;
   std::shared_ptr<TAsciiTable> FAscii = std::make_shared<TAsciiTable>();
   mutable std::u16string FScratchA;
   mutable std::u16string FScratchB;

@@ -33,7 +33,6 @@ void TTableDocument::ClearDocument() {
   FLineBreak = DefaultLineBreak;
   FBuffer = {};
   FFileSize = 0;
-  FRowCount = 0;
   FRows = {};
   FFieldStore = {};
   FRowOrder = {};
@@ -107,6 +106,14 @@ TLoadResult TTableDocument::Parse(TProgress* progress) {
   return result;
 }
 
+std::int64_t TTableDocument::LineBreaksBefore(std::size_t row) const {
+  // A quoted first field's text starts after its quote; the row's first
+  // byte is that quote or the text itself, on the row's first line either way.
+  const auto end = row < FRows.size() ? static_cast<std::size_t>(FRows[row].Fields[0] - FBuffer.data())
+                                      : static_cast<std::size_t>(FFileSize);
+  return std::count(FBuffer.data(), FBuffer.data() + end, '\n') + static_cast<std::int64_t>(row);
+}
+
 void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text) {
   TRowOrder order(text.Rows.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = &text.Rows[i];
@@ -117,7 +124,6 @@ void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSpl
   FFieldStore = std::move(text.FieldStore);
   FRows = std::move(text.Rows);
   FRowOrder = std::move(order);
-  FRowCount = static_cast<std::int64_t>(FRows.size());
   FColCount = text.ColCount;
   FQuotesRead = text.QuotesRead;
   FQuotedFields = std::move(text.QuotedFields);

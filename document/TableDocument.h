@@ -112,7 +112,9 @@ class TTableDocument {
   // Bytes of loaded text: the file less any byte-order mark, or its UTF-8
   // form where it was converted.
   std::int64_t FileSize() const { return FFileSize; }
-  std::int64_t RowCount() const { return FRowCount; }
+  // The rows shown, sorted and saved: those loaded, less any that a sort
+  // dropped as repeated (see SortRowOrder).
+  std::int64_t RowCount() const { return static_cast<std::int64_t>(FRowOrder.size()); }
   std::int64_t ColCount() const { return FColCount; }
 
   // The rows in display order; only the sort permutes it.
@@ -120,6 +122,13 @@ class TTableDocument {
   const TRowOrder& RowOrder() const { return FRowOrder; }
   // The rows in file order.
   const TRowTable& Rows() const { return FRows; }
+
+  // How many line breaks (LF) the loaded text has before the row at place
+  // `row` of Rows() begins, or with Rows().size() in all: each row before it
+  // ended at one, which the cut made a NUL, and blank lines and quoted
+  // fields keep theirs. A row's line in the file is one more. Counts the
+  // text before it, so it suits a row or two.
+  std::int64_t LineBreaksBefore(std::size_t row) const;
 
   // The NUL-terminated text of `column` in the row shown at `position`.
   const char* Field(std::int64_t position, std::int64_t column) const {
@@ -133,7 +142,6 @@ class TTableDocument {
   std::string FLineBreak;
   TLargeVector<char> FBuffer;
   std::int64_t FFileSize = 0;
-  std::int64_t FRowCount = 0;
   TLargeVector<const char*> FFieldStore;
   TRowTable FRows;
   TRowOrder FRowOrder;

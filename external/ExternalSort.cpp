@@ -18,6 +18,7 @@
 #include "output/ResultWriter.h"
 #include "sort/KeyOrder.h"
 #include "sort/RankTupleSort.h"
+#include "sort/SortCheck.h"
 
 namespace lorvane {
 
@@ -91,8 +92,10 @@ TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t co
 
 // Merges `runs`, `perMerge` at a time, until no more than `count` are left,
 // keeping their order: each group of neighbours becomes one run.
+// With `dropped` given, rows equal on every key to the one before are
+// dropped and counted there.
 TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, std::span<const TKeyOrder> keys,
-                      std::size_t perMerge, std::size_t count) {
+                      std::size_t perMerge, std::size_t count, std::int64_t* dropped) {
   while (runs.size() > count) {
     std::vector<TSortRun> merged;
     for (std::size_t first = 0; first < runs.size(); first += perMerge) {
@@ -106,7 +109,7 @@ TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, 
       TFdSink keyRecords(run.Keys.Get());
       const std::size_t readBytes = Share(job.MemoryBytes, 4 * group.size() + 4, LargestReadBuffer);
       const std::size_t writeBytes = Share(job.MemoryBytes, 8, LargestRunBuffer);
-      if (TIoStatus status = MergeRuns(group, keys, rows, &keyRecords, readBytes, writeBytes); !status.Ok()) {
+      if (TIoStatus status = MergeRuns(group, keys, rows, &keyRecords, readBytes, writeBytes, dropped); !status.Ok()) {
         return status;
       }
       merged.push_back(std::move(run));
@@ -114,6 +117,42 @@ TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, 
     runs = std::move(merged);
   }
   return TIoStatus::Success();
+}
+
+// The row at `place` of `piece`'s row order, as a check reports it; the
+// piece's rows begin after `linesBefore` lines of the file.
+TDisorder DisorderAt(const TTableDocument& piece, std::size_t place, std::int64_t linesBefore) {
+  const auto row = static_cast<std::size_t>(piece.RowOrder()[place] - piece.Rows().data());
+  std::string text = WrittenRow(piece, place);
+  if (text.ends_with(piece.LineBreak())) text.resize(text.size() - piece.LineBreak().size());
+  return {linesBefore + piece.LineBreaksBefore(row) + 1, std::move(text)};
+}
+
+// The first row of `piece` (its rows in file order, a header row taken
+// out) that breaks the order of `keys`: against the row before it in the
+// piece, or for its first row against the last one of the pieces before,
+// whose key fields `last` holds. Then keeps the piece's last row's key
+// fields there.
+std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const TSortKey> keys,
+                                    std::span<const TKeyOrder> keyOrders, const TCollator& collator, bool unique,
+                                    std::optional<std::vector<std::string>>& last, std::int64_t linesBefore,
+                                    TProgress* steps) {
+  const TRowOrder& order = piece.RowOrder();
+  if (order.empty()) return std::nullopt;
+  if (last) {
+    int sign = 0;
+    for (std::size_t k = 0; k < keys.size() && sign == 0; ++k) {
+      sign = keyOrders[k].Compare(order.front()->Fields[keys[k].Column], (*last)[k]);
+      if (!keys[k].Ascending) sign = -sign;
+    }
+    if (sign < 0 || (sign == 0 && unique)) return DisorderAt(piece, 0, linesBefore);
+  }
+  if (const std::optional<std::size_t> place = FirstDisorder(piece.Rows(), order, keys, collator, unique, steps)) {
+    return DisorderAt(piece, *place, linesBefore);
+  }
+  last.emplace();
+  for (const TSortKey& key : keys) last->emplace_back(order.back()->Fields[key.Column]);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -156,8 +195,13 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   budget.PerByte = BytesPerTextByte;
   budget.PerRow = BytesPerRow + BytesPerKeyPerRow * job.Keys.size();
   budget.PerField = BytesPerField;
+  // The keys, once the first piece has told the file's columns.
+  std::vector<TSortKey> keys;
   std::vector<TKeyOrder> keyOrders;
-  for (const TSortKey& key : job.Keys) keyOrders.emplace_back(key, collator);
+  std::int64_t* dropped = job.Unique ? &done.RowsDropped : nullptr;
+  // A check's last key fields so far, and the lines of the pieces before.
+  std::optional<std::vector<std::string>> lastChecked;
+  std::int64_t linesBefore = 0;
   // The file's first row is the first of the first piece that has rows. A
   // header row is taken out of it before the sort, and written first.
   std::optional<std::string> header;
@@ -177,8 +221,15 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
       return Fail(TExternalFailure::Input, std::move(status));
     }
     if (!got) break;
-    if (piece.RowCount() == 0) continue;
-    if (const std::optional<TSortKey> key = KeyBeyondColumns(job.Keys, chunks.ColCount())) {
+    if (piece.RowCount() == 0) {
+      linesBefore += piece.LineBreaksBefore(0);
+      continue;
+    }
+    if (keyOrders.empty()) {
+      keys = job.Keys.empty() ? WholeRowKeys(chunks.ColCount()) : job.Keys;
+      for (const TSortKey& key : keys) keyOrders.emplace_back(key, collator);
+    }
+    if (const std::optional<TSortKey> key = KeyBeyondColumns(keys, chunks.ColCount())) {
       TExternalResult failed = Fail(TExternalFailure::KeyBeyondColumns, TIoStatus::Success(), chunks.ColCount());
       failed.KeyBeyond = *key;
       return failed;
@@ -187,9 +238,19 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
       header = WrittenRow(piece, 0);
       piece.RowOrder().erase(piece.RowOrder().begin());
     }
-    SortRowOrderAtOnce(piece, job.Keys, collator, &pieceSteps);
-    if (progress != nullptr) progress->TakeMarks(pieceSteps);
     done.EncodingName = chunks.EncodingName();
+    if (job.CheckOnly) {
+      done.Disorder = CheckPiece(piece, keys, keyOrders, collator, job.Unique, lastChecked, linesBefore, &pieceSteps);
+      if (progress != nullptr) progress->TakeMarks(pieceSteps);
+      linesBefore += piece.LineBreaksBefore(piece.Rows().size());
+      if (done.Disorder) break;
+      if (!Advance(progress, chunks.BytesRead())) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
+      continue;
+    }
+    const std::size_t rowsBefore = piece.RowOrder().size();
+    SortRowOrderAtOnce(piece, keys, collator, &pieceSteps, TupleNarrowBits, job.Unique);
+    done.RowsDropped += static_cast<std::int64_t>(rowsBefore - piece.RowOrder().size());
+    if (progress != nullptr) progress->TakeMarks(pieceSteps);
     if (runs.empty() && chunks.Exhausted()) {
       // The whole file fitted after all: no run needed.
       TWatchedSink watched(output);
@@ -211,14 +272,19 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     // Every run holds its descriptors until merged: once as many are open
     // as a merge can take, they become one.
     if (runs.size() == perMerge) {
-      if (TIoStatus status = MergeDownTo(runs, job, keyOrders, perMerge, 1); !status.Ok()) {
+      if (TIoStatus status = MergeDownTo(runs, job, keyOrders, perMerge, 1, dropped); !status.Ok()) {
         return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
       }
       MarkStep(progress, "merge runs");
     }
     if (!Advance(progress, chunks.BytesRead())) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
-  if (TIoStatus status = MergeDownTo(runs, job, keyOrders, perMerge, perMerge); !status.Ok()) {
+  if (job.CheckOnly) {
+    done.ColCount = chunks.ColCount();
+    done.RowsLosingText = chunks.RowsLosingText();
+    return done;
+  }
+  if (TIoStatus status = MergeDownTo(runs, job, keyOrders, perMerge, perMerge, dropped); !status.Ok()) {
     return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
   }
   MarkStep(progress, "merge runs");
@@ -228,7 +294,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   TWatchedSink watched(output, progress);
   const std::size_t readBytes = Share(job.MemoryBytes, 4 * runs.size() + 4, LargestReadBuffer);
   TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
-  if (status.Ok()) status = MergeRuns(runs, keyOrders, watched, nullptr, readBytes, outputBytes);
+  if (status.Ok()) status = MergeRuns(runs, keyOrders, watched, nullptr, readBytes, outputBytes, dropped);
   if (!status.Ok()) {
     return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status),
                 chunks.ColCount());

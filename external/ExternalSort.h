@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace lorvane {
 struct TExternalSortJob {
   std::string InputPath;
   char SplitChar = DefaultSeparator;
-  std::vector<TSortKey> Keys;  // most significant first
+  std::vector<TSortKey> Keys;  // most significant first; none: every column in turn (WholeRowKeys)
   bool HasHeader = false;      // the first row is taken out before the sort and written first
   std::uint64_t MemoryBytes = 0;
   std::string TemporaryFolder;
@@ -28,6 +29,8 @@ struct TExternalSortJob {
   // locale's character set, is sorted in pieces; any other is refused.
   TEncodingRequest Encoding;
   TQuoteMode Quotes = TQuoteMode::Auto;
+  bool Unique = false;     // of rows equal on every key only the first in the file is written
+  bool CheckOnly = false;  // nothing is written: only where the file breaks the keys' order is found
 };
 
 enum class TExternalFailure {
@@ -38,15 +41,23 @@ enum class TExternalFailure {
   KeyBeyondColumns,  // a key names a column the file does not have
 };
 
+// The first row of a file out of order, as a check finds it.
+struct TDisorder {
+  std::int64_t Line = 0;  // its line in the file, from 1
+  std::string Row;        // its text, as the writer writes it, without the line break
+};
+
 struct TExternalResult {
   TExternalFailure Failure = TExternalFailure::None;
   TIoStatus Status = TIoStatus::Success();
-  std::int64_t ColCount = 0;        // the file's, once known
-  TSortKey KeyBeyond;               // with KeyBeyondColumns: the first key the file lacks
-  bool QuotesRead = false;          // the file's quoted fields were read as such
-  TQuoteFault QuoteFault;           // why Auto read the file line by line
-  std::int64_t RowsLosingText = 0;  // as a load would say (see TLoadResult), once the file is read
-  std::string EncodingName;         // the file's, once read: always the locale's character set
+  std::int64_t ColCount = 0;          // the file's, once known
+  TSortKey KeyBeyond;                 // with KeyBeyondColumns: the first key the file lacks
+  bool QuotesRead = false;            // the file's quoted fields were read as such
+  TQuoteFault QuoteFault;             // why Auto read the file line by line
+  std::int64_t RowsLosingText = 0;    // as a load would say (see TLoadResult), once the file is read
+  std::string EncodingName;           // the file's, once read: always the locale's character set
+  std::int64_t RowsDropped = 0;       // with Unique: rows equal on every key to one before them
+  std::optional<TDisorder> Disorder;  // with CheckOnly: the first row out of order, if any
 };
 
 // Whether loading and sorting the file at `path` whole is expected to stay
@@ -56,7 +67,9 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 
 // Sorts the file of `job` into `output`, in about `job.MemoryBytes`: the
 // bytes written are those that loading the whole file, SortRowOrder with
-// the same keys and WriteRows would give. Runs live in nameless files in
+// the same keys (and `unique`) and WriteRows would give. With CheckOnly it
+// reads the file piece by piece, writes nothing and finds what FirstDisorder
+// would find in the whole file. Runs live in nameless files in
 // the temporary folder, so none is left behind on any exit. Nothing is
 // written to `output` before the last run is on disk, except where the
 // whole file fits in one piece and is written straight away. Throws what

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "io/FileRead.h"
 #include "output/RowBuffer.h"
@@ -104,10 +105,19 @@ class TRunHead {
   std::vector<std::pair<std::size_t, std::size_t>> FSpans;  // where each key lies in Keys
 };
 
+// Writes the head's row, and its key record where runs are merged into one.
+TIoStatus WriteHead(const TRunHead& head, TRowBuffer& rowOut, std::optional<TRowBuffer>& keyOut) {
+  if (TIoStatus status = rowOut.Put(head.Row.data(), head.Row.size(), head.Row.data(), 0); !status.Ok()) {
+    return status;
+  }
+  if (!keyOut) return TIoStatus::Success();
+  return keyOut->Put(head.Keys.data(), head.Keys.size(), head.Keys.data(), 0);
+}
+
 }  // namespace
 
 TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sortKeys, TOutputSink& rows,
-                    TOutputSink* keys, std::size_t bufferBytes, std::size_t outputBytes) {
+                    TOutputSink* keys, std::size_t bufferBytes, std::size_t outputBytes, std::int64_t* dropped) {
   std::vector<TRunHead> heads;
   heads.reserve(runs.size());
   for (const TSortRun& run : runs) heads.emplace_back(run, sortKeys.size(), bufferBytes);
@@ -115,7 +125,7 @@ TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sort
   // True when the head of run a goes after that of run b.
   const auto after = [&heads, &sortKeys](std::size_t a, std::size_t b) {
     for (std::size_t k = 0; k < sortKeys.size(); ++k) {
-      const int c = sortKeys[k].CompareRunKeys(heads[a].Key(k), heads[b].Key(k));
+      const int c = TKeyOrder::CompareRunKeys(heads[a].Key(k), heads[b].Key(k));
       if (c != 0) return sortKeys[k].Key().Ascending ? c > 0 : c < 0;
     }
     return a > b;
@@ -131,16 +141,25 @@ TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sort
   TRowBuffer rowOut(rows, outputBytes);
   std::optional<TRowBuffer> keyOut;
   if (keys != nullptr) keyOut.emplace(*keys, outputBytes);
+  // The run keys of the row written last, while repeated rows are dropped.
+  std::optional<std::vector<std::string>> lastKeys;
+  const auto repeatsLast = [&](const TRunHead& head) {
+    if (!lastKeys) return false;
+    for (std::size_t k = 0; k < sortKeys.size(); ++k) {
+      if (TKeyOrder::CompareRunKeys(head.Key(k), (*lastKeys)[k]) != 0) return false;
+    }
+    return true;
+  };
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), after);
     TRunHead& head = heads[heap.back()];
-    if (TIoStatus status = rowOut.Put(head.Row.data(), head.Row.size(), head.Row.data(), 0); !status.Ok()) {
+    if (dropped != nullptr && repeatsLast(head)) {
+      ++*dropped;
+    } else if (TIoStatus status = WriteHead(head, rowOut, keyOut); !status.Ok()) {
       return status;
-    }
-    if (keyOut) {
-      if (TIoStatus status = keyOut->Put(head.Keys.data(), head.Keys.size(), head.Keys.data(), 0); !status.Ok()) {
-        return status;
-      }
+    } else if (dropped != nullptr) {
+      lastKeys.emplace(sortKeys.size());
+      for (std::size_t k = 0; k < sortKeys.size(); ++k) (*lastKeys)[k] = head.Key(k);
     }
     bool got = false;
     if (TIoStatus status = head.Advance(got); !status.Ok()) return status;

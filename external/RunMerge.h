@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -15,8 +16,11 @@ namespace lorvane {
 // run keys in its direction; of rows equal on every key the one from the
 // earlier run, so the merge is as stable as the sort of each run. Reads
 // each run through buffers of `bufferBytes` and writes through one of
-// `outputBytes`.
+// `outputBytes`. With `dropped` given, a row equal on every key to the row
+// written before it is dropped instead, and counted there: of rows equal
+// on every key the first in the file stays, as in a sort in memory.
 TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sortKeys, TOutputSink& rows,
-                    TOutputSink* keys, std::size_t bufferBytes, std::size_t outputBytes);
+                    TOutputSink* keys, std::size_t bufferBytes, std::size_t outputBytes,
+                    std::int64_t* dropped = nullptr);
 
 }  // namespace lorvane

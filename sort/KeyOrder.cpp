@@ -1,43 +1,62 @@
 #include "sort/KeyOrder.h"
 
+#include "sort/DateValue.h"
 #include "sort/NumberRanks.h"
+#include "sort/ValueRanks.h"
 
 namespace lorvane {
 
+namespace {
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+}  // namespace
+
 std::string_view TRunKeys::OfRow(std::size_t row) const {
-  if (!FKeys) return (*FRows)[row].Fields[FColumn];
-  const std::uint32_t text = FKeys->TextOfRow[row];
-  return {reinterpret_cast<const char*>(FKeys->Key(text)), FKeys->KeyLength(text)};
+  const std::uint32_t text = FKeys.TextOfRow[row];
+  return {reinterpret_cast<const char*>(FKeys.Key(text)), FKeys.KeyLength(text)};
 }
 
 TKeyOrder::TKeyOrder(const TSortKey& key, const TCollator& collator)
-    : FKey(key), FCollator(key.Kind == TKeyKind::Natural ? collator.WithDigitsByValue() : collator) {}
+    : FKey(key), FCollator(key.Kind == TKeyKind::Natural ? collator.WithNumbersByValue() : collator) {}
 
 int TKeyOrder::Compare(std::string_view a, std::string_view b) const {
-  return FKey.Kind == TKeyKind::Number ? CompareFieldNumbers(a, b) : FCollator.Compare(a, b);
+  if (FKey.Kind == TKeyKind::Text || FKey.Kind == TKeyKind::Natural) return FCollator.Compare(a, b);
+  TFieldUtf8 utf8(FCollator.CodePage());
+  std::string keyA;
+  std::string keyB;
+  AppendValueKey(utf8, a, keyA);
+  AppendValueKey(utf8, b, keyB);
+  return CompareRunKeys(keyA, keyB);
 }
 
 TColumnRanks TKeyOrder::Rank(const TRowTable& rows, TProgress* progress) const {
-  return FKey.Kind == TKeyKind::Number ? RankNumberColumn(rows, FKey.Column, progress)
-                                       : RankColumn(rows, FKey.Column, FCollator, progress);
+  if (FKey.Kind == TKeyKind::Number) return RankNumberColumn(rows, FKey.Column, FCollator.CodePage(), progress);
+  if (IsDateKind(FKey.Kind)) return RankDateColumn(rows, FKey.Column, FKey.Kind, FCollator.CodePage(), progress);
+  return RankColumn(rows, FKey.Column, FCollator, progress);
 }
 
 TRunKeys TKeyOrder::RunKeys(const TRowTable& rows) const {
   TRunKeys keys;
-  keys.FRows = &rows;
-  keys.FColumn = FKey.Column;
-  if (FKey.Kind != TKeyKind::Number) {
+  if (FKey.Kind == TKeyKind::Text || FKey.Kind == TKeyKind::Natural) {
     keys.FKeys = KeyColumn(rows, FKey.Column, FCollator);
-    if (!keys.FKeys->AllKeyed) throw TTextTooLong(FCollator.Limits().MaxKeyedBytes, " through temporary runs");
+    if (!keys.FKeys.AllKeyed) throw TTextTooLong(FCollator.Limits().MaxKeyedBytes, " through temporary runs");
+  } else {
+    TFieldUtf8 utf8(FCollator.CodePage());
+    keys.FKeys = KeyColumnByValue(rows, FKey.Column,
+                                  [&](std::string_view text, std::string& key) { AppendValueKey(utf8, text, key); });
   }
   return keys;
 }
 
-int TKeyOrder::CompareRunKeys(std::string_view a, std::string_view b) const {
-  // Collation keys order their texts bytewise, a key before any longer one
-  // it begins.
-  if (FKey.Kind == TKeyKind::Number) return CompareFieldNumbers(a, b);
-  return a.compare(b);
+void TKeyOrder::AppendValueKey(TFieldUtf8& utf8, std::string_view text, std::string& key) const {
+  if (FKey.Kind == TKeyKind::Number) {
+    AppendNumberKey(ReadFieldNumber(utf8.Of(text)), key);
+  } else {
+    AppendDateKey(ReadFieldDate(utf8.Of(text), FKey.Kind), key);
+  }
 }
+
+int TKeyOrder::CompareRunKeys(std::string_view a, std::string_view b) { return Sign(a.compare(b)); }
 
 }  // namespace lorvane

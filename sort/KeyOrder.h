@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <string_view>
 
 #include "collation/Collator.h"
 #include "document/Common.h"
 #include "sort/ColumnRanks.h"
+#include "sort/FieldUtf8.h"
 #include "sort/SortKey.h"
 #include "support/Progress.h"
 
@@ -14,8 +15,8 @@ namespace lorvane {
 
 // What a key orders each row of its column by once the rows' texts are out
 // of reach, as in runs on disk: one byte string a row, the collation key of
-// its field, or for a number key the field itself. Lends from the rows and
-// from the key order that made it.
+// its field, or for a number or date key bytes that order its value (see
+// AppendNumberKey, AppendDateKey). Lends from the key order that made it.
 class TRunKeys {
  public:
   // The bytes of the row at place `row` of the rows, in file order.
@@ -23,9 +24,7 @@ class TRunKeys {
 
  private:
   friend class TKeyOrder;
-  const TRowTable* FRows = nullptr;
-  std::int32_t FColumn = 0;
-  std::optional<TColumnKeys> FKeys;  // none: the fields themselves
+  TColumnKeys FKeys;
 };
 
 // One sort key and all that its kind means: how it ranks its column's
@@ -37,7 +36,7 @@ class TRunKeys {
 // same order. The direction is the key's, for its caller to apply.
 class TKeyOrder {
  public:
-  // `collator` is the locale's; a natural order makes its own numeric copy.
+  // `collator` is the sort's; a natural order makes its own numeric copy.
   TKeyOrder(const TSortKey& key, const TCollator& collator);
 
   const TSortKey& Key() const { return FKey; }
@@ -54,10 +53,15 @@ class TKeyOrder {
   // field too long for a collation key, which runs could not be merged by.
   TRunKeys RunKeys(const TRowTable& rows) const;
 
-  // Negative, zero or positive as run key `a` orders before, with or after `b`.
-  int CompareRunKeys(std::string_view a, std::string_view b) const;
+  // Negative, zero or positive as run key `a` orders before, with or after
+  // `b`: run keys order bytewise, a key before any longer one it begins.
+  static int CompareRunKeys(std::string_view a, std::string_view b);
 
  private:
+  // Appends the run key of a number or date key's field `text`, read as
+  // UTF-8 through `utf8`.
+  void AppendValueKey(TFieldUtf8& utf8, std::string_view text, std::string& key) const;
+
   TSortKey FKey;
   TCollator FCollator;
 };

@@ -1,28 +1,69 @@
 #include "sort/NumberRanks.h"
 
 #include <algorithm>
-#include <limits>
-#include <new>
-#include <numeric>
-#include <vector>
+#include <cstring>
 
-#include "sort/DistinctTexts.h"
+#include "sort/FieldUtf8.h"
+#include "sort/ValueRanks.h"
 
 namespace lorvane {
 
 namespace {
 
-// A first guess at how often a column's values repeat, to size the table.
-constexpr std::size_t ExpectedRepeats = 16;
+// How far 万 and 亿 move the decimal point.
+constexpr std::size_t WanDigits = 4;
+constexpr std::size_t YiDigits = 8;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The full-width forms in UTF-8: digits EF BC 90 to EF BC 99, and the
+// signs and point beside them.
+constexpr char FullWidthLead0 = '\xef';
+constexpr char FullWidthLead1 = '\xbc';
+constexpr unsigned char FullWidthZero = 0x90;
+constexpr unsigned char FullWidthPlus = 0x8b;
+constexpr unsigned char FullWidthMinus = 0x8d;
+constexpr unsigned char FullWidthPoint = 0x8e;
+constexpr std::string_view Wan = "万";
+constexpr std::string_view Yi = "亿";
+
+// Key bytes: what kind of number a key stands for, first.
+constexpr char KeyNone = 0;
+constexpr char KeyNegative = 1;
+constexpr char KeyZero = 2;
+constexpr char KeyPositive = 3;
+// After a negative number's flipped digits: above any flipped digit, so
+// that of two negative numbers of which one begins the other, the shorter
+// (nearer zero) orders last.
+constexpr char KeyNegativeEnd = '\xff';
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The length of the run of digits at `from`.
-std::size_t DigitRun(std::string_view text, std::size_t from) {
-  std::size_t end = from;
-  while (end < text.size() && IsDigit(text[end])) ++end;
-  return end - from;
+// The ASCII character that the character at `at` stands for among digits,
+// signs and the point, with its length in bytes; 0 when it is none of them.
+char NumberCharAt(std::string_view text, std::size_t at, std::size_t& length) {
+  length = 1;
+  const char c = text[at];
+  if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') return c;
+  if (c != FullWidthLead0 || at + 2 >= text.size() || text[at + 1] != FullWidthLead1) return 0;
+  length = 3;
+  const auto last = static_cast<unsigned char>(text[at + 2]);
+  if (last >= FullWidthZero && last < FullWidthZero + 10) return static_cast<char>('0' + (last - FullWidthZero));
+  if (last == FullWidthPlus) return '+';
+  if (last == FullWidthMinus) return '-';
+  if (last == FullWidthPoint) return '.';
+  return 0;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Appends the digits at `at` to `digits` and moves past them.
+void ReadDigits(std::string_view text, std::size_t& at, std::string& digits) {
+  while (at < text.size()) {
+    std::size_t length = 0;
+    const char c = NumberCharAt(text, at, length);
+    if (!IsDigit(c)) return;
+    digits.push_back(c);
+    at += length;
+  }
 }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
@@ -44,66 +85,85 @@ int CompareNumbers(const TFieldNumber& a, const TFieldNumber& b) {
   return a.Negative ? -magnitude : magnitude;
 }
 
+// Moves the decimal point `places` digits to the right.
+void ShiftPoint(TFieldNumber& number, std::size_t places) {
+  const std::size_t moved = std::min(places, number.Fraction.size());
+  number.Whole.append(number.Fraction, 0, moved);
+  number.Whole.append(places - moved, '0');
+  number.Fraction.erase(0, moved);
+}
+
 }  // namespace
 
 TFieldNumber ReadFieldNumber(std::string_view field) {
   std::size_t at = 0;
   while (at < field.size() && IsBlank(field[at])) ++at;
+  TFieldNumber number;
   bool negative = false;
-  if (at < field.size() && (field[at] == '-' || field[at] == '+')) negative = field[at++] == '-';
+  std::size_t length = 0;
+  if (at < field.size()) {
+    const char sign = NumberCharAt(field, at, length);
+    if (sign == '-' || sign == '+') {
+      negative = sign == '-';
+      at += length;
+    }
+  }
+  ReadDigits(field, at, number.Whole);
+  if (at < field.size() && NumberCharAt(field, at, length) == '.') {
+    at += length;
+    ReadDigits(field, at, number.Fraction);
+  }
+  if (number.Whole.empty() && number.Fraction.empty()) return {};
 
-  const std::size_t wholeLength = DigitRun(field, at);
-  std::string_view whole = field.substr(at, wholeLength);
-  at += wholeLength;
-  std::string_view fraction;
-  if (at < field.size() && field[at] == '.') fraction = field.substr(at + 1, DigitRun(field, at + 1));
-  if (whole.empty() && fraction.empty()) return {};
+  const std::string_view rest = field.substr(at);
+  if (rest.starts_with(Wan)) ShiftPoint(number, WanDigits);
+  if (rest.starts_with(Yi)) ShiftPoint(number, YiDigits);
 
-  whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
-  const std::size_t lastFractionDigit = fraction.find_last_not_of('0');
-  fraction = fraction.substr(0, lastFractionDigit == std::string_view::npos ? 0 : lastFractionDigit + 1);
-  const bool zero = whole.empty() && fraction.empty();
-  return {true, negative && !zero, whole, fraction};
+  number.Whole.erase(0, std::min(number.Whole.find_first_not_of('0'), number.Whole.size()));
+  const std::size_t lastFractionDigit = number.Fraction.find_last_not_of('0');
+  number.Fraction.resize(lastFractionDigit == std::string::npos ? 0 : lastFractionDigit + 1);
+  number.Present = true;
+  number.Negative = negative && !(number.Whole.empty() && number.Fraction.empty());
+  return number;
 }
 
 int CompareFieldNumbers(std::string_view a, std::string_view b) {
   return CompareNumbers(ReadFieldNumber(a), ReadFieldNumber(b));
 }
 
+void AppendNumberKey(const TFieldNumber& number, std::string& key) {
+  if (!number.Present) {
+    key.push_back(KeyNone);
+    return;
+  }
+  if (number.Whole.empty() && number.Fraction.empty()) {
+    key.push_back(KeyZero);
+    return;
+  }
+  // The count of whole digits first, big-endian, so that a longer whole
+  // part orders as the larger magnitude; then the digits, which a count
+  // alike lines up. A negative number's bytes are flipped.
+  const std::size_t start = key.size();
+  key.push_back(number.Negative ? KeyNegative : KeyPositive);
+  const std::uint64_t wholeDigits = number.Whole.size();
+  for (int shift = 56; shift >= 0; shift -= 8) key.push_back(static_cast<char>(wholeDigits >> shift));
+  key += number.Whole;
+  key += number.Fraction;
+  if (!number.Negative) return;
+  for (std::size_t i = start + 1; i < key.size(); ++i) key[i] = static_cast<char>(~static_cast<unsigned char>(key[i]));
+  key.push_back(KeyNegativeEnd);
+}
+
+TColumnRanks RankNumberColumn(const TRowTable& rows, std::int64_t column, const TCodePage& codePage,
+                              TProgress* progress) {
+  TFieldUtf8 utf8(codePage);
+  return RankColumnByValue(
+      rows, column, progress, [&utf8](std::string_view text) { return ReadFieldNumber(utf8.Of(text)); },
+      CompareNumbers);
+}
+
 TColumnRanks RankNumberColumn(const TRowTable& rows, std::int64_t column, TProgress* progress) {
-  // Ranks are 32-bit, as for texts.
-  if (rows.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  const auto rowCount = static_cast<std::int64_t>(rows.size());
-  if (!BeginPhase(progress, TPhase::Ranking, rowCount, static_cast<std::int32_t>(column))) return {};
-
-  TLargeVector<std::uint32_t> ranks(rows.size());
-  std::vector<TFieldNumber> numbers;
-  {
-    TDistinctTexts distinct(rows.size() / ExpectedRepeats);
-    TProgressTicker ticker(progress, RowsPerReport);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      ranks[r] = distinct.IdOf(rows[r].Fields[column]);
-      if (!ticker.Tick(static_cast<std::int64_t>(r))) return {};
-    }
-    const std::vector<std::string_view> texts = distinct.TakeTexts();
-    numbers.reserve(texts.size());
-    for (const std::string_view text : texts) numbers.push_back(ReadFieldNumber(text));
-  }
-
-  std::vector<std::uint32_t> byValue(numbers.size());
-  std::iota(byValue.begin(), byValue.end(), 0u);
-  std::sort(byValue.begin(), byValue.end(),
-            [&numbers](std::uint32_t a, std::uint32_t b) { return CompareNumbers(numbers[a], numbers[b]) < 0; });
-
-  std::vector<std::uint32_t> rankOfId(numbers.size());
-  std::uint32_t rank = 0;
-  for (std::size_t k = 0; k < byValue.size(); ++k) {
-    if (k > 0 && CompareNumbers(numbers[byValue[k]], numbers[byValue[k - 1]]) != 0) ++rank;
-    rankOfId[byValue[k]] = rank;
-  }
-  for (std::uint32_t& entry : ranks) entry = rankOfId[entry];
-  Advance(progress, rowCount);
-  return {std::move(ranks), rank};
+  return RankNumberColumn(rows, column, TCodePage("UTF-8"), progress);
 }
 
 }  // namespace lorvane

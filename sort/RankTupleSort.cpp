@@ -132,16 +132,23 @@ bool FoldKey(TPackedTuples& tuples, const TRowTable& rows, const TSortKey& key, 
   return true;
 }
 
-// Orders `order` by the rows' words, ties in the order they stand. Returns
-// false, `order` as it was, when cancelled.
+// Orders `order` by the rows' words, ties in the order they stand; with
+// `kept` given, keeps only the first row of each word at its front and
+// counts them there. Returns false, `order` as it was, when cancelled.
 template <typename TWord>
 bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTable& rows, std::span<TOneRow*> order,
-                  TProgress* progress) {
-  const std::size_t count = order.size();
+                  TProgress* progress, std::size_t* kept) {
   const TOneRow* firstRow = rows.data();
-  TLargeVector<std::uint32_t> sorted(count);
-  for (std::size_t i = 0; i < count; ++i) sorted[i] = static_cast<std::uint32_t>(order[i] - firstRow);
+  TLargeVector<std::uint32_t> sorted(order.size());
+  for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = static_cast<std::uint32_t>(order[i] - firstRow);
   if (!RadixSortRows(sorted, words.data(), bits, progress)) return false;
+  std::size_t count = sorted.size();
+  if (kept != nullptr) {
+    count = std::unique(sorted.begin(), sorted.end(),
+                        [&words](std::uint32_t a, std::uint32_t b) { return words[a] == words[b]; }) -
+            sorted.begin();
+    *kept = count;
+  }
   // The order holds the rows as the document's own, to change; the table
   // only lends them out to read.
   auto* rowsToOrder = const_cast<TOneRow*>(firstRow);
@@ -152,7 +159,8 @@ bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTab
 }  // namespace
 
 bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
-                const TCollator& collator, TProgress* progress, unsigned narrowBits) {
+                const TCollator& collator, TProgress* progress, unsigned narrowBits, std::size_t* kept) {
+  if (kept != nullptr) *kept = order.size();
   if (order.size() < 2 || keys.empty()) return true;
   TPackedTuples tuples;
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
@@ -161,17 +169,25 @@ bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<cons
   }
   const std::size_t count = order.size();
   if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), keys.front().Column)) return false;
-  const bool sorted = tuples.Wide.empty() ? OrderByWords(tuples.Narrow, tuples.Bits, rows, order, progress)
-                                          : OrderByWords(tuples.Wide, tuples.Bits, rows, order, progress);
+  const bool sorted = tuples.Wide.empty() ? OrderByWords(tuples.Narrow, tuples.Bits, rows, order, progress, kept)
+                                          : OrderByWords(tuples.Wide, tuples.Bits, rows, order, progress, kept);
   MarkStep(progress, "sort rows by every key");
   return sorted;
 }
 
 bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys, const TCollator& collator,
-                        TProgress* progress, unsigned narrowBits) {
+                        TProgress* progress, unsigned narrowBits, bool unique) {
   // Rows are named by 32-bit places while sorted.
-  if (document.Rows().size() > UINT32_MAX) return SortRowOrder(document, keys, collator, progress);
-  return SortAtOnce(document.Rows(), RowsToSort(document, document.RowOrder()), keys, collator, progress, narrowBits);
+  if (document.Rows().size() > UINT32_MAX) return SortRowOrder(document, keys, collator, progress, unique);
+  TRowOrder& order = document.RowOrder();
+  const std::span<TOneRow*> part = RowsToSort(document, order);
+  const std::vector<TSortKey> sortKeys = KeysOfSort(document, keys, unique);
+  std::size_t kept = 0;
+  if (!SortAtOnce(document.Rows(), part, sortKeys, collator, progress, narrowBits, unique ? &kept : nullptr)) {
+    return false;
+  }
+  if (unique) order.resize(order.size() - part.size() + kept);
+  return true;
 }
 
 }  // namespace lorvane

@@ -29,13 +29,19 @@ namespace lorvane {
 // `narrowBits` is how many bits of ranks a 32-bit word takes before the
 // tuples are replaced by their dense ranks, and then widened; less than 32
 // only to try both on tables too small to need them.
+//
+// With `kept` given, rows equal on every key to the row before them (equal
+// words) are then dropped, as SortByPasses drops them: the rows kept are
+// the first `*kept` of `order`.
 inline constexpr unsigned TupleNarrowBits = 32;
 bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
-                const TCollator& collator, TProgress* progress = nullptr, unsigned narrowBits = TupleNarrowBits);
+                const TCollator& collator, TProgress* progress = nullptr, unsigned narrowBits = TupleNarrowBits,
+                std::size_t* kept = nullptr);
 
 // Puts the document's rows in the order SortRowOrder gives them, by
-// SortAtOnce: a header row stays first. Same contract as SortRowOrder.
+// SortAtOnce: a header row stays first. Same contract as SortRowOrder,
+// `unique` included.
 bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys, const TCollator& collator,
-                        TProgress* progress = nullptr, unsigned narrowBits = TupleNarrowBits);
+                        TProgress* progress = nullptr, unsigned narrowBits = TupleNarrowBits, bool unique = false);
 
 }  // namespace lorvane

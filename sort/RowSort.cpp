@@ -1,8 +1,27 @@
 #include "sort/RowSort.h"
 
 #include <string>
+#include <vector>
+
+#include "sort/UniqueRows.h"
 
 namespace lorvane {
+
+namespace {
+
+// Sorts `order`, the document's row order or a copy, by SortByPasses, and
+// with `unique` cuts it down to the rows kept.
+bool SortRowsOf(const TTableDocument& document, TRowOrder& order, std::span<const TSortKey> keys,
+                const TCollator& collator, TProgress* progress, bool unique) {
+  const std::span<TOneRow*> part = RowsToSort(document, order);
+  const std::vector<TSortKey> sortKeys = KeysOfSort(document, keys, unique);
+  std::size_t kept = 0;
+  if (!SortByPasses(document.Rows(), part, sortKeys, collator, progress, unique ? &kept : nullptr)) return false;
+  if (unique) order.resize(order.size() - part.size() + kept);
+  return true;
+}
+
+}  // namespace
 
 bool GetRowItem(TItem& Item, void* Data, std::size_t Index) {
   if (Data == nullptr) return false;
@@ -26,12 +45,16 @@ std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int
 }
 
 bool SortByPasses(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
-                  const TCollator& collator, TProgress* progress) {
+                  const TCollator& collator, TProgress* progress, std::size_t* kept) {
+  if (kept != nullptr) *kept = order.size();
   if (order.size() < 2) return true;
   const std::size_t count = order.size();
+  // By key, least significant first, while repeated rows are to be found.
+  std::vector<TColumnRanks> keptRanks;
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
     const std::string pass = "sort column " + std::to_string(key->Column + 1);
-    const TColumnRanks rowRanks = TKeyOrder(*key, collator).Rank(rows, progress);
+    TColumnRanks passRanks = TKeyOrder(*key, collator).Rank(rows, progress);
+    const TColumnRanks& rowRanks = kept != nullptr ? keptRanks.emplace_back(std::move(passRanks)) : passRanks;
     if (Cancelled(progress)) return false;
     const TOneRow* firstRow = rows.data();
     TPackedRanks positionRanks(count, rowRanks.Largest);
@@ -45,7 +68,13 @@ bool SortByPasses(const TRowTable& rows, std::span<TOneRow*> order, std::span<co
     }
     MarkStep(progress, pass + ": order rows");
   }
+  if (kept != nullptr) *kept = KeepFirstOfEqualRows(order, rows.data(), keptRanks);
   return true;
+}
+
+std::vector<TSortKey> KeysOfSort(const TTableDocument& document, std::span<const TSortKey> keys, bool unique) {
+  if (unique && keys.empty()) return WholeRowKeys(document.ColCount());
+  return {keys.begin(), keys.end()};
 }
 
 std::span<TOneRow*> RowsToSort(const TTableDocument& document, TRowOrder& order) {
@@ -54,22 +83,18 @@ std::span<TOneRow*> RowsToSort(const TTableDocument& document, TRowOrder& order)
 }
 
 std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, std::span<const TSortKey> keys,
-                                        const TCollator& collator, TProgress* progress) {
+                                        const TCollator& collator, TProgress* progress, bool unique) {
   TRowOrder order = document.RowOrder();
-  if (!SortByPasses(document.Rows(), RowsToSort(document, order), keys, collator, progress)) {
-    return std::nullopt;
-  }
+  if (!SortRowsOf(document, order, keys, collator, progress, unique)) return std::nullopt;
   return order;
 }
 
 bool SortRowOrder(TTableDocument& document, std::span<const TSortKey> keys, const TCollator& collator,
-                  TProgress* progress) {
+                  TProgress* progress, bool unique) {
   // With nothing that can cancel, the passes may work in place and spare
   // the copy that undoing a cancel needs.
-  if (progress == nullptr) {
-    return SortByPasses(document.Rows(), RowsToSort(document, document.RowOrder()), keys, collator, nullptr);
-  }
-  std::optional<TRowOrder> sorted = SortedRowOrder(document, keys, collator, progress);
+  if (progress == nullptr) return SortRowsOf(document, document.RowOrder(), keys, collator, nullptr, unique);
+  std::optional<TRowOrder> sorted = SortedRowOrder(document, keys, collator, progress, unique);
   if (!sorted) return false;
   document.RowOrder() = std::move(*sorted);
   return true;

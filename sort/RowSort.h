@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "collation/Collator.h"
 #include "document/TableDocument.h"
@@ -41,24 +42,34 @@ std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int
 // Ranking and Sorting phase of each pass and marks both as steps; once
 // `progress` is cancelled it stops and returns false, `order` part-way.
 // Throws what RankColumn throws.
+//
+// With `kept` given, rows equal on every key to the row before them are
+// then dropped (see KeepFirstOfEqualRows): the rows kept are the first
+// `*kept` of `order`. That keeps every key's ranks until the end.
 bool SortByPasses(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
-                  const TCollator& collator, TProgress* progress = nullptr);
+                  const TCollator& collator, TProgress* progress = nullptr, std::size_t* kept = nullptr);
+
+// The keys a sort of `document` by `keys` orders by: those keys, or where
+// there are none and repeated rows are to be dropped (`unique`), every
+// column in turn, so that only rows equal in every field are dropped.
+std::vector<TSortKey> KeysOfSort(const TTableDocument& document, std::span<const TSortKey> keys, bool unique);
 
 // The rows of `order`, the document's row order or a copy of it, that a
 // sort moves: all of them but a header row, which stays first.
 std::span<TOneRow*> RowsToSort(const TTableDocument& document, TRowOrder& order);
 
 // The document's row order sorted by SortByPasses, a header row kept
-// first. Only reads the document, so others may read it meanwhile. Nothing
-// once `progress` is cancelled.
+// first; with `unique`, of rows equal on every key only the first (a
+// header row is never dropped). Only reads the document, so others may
+// read it meanwhile. Nothing once `progress` is cancelled.
 std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, std::span<const TSortKey> keys,
-                                        const TCollator& collator, TProgress* progress = nullptr);
+                                        const TCollator& collator, TProgress* progress = nullptr, bool unique = false);
 
 // Puts the document's rows in SortedRowOrder. Returns false, the order
 // exactly as it was, when `progress` was cancelled; on a throw the order is
 // as it was too.
 bool SortRowOrder(TTableDocument& document, std::span<const TSortKey> keys, const TCollator& collator,
-                  TProgress* progress = nullptr);
+                  TProgress* progress = nullptr, bool unique = false);
 
 // The same for the sort-key dialog's key list: its filled slots, first
 // slot first; empty slots are skipped.

@@ -10,6 +10,12 @@ std::vector<TSortKey> FilledKeys(const TKeyList& slots) {
   return keys;
 }
 
+std::vector<TSortKey> WholeRowKeys(std::int64_t colCount) {
+  std::vector<TSortKey> keys;
+  for (std::int64_t column = 0; column < colCount; ++column) keys.push_back({static_cast<std::int32_t>(column)});
+  return keys;
+}
+
 std::optional<TSortKey> KeyBeyondColumns(std::span<const TSortKey> keys, std::int64_t colCount) {
   for (const TSortKey& key : keys) {
     if (key.Column >= colCount) return key;

@@ -11,8 +11,16 @@ namespace lorvane {
 enum class TKeyKind {
   Text,     // the locale's collation
   Number,   // the number each field starts with (see ReadFieldNumber)
-  Natural,  // the locale's collation with runs of digits compared by value
+  Natural,  // the locale's collation with runs of digits and Chinese numerals compared by value
+  Date,     // a date, year first (see ReadFieldDate)
+  DateDmy,  // a date, day first
+  DateMdy,  // a date, month first
 };
+
+// Whether `kind` reads dates.
+inline bool IsDateKind(TKeyKind kind) {
+  return kind == TKeyKind::Date || kind == TKeyKind::DateDmy || kind == TKeyKind::DateMdy;
+}
 
 // One sort key: a 0-based column, its direction and what its fields are
 // compared as.
@@ -28,6 +36,10 @@ using TKeyList = std::vector<std::optional<TSortKey>>;
 
 // The keys of the filled slots, most significant first: what a sort takes.
 std::vector<TSortKey> FilledKeys(const TKeyList& slots);
+
+// Every column of a table of `colCount` columns as an ascending text key,
+// in order: what compares whole rows.
+std::vector<TSortKey> WholeRowKeys(std::int64_t colCount);
 
 // The first key whose column a table of `colCount` columns does not have,
 // or nothing.

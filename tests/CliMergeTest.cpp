@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,35 @@ std::string NumberRows(int count) {
     rows += "r" + std::to_string(row) + ";" + numbers[row % 10] + ";" + names[row % 7] + "\n";
   }
   return rows;
+}
+
+// `count` rows whose second field is a date in one of its forms (some
+// equal to others, some no date at all) and whose third repeats a name in
+// three cases and widths, so that rows equal on every key lie in
+// different runs.
+std::string DateRows(int count) {
+  std::string rows;
+  const char* const dates[] = {
+      "2024-03-05",       "2024/3/5", "2024年3月5日",         "2024/10/1",        "2024-02-30", "x",
+      "2023-12-31 23:59", "2024年",   "２０２４－０１－０１", "2024-01-01T00:00", "5.3.2024",   "3/5/2024",
+      "31/12/2023 8:00"};
+  const char* const names[] = {"Abc", "abc", "ａｂｃ", "abd"};
+  for (int row = 0; row < count; ++row) {
+    rows += "r" + std::to_string(row % 13) + ";" + dates[row % std::size(dates)] + ";" + names[row % 4] + "\n";
+  }
+  return rows;
+}
+
+// `count` rows in order by their first field, blank lines between some,
+// then `tail` (rows that may break the order, late in the file).
+std::string OrderedRows(int count, const std::string& tail) {
+  std::string rows;
+  for (int row = 0; row < count; ++row) {
+    char name[16];
+    std::snprintf(name, sizeof name, "r%05d", row);
+    rows += std::string(name) + ";" + std::to_string(row % 5) + (row % 17 == 0 ? "\n\n" : "\n");
+  }
+  return rows + tail;
 }
 
 // `count` rows whose first field is one of thousands of texts, most of them
@@ -193,6 +223,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--collation=zh-u-co-stroke", "-t", "tab", "-k", "1"}},
         TMergeCase{
             "FirstLineWithANulInEveryOtherByte", "b\0c\0d\0e\0f\0g\0;\0\n"s + RepeatingRows(300, "\n"), {"-k", "2"}},
+        TMergeCase{"UniqueOnTwoKeys", RepeatingRows(1500, "\n"), {"-u", "-k", "1", "-k", "2:desc"}},
+        TMergeCase{"UniqueNumbers", NumberRows(900), {"-u", "-k", "2:num"}},
+        TMergeCase{"UniqueNaturalKeys", NumberRows(900), {"-k", "3:natural", "--unique"}},
+        TMergeCase{"UniqueWholeRows", RepeatingRows(700, "\n") + RepeatingRows(900, "\n"), {"-u"}},
+        TMergeCase{"UniqueWithHeader", "name;n;file\n" + NumberRows(900), {"--header", "-u", "-k", "2:num"}},
+        TMergeCase{"DateKeys", DateRows(900), {"-k", "2:date", "-k", "1"}},
+        TMergeCase{"UniqueDatesIgnoringCase", DateRows(900), {"-u", "-f", "-k", "2:desc:date", "-k", "3"}},
+        TMergeCase{"DayFirstAndMonthFirstDates", DateRows(900), {"-k", "2:dmy", "-k", "3"}},
+        TMergeCase{"MonthFirstDatesDescending", DateRows(900), {"-k", "2:desc:mdy"}},
+        TMergeCase{"CheckInOrder", OrderedRows(3000, ""), {"-c", "-k", "1"}},
+        TMergeCase{"CheckOutOfOrderLate", OrderedRows(3000, "\nr00007;1\n"), {"-c", "-k", "1"}},
+        TMergeCase{"CheckRepeatedRowLateWithUnique", OrderedRows(3000, "r02999;4\n"), {"-c", "-u", "-k", "1"}},
+        TMergeCase{"CheckRepeatedRowIsInOrderWithoutUnique", OrderedRows(3000, "r02999;4\n"), {"-c", "-k", "1"}},
+        TMergeCase{"CheckWithHeader", "~~~;n\n" + OrderedRows(3000, ""), {"-c", "--header", "-k", "1"}},
         TMergeCase{"MarkBytesStartingLaterLines",
                    RepeatingRows(300, "\n") + "\xEF\xBB\xBFmid;3;x\n" + RepeatingRows(300, "\n") + "\xEF\xBB\xBF;1;y\n",
                    {"-k", "1"}}),

@@ -669,6 +669,98 @@ TEST(Cli, NumberNaturalAndHeaderKeys) {
                 cases);
 }
 
+TEST(Cli, RepeatedRowsDatesCaseAndChineseNumbers) {
+  const std::string customers = "id;name\n2;Li\n1;Wang\n2;li\n1;Wang\n3;Li\n";
+  const std::string orders = "o1;2024/10/1\no2;2024/9/30\no3;x\no4;2024年9月30日\no5;2024-02-30\no6;2024年\n";
+  const std::string amounts = "a;1.2万\nb;１２\nc;9999\nd;－３\ne;12\nf;3亿\n";
+  const std::vector<TOutputCase> cases = {
+      {.Name = "-u keeps the first of rows equal on the key",
+       .Arguments = {"-o", "-", "--header", "-u", "-k", "1:num", "customers.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "id;name\n1;Wang\n2;Li\n3;Li\n"},
+      {.Name = "-u without -k removes only rows equal in every field",
+       .Arguments = {"-o", "-", "--header", "-u", "customers.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "id;name\n1;Wang\n2;li\n2;Li\n3;Li\n"},
+      {.Name = "-u -f: case does not tell rows apart",
+       .Arguments = {"-o", "-", "--header", "-uf", "-k", "2", "customers.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "id;name\n2;Li\n1;Wang\n"},
+      {.Name = "dates by value, no date first",
+       .Arguments = {"-o", "-", "-k", "2:date", "orders.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "o3;x\no5;2024-02-30\no6;2024年\no2;2024/9/30\no4;2024年9月30日\no1;2024/10/1\n"},
+      {.Name = "dates descending, no date last",
+       .Arguments = {"-o", "-", "-k", "2:desc:date", "orders.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "o1;2024/10/1\no2;2024/9/30\no4;2024年9月30日\no6;2024年\no3;x\no5;2024-02-30\n"},
+      {.Name = "full-width digits, 万 and 亿",
+       .Arguments = {"-o", "-", "-k", "2:num", "amounts.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "d;－３\nb;１２\ne;12\nc;9999\na;1.2万\nf;3亿\n"},
+      {.Name = "Chinese numerals in the natural order",
+       .Arguments = {"-o", "-", "-k", "1:natural", "chapters.txt"},
+       .Locale = "zh_CN.UTF-8",
+       .Expected = "第九章\n第10章\n第十二章\n第一百章\n"},
+  };
+  ExpectOutputs({{"customers.txt", customers},
+                 {"orders.txt", orders},
+                 {"amounts.txt", amounts},
+                 {"chapters.txt", "第一百章\n第十二章\n第九章\n第10章\n"}},
+                cases);
+}
+
+TEST(Cli, CheckTellsWhetherTheFileIsInOrder) {
+  const TShellCase cases[] = {
+      {.Name = "in order", .CommandLine = R"("$SORT" -c -k 1 in.txt)", .Folder = "in.txt"},
+      {.Name = "in order by the default key", .CommandLine = R"("$SORT" --check in.txt)"},
+      {.Name = "descending", .CommandLine = R"("$SORT" -c -k 2:desc:num in.txt)"},
+      {.Name = "out of order: the first row that is, by its line in the file",
+       .CommandLine = R"("$SORT" -c -k 2:num in.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: in.txt:5: disorder: c;0;y\n",
+       .Folder = "in.txt"},
+      {.Name = "with -u, a row equal to the one before is out of order",
+       .CommandLine = R"("$SORT" -c -u -k 1 in.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: in.txt:4: disorder: b;1;\n"},
+      {.Name = "with -u and no key, whole rows",
+       .CommandLine = R"("$SORT" -cu in.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: in.txt:4: disorder: b;1;\n"},
+      {.Name = "standard input",
+       .CommandLine = R"(printf 'b\na\n' | "$SORT" -c -)",
+       .Exit = 1,
+       .Err = "lorvane-sort: -:2: disorder: a\n"},
+      {.Name = "a header row is not checked", .CommandLine = R"(printf 'z\na\nb\n' | "$SORT" -c --header -)"},
+  };
+  ExpectShellRuns({{"in.txt", "a;1;x\nb;1\n\nb;1\nc;0;y\n"}}, cases);
+}
+
+// A file in a legacy encoding has its row named as text of a UTF-8 locale.
+TEST(Cli, CheckNamesTheRowOfALegacyFileAsText) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), "\xb1\xb1;2\n\xc4\xcf;1\n");  // 北;2, 南;1 in GB18030
+
+  const TRun run = RunCli(dir, {"-c", "-e", "GB18030", "-k", "2:num", "in.txt"}, "zh_CN.UTF-8");
+
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Err, "lorvane-sort: in.txt:2: disorder: 南;1\n");
+}
+
+TEST(Cli, RemovedRowsAreCountedForTimingsAndProgress) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), "a\nb\na\na\n");
+
+  const TRun progress = RunCli(dir, {"-u", "--progress", "-o", "-", "in.txt"});
+  const TRun timings = RunCli(dir, {"-u", "--timings", "-o", "-", "in.txt"});
+
+  EXPECT_EQ(progress.Out, "a\nb\n");
+  EXPECT_NE(progress.Err.find("lorvane-sort: in.txt: 2 repeated rows removed\n"), std::string::npos) << progress.Err;
+  EXPECT_EQ(timings.Out, "a\nb\n");
+  EXPECT_NE(timings.Err.find("repeated rows removed        2\n"), std::string::npos) << timings.Err;
+}
+
 // Names of collations, as BCP 47 tags and as ICU names: those ICU has sort
 // in their own order; an unknown language or collation type is a usage
 // error that names it, never the root order in disguise.
@@ -1004,7 +1096,7 @@ TEST(Cli, HelpAndVersion) {
   TTempDir dir;
   const TRun help = RunCli(dir, {"--help"});
   EXPECT_EQ(help.Exit, 0);
-  EXPECT_TRUE(help.Out.starts_with("Usage: lorvane-sort [-t SEP] [-k COL[:asc|:desc][:text|:num|:natural]]...\n"));
+  EXPECT_TRUE(help.Out.starts_with("Usage: lorvane-sort [-t SEP]\n")) << help.Out;
   EXPECT_EQ(RunCli(dir, {"-h"}).Out, help.Out);
 
   const TRun version = RunCli(dir, {"--version"});

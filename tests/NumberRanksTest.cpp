@@ -41,7 +41,18 @@ TEST(FieldNumber, ReadsTheNumberAtTheStartOfTheField) {
       {".", false, false, "", ""},
       {"-.x", false, false, "", ""},
       {"+-1", false, false, "", ""},
-      {"\xef\xbc\x91", false, false, "", ""},  // a full-width digit is text
+      // Full-width forms, and 万 and 亿 right after the number.
+      {"１２３", true, false, "123", ""},
+      {"－１２．５", true, true, "12", "5"},
+      {" ＋７件", true, false, "7", ""},
+      {"1.2万", true, false, "12000", ""},
+      {"1.23456万元", true, false, "12345", "6"},
+      {"0.0012万", true, false, "12", ""},
+      {"3亿", true, false, "300000000", ""},
+      {"-2.5亿", true, true, "250000000", ""},
+      {"1 万", true, false, "1", ""},
+      {"万", false, false, "", ""},
+      {"－", false, false, "", ""},
   };
   for (const auto& c : cases) {
     const TFieldNumber number = ReadFieldNumber(c.Field);
@@ -78,10 +89,20 @@ TEST(FieldNumber, ComparesByExactValue) {
       {"abc", "", 0},
       {"abc", "-999999", -1},
       {"", "-0.0001", -1},
+      {"１２", "12", 0},
+      {"1.2万", "12000", 0},
+      {"9999", "1万", -1},
+      {"-1万", "-9999", -1},
+      {"1亿", "9999万", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Sign(CompareFieldNumbers(c.Left, c.Right)), c.Expected) << c.Left << " vs " << c.Right;
     EXPECT_EQ(Sign(CompareFieldNumbers(c.Right, c.Left)), -c.Expected) << c.Right << " vs " << c.Left;
+    std::string left;
+    std::string right;
+    AppendNumberKey(ReadFieldNumber(c.Left), left);
+    AppendNumberKey(ReadFieldNumber(c.Right), right);
+    EXPECT_EQ(Sign(left.compare(right)), c.Expected) << "keys of " << c.Left << " vs " << c.Right;
   }
 }
 
@@ -105,7 +126,10 @@ TEST(NumberRanks, AgreeWithTheComparison) {
                                 "  2",
                                 "99999999999999999999",
                                 "-99999999999999999999",
-                                "0.0001"};
+                                "0.0001",
+                                "１",
+                                "1万",
+                                "－0.5"};
   std::mt19937 random(11);
   std::string file;
   std::vector<std::string> texts;

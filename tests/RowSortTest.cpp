@@ -10,6 +10,7 @@
 #include "document/TableDocument.h"
 #include "sort/RankTupleSort.h"
 #include "sort/RowSort.h"
+#include "sort/SortCheck.h"
 
 namespace lorvane {
 namespace {
@@ -59,6 +60,7 @@ TSortKey Desc(std::int32_t column) { return {column, false}; }
 TSortKey AscNumber(std::int32_t column) { return {column, true, TKeyKind::Number}; }
 TSortKey DescNumber(std::int32_t column) { return {column, false, TKeyKind::Number}; }
 TSortKey AscNatural(std::int32_t column) { return {column, true, TKeyKind::Natural}; }
+TSortKey AscDate(std::int32_t column) { return {column, true, TKeyKind::Date}; }
 
 struct TSortCase {
   std::string Name;
@@ -136,6 +138,119 @@ INSTANTIATE_TEST_SUITE_P(
         TSortCase{"HeaderRowAlone", true, "b\n", {{Desc(0)}}, "b"},
         TSortCase{"HeaderRowAndOneRow", true, "b\na\n", {{Asc(0)}}, "b a"}),
     [](const auto& test) { return test.param.Name; });
+
+// The sorts again, dropping rows equal on every key to the one before.
+const TRowSorter UniqueSorters[] = {
+    {"passes", [](TTableDocument& d, const TKeyList& k,
+                  const TCollator& c) { SortRowOrder(d, FilledKeys(k), c, nullptr, true); }},
+    {"at once", [](TTableDocument& d, const TKeyList& k,
+                   const TCollator& c) { SortRowOrderAtOnce(d, FilledKeys(k), c, nullptr, TupleNarrowBits, true); }},
+    {"at once, dense and wide", [](TTableDocument& d, const TKeyList& k,
+                                   const TCollator& c) { SortRowOrderAtOnce(d, FilledKeys(k), c, nullptr, 1, true); }},
+};
+
+struct TUniqueCase {
+  std::string Name;
+  bool HeaderRow;
+  bool IgnoreCase;
+  std::string Input;
+  TKeyList Keys;
+  std::string Expected;  // first fields of the rows kept, in order
+  friend void PrintTo(const TUniqueCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class UniqueCases : public testing::TestWithParam<TUniqueCase> {};
+
+TEST_P(UniqueCases, KeepsTheFirstOfEachGroupOfEqualRows) {
+  const TUniqueCase& c = GetParam();
+  const TCollator collator = c.IgnoreCase ? RootCollator().WithoutCaseOrWidth() : RootCollator();
+  for (const TRowSorter& sorter : UniqueSorters) {
+    TTempDir dir;
+    TTableDocument document = Load(dir, c.Input);
+    document.SetHeaderRow(c.HeaderRow);
+
+    sorter.Sort(document, c.Keys, collator);
+
+    EXPECT_EQ(FirstFields(document), c.Expected) << sorter.Name;
+    EXPECT_EQ(document.RowCount(), static_cast<std::int64_t>(document.RowOrder().size())) << sorter.Name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UniqueCases,
+    testing::Values(
+        TUniqueCase{"Text", false, false, "r1;b\nr2;a\nr3;b\nr4;a\nr5;c\n", {Asc(1)}, "r2 r1 r5"},
+        TUniqueCase{"TextDescending", false, false, "r1;b\nr2;a\nr3;b\nr4;a\n", {Desc(1)}, "r1 r2"},
+        TUniqueCase{"CaseMattersByDefault", false, false, "r1;Abc\nr2;abc\n", {Asc(1)}, "r2 r1"},
+        TUniqueCase{"IgnoringCaseAndWidth", false, true, "r1;Abc\nr2;abc\nr3;ａｂｃ\nr4;abd\n", {Asc(1)}, "r1 r4"},
+        TUniqueCase{
+            "NumbersByValue", false, false, "r1;1.0\nr2;1\nr3;01\nr4;x\nr5;\nr6;2\n", {AscNumber(1)}, "r4 r1 r6"},
+        TUniqueCase{"Natural", false, false, "r1;第十章\nr2;第10章\nr3;第9章\n", {AscNatural(1)}, "r3 r1"},
+        TUniqueCase{"Dates",
+                    false,
+                    false,
+                    "r1;2024-03-05\nr2;2024/3/5\nr3;2024年3月5日\nr4;x\nr5;2024-02-30\n",
+                    {AscDate(1)},
+                    "r4 r1"},
+        TUniqueCase{
+            "TwoKeysMustBothBeEqual", false, false, "r1;a;1\nr2;a;2\nr3;a;1\n", {Asc(1), AscNumber(2)}, "r1 r2"},
+        TUniqueCase{"HeaderRowIsNeverDropped", true, false, "h;a\nr1;a\nr2;a\n", {Asc(1)}, "h r1"},
+        // Without keys, whole rows: only rows equal in every field go.
+        TUniqueCase{"NoKeysComparesWholeRows", false, false, "r1;a\nr1;b\nr1;a\nr0;b\n", {std::nullopt}, "r0 r1 r1"},
+        TUniqueCase{"OneRow", false, false, "r1;a\n", {Asc(1)}, "r1"}),
+    [](const auto& test) { return test.param.Name; });
+
+struct TCheckCase {
+  std::string Name;
+  std::string Input;
+  std::vector<TSortKey> Keys;
+  bool Unique;
+  std::optional<std::size_t> Expected;  // the place of the first row out of order
+  friend void PrintTo(const TCheckCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class CheckCases : public testing::TestWithParam<TCheckCase> {};
+
+TEST_P(CheckCases, FindsTheFirstRowOutOfOrder) {
+  const TCheckCase& c = GetParam();
+  TTempDir dir;
+  const TTableDocument document = Load(dir, c.Input);
+
+  EXPECT_EQ(FirstDisorder(document.Rows(), document.RowOrder(), c.Keys, RootCollator(), c.Unique), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckCases,
+    testing::Values(
+        TCheckCase{"Sorted", "a;1\nb;1\nb;2\n", {Asc(0)}, false, std::nullopt},
+        TCheckCase{"Unsorted", "a\nc\nb\n", {Asc(0)}, false, 2},
+        TCheckCase{"EqualRowsAreInOrder", "a\na\nb\n", {Asc(0)}, false, std::nullopt},
+        TCheckCase{"EqualRowsAreRepeatsWhenUnique", "a\na\nb\n", {Asc(0)}, true, 1},
+        TCheckCase{"Descending", "3\n10\n2\n", {DescNumber(0)}, false, 1},
+        TCheckCase{"SecondKeyDecidesTies", "a;2\na;1\n", {Asc(0), AscNumber(1)}, false, 1},
+        TCheckCase{"SecondKeyUnsortedAcrossGroupsIsFine", "a;2\nb;1\n", {Asc(0), AscNumber(1)}, false, std::nullopt}),
+    [](const auto& test) { return test.param.Name; });
+
+// A row's line in the file counts the blank lines and the line breaks
+// inside quoted fields before it.
+TEST(RowLines, CountEveryLineBreakBeforeTheRow) {
+  const struct {
+    std::string Input;
+    std::vector<std::int64_t> Lines;  // of each row, from 1
+  } cases[] = {
+      {"a\nb\nc", {1, 2, 3}},
+      {"\n\na\n\nb\n", {3, 5}},
+      {"a\r\n\r\nb\r\n", {1, 3}},
+      {"\"x\ny\";1\n\"p\"\"q\";2\nz;3\n", {1, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    const TTableDocument document = Load(dir, c.Input);
+    std::vector<std::int64_t> lines;
+    for (std::size_t row = 0; row < document.Rows().size(); ++row) lines.push_back(document.LineBreaksBefore(row) + 1);
+    EXPECT_EQ(lines, c.Lines) << c.Input;
+  }
+}
 
 // Many rows over thousands of distinct texts, against a plain stable sort
 // that asks the collator on every comparison; also with a key limit so small

@@ -305,19 +305,31 @@ void TFormMain::BtnSortClick(QObject* sender) {
     if (FFormSetSortKey->exec() != ModalOk) return QtFuture::makeReadyFuture();
 
     const std::vector<TSortKey> keys = FilledKeys(FFormSetSortKey->Keys());
+    const bool unique = FFormSetSortKey->Unique();
     const TCollator collator = ChosenCollator();
     SaveCollation(FFormSetSortKey->Collation());
+    SaveIgnoreCase(FFormSetSortKey->IgnoreCase());
     const THeaderUndo undo = ApplyHeaderRow(FFormSetSortKey->HeaderRow());
     // The sort only reads the document, so the list goes on showing the
     // old order until the new one is put in place here.
     return FWorker
         ->Run(SortCommandName,
-              [this, keys, collator](TProgress& progress) {
-                return SortedRowOrder(FDocument, keys, collator, &progress);
+              [this, keys, collator, unique](TProgress& progress) {
+                return SortedRowOrder(FDocument, keys, collator, &progress, unique);
               })
         .then(this, [this, undo](std::optional<TRowOrder> sorted) {
           if (!sorted) return UndoHeaderRow(undo);
-          FModel->ReorderRows([this, &sorted] { FDocument.RowOrder() = std::move(*sorted); });
+          const auto dropped = FDocument.RowCount() - static_cast<std::int64_t>(sorted->size());
+          StatusBar->ShowRowsDropped(dropped);
+          if (dropped == 0) {
+            FModel->ReorderRows([this, &sorted] { FDocument.RowOrder() = std::move(*sorted); });
+            return;
+          }
+          // Fewer rows: the list counts them again.
+          FDocument.RowOrder() = std::move(*sorted);
+          FModel->ShowDocument();
+          StatusBar->ShowDocument(FDocument);
+          StatusBar->ShowRowsDropped(dropped);
         });
   });
 }
@@ -345,7 +357,7 @@ void TFormMain::BtnSaveClick(QObject* sender) {
 void TFormMain::PresetSortKeys() {
   QStringList titles;
   for (int column = 0; column < FModel->columnCount(); ++column) titles << FModel->ColumnTitle(column);
-  FFormSetSortKey->Preset(FDocument.HasHeaderRow(), titles, SavedCollation());
+  FFormSetSortKey->Preset(FDocument.HasHeaderRow(), titles, SavedCollation(), SavedIgnoreCase());
 }
 
 // The same collator lorvane-sort makes for --collation with the chosen
@@ -353,9 +365,10 @@ void TFormMain::PresetSortKeys() {
 TCollator TFormMain::ChosenCollator() const {
   const TCodePage codePage(FDocument.Encoding().TextCodePage);
   const QString collation = FFormSetSortKey->Collation();
-  if (collation.isEmpty()) return TCollator::FromEnvironment(codePage);
   const TCollationName name = ResolveCollationName(collation.toStdString());
-  return name.Ok() ? TCollator(name.IcuLocale, codePage) : TCollator::FromEnvironment(codePage);
+  const TCollator chosen =
+      !collation.isEmpty() && name.Ok() ? TCollator(name.IcuLocale, codePage) : TCollator::FromEnvironment(codePage);
+  return FFormSetSortKey->IgnoreCase() ? chosen.WithoutCaseOrWidth() : chosen;
 }
 
 TFormMain::THeaderUndo TFormMain::ApplyHeaderRow(bool headerRow) {

@@ -81,6 +81,9 @@ void TFormSetSortKey::BuildOptions() {
   PanelOptions->setObjectName(QStringLiteral("PanelOptions"));
   HeaderCheck = new QCheckBox(QString::fromUtf8(HeaderRowCaption), PanelOptions);
   HeaderCheck->setObjectName(QStringLiteral("HeaderCheck"));
+  UniqueCheck = new QCheckBox(QString::fromUtf8(UniqueCaption), PanelOptions);
+  UniqueCheck->setObjectName(QStringLiteral("UniqueCheck"));
+  UniqueCheck->setToolTip(QString::fromUtf8(UniqueTip));
   LabelOrder = new QLabel(QString::fromUtf8(CollationCaption), PanelOptions);
   OrderCombo = new QComboBox(PanelOptions);
   OrderCombo->setObjectName(QStringLiteral("OrderCombo"));
@@ -88,12 +91,16 @@ void TFormSetSortKey::BuildOptions() {
     OrderCombo->addItem(QString::fromUtf8(order.Caption), QString::fromLatin1(order.Collation));
   }
   LabelOrder->setBuddy(OrderCombo);
+  IgnoreCaseCheck = new QCheckBox(QString::fromUtf8(IgnoreCaseCaption), PanelOptions);
+  IgnoreCaseCheck->setObjectName(QStringLiteral("IgnoreCaseCheck"));
 
   auto* grid = new QGridLayout(PanelOptions);
   grid->setContentsMargins(OptionsMargin + 6, OptionsMargin / 2, OptionsMargin, OptionsMargin / 2);
   grid->addWidget(HeaderCheck, 0, 0, 1, 2);
+  grid->addWidget(UniqueCheck, 0, 2);
   grid->addWidget(LabelOrder, 1, 0);
   grid->addWidget(OrderCombo, 1, 1);
+  grid->addWidget(IgnoreCaseCheck, 1, 2);
   grid->setColumnStretch(1, 1);
 }
 
@@ -113,7 +120,7 @@ void TFormSetSortKey::SetColumnCount(int count) {
   FitKeyRows();
 }
 
-void TFormSetSortKey::Preset(bool headerRow, const QStringList& titles, const QString& collation) {
+void TFormSetSortKey::Preset(bool headerRow, const QStringList& titles, const QString& collation, bool ignoreCase) {
   for (const TKeyRow& row : FRows) {
     row.Combo->setCurrentIndex(-1);
     row.Ascending->setChecked(true);
@@ -124,6 +131,8 @@ void TFormSetSortKey::Preset(bool headerRow, const QStringList& titles, const QS
   HeaderCheck->setChecked(headerRow);
   LabelKeyColumns();
   OrderCombo->setCurrentIndex(std::max(0, OrderCombo->findData(collation)));
+  IgnoreCaseCheck->setChecked(ignoreCase);
+  UniqueCheck->setChecked(false);
 }
 
 TKeyList TFormSetSortKey::Keys() const {
@@ -139,6 +148,10 @@ TKeyList TFormSetSortKey::Keys() const {
 bool TFormSetSortKey::HeaderRow() const { return HeaderCheck->isChecked(); }
 
 QString TFormSetSortKey::Collation() const { return OrderCombo->currentData().toString(); }
+
+bool TFormSetSortKey::Unique() const { return UniqueCheck->isChecked(); }
+
+bool TFormSetSortKey::IgnoreCase() const { return IgnoreCaseCheck->isChecked(); }
 
 void TFormSetSortKey::LabelKeyColumns() {
   const QStringList titles = HeaderCheck->isChecked() ? FTitles : QStringList();

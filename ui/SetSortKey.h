@@ -49,14 +49,19 @@ class TFormSetSortKey final : public TModalDialog {
   // first row, the other rows empty and ascending, every kind 文本. The
   // header row starts as `headerRow`; while it is checked, the column
   // choosers name the columns by `titles`, the first row's texts. The sort
-  // order starts as the one with `collation`.
-  void Preset(bool headerRow, const QStringList& titles, const QString& collation);
+  // order starts as the one with `collation`, blind to case and width where
+  // `ignoreCase`; repeated rows are kept until asked otherwise.
+  void Preset(bool headerRow, const QStringList& titles, const QString& collation, bool ignoreCase);
 
   // The keys chosen, one slot per row, empty where the row chooses none.
   TKeyList Keys() const;
   bool HeaderRow() const;
   // The collation of the chosen sort order ("" for the locale's).
   QString Collation() const;
+  // Whether of rows equal on every chosen key only the first is kept.
+  bool Unique() const;
+  // Whether texts compare without regard to case and width.
+  bool IgnoreCase() const;
 
   QWidget* ScrollContent() const { return FScrollContent; }
 
@@ -67,8 +72,10 @@ class TFormSetSortKey final : public TModalDialog {
   // The options for the whole sort, between the key rows and the buttons.
   QWidget* PanelOptions;
   QCheckBox* HeaderCheck;
+  QCheckBox* UniqueCheck;
   QLabel* LabelOrder;
   QComboBox* OrderCombo;
+  QCheckBox* IgnoreCaseCheck;
 
  protected:
   // Every showing starts with the first key row in view and in focus, so

@@ -7,6 +7,7 @@ namespace lorvane::ui {
 namespace {
 
 constexpr const char* CollationKey = "sort/collation";
+constexpr const char* IgnoreCaseKey = "sort/ignoreCase";
 constexpr const char* OpenFolderKey = "files/openFolder";
 
 QSettings Store() { return QSettings(QStringLiteral("lorvane"), QStringLiteral("lorvane")); }
@@ -16,6 +17,10 @@ QSettings Store() { return QSettings(QStringLiteral("lorvane"), QStringLiteral("
 QString SavedCollation() { return Store().value(QLatin1String(CollationKey)).toString(); }
 
 void SaveCollation(const QString& collation) { Store().setValue(QLatin1String(CollationKey), collation); }
+
+bool SavedIgnoreCase() { return Store().value(QLatin1String(IgnoreCaseKey), false).toBool(); }
+
+void SaveIgnoreCase(bool ignoreCase) { Store().setValue(QLatin1String(IgnoreCaseKey), ignoreCase); }
 
 QString LastOpenFolder() { return Store().value(QLatin1String(OpenFolderKey)).toString(); }
 

@@ -11,6 +11,10 @@ namespace lorvane::ui {
 QString SavedCollation();
 void SaveCollation(const QString& collation);
 
+// Whether texts were last compared without regard to case and width.
+bool SavedIgnoreCase();
+void SaveIgnoreCase(bool ignoreCase);
+
 // The folder a file was last opened from; empty before the first.
 QString LastOpenFolder();
 void SaveLastOpenFolder(const QString& folder);

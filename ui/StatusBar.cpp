@@ -30,6 +30,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
   LabelLineBreak = AddLabel("LabelLineBreak", false);
   LabelQuotes = AddLabel("LabelQuotes", false);
   LabelSaved = AddLabel("LabelSaved", true);
+  LabelDropped = AddLabel("LabelDropped", false);
   // As tall with nothing loaded as with a file described, so that a load
   // never changes the list's size (which would share out its column widths).
   LabelFile->setText(QStringLiteral("Xg文"));
@@ -48,7 +49,8 @@ QLabel* TStatusBar::AddLabel(const char* name, bool stretches) {
 }
 
 void TStatusBar::ShowDocument(const TTableDocument& document) {
-  for (QLabel* label : {LabelFile, LabelRows, LabelColumns, LabelEncoding, LabelLineBreak, LabelQuotes, LabelSaved}) {
+  for (QLabel* label :
+       {LabelFile, LabelRows, LabelColumns, LabelEncoding, LabelLineBreak, LabelQuotes, LabelSaved, LabelDropped}) {
     label->clear();
     label->setToolTip({});
     label->setVisible(false);
@@ -68,6 +70,11 @@ void TStatusBar::ShowDocument(const TTableDocument& document) {
   for (QLabel* label : {LabelFile, LabelRows, LabelColumns, LabelEncoding, LabelLineBreak, LabelQuotes}) {
     label->setVisible(true);
   }
+}
+
+void TStatusBar::ShowRowsDropped(std::int64_t rows) {
+  LabelDropped->setText(rows == 0 ? QString() : QString::fromUtf8(StatusRowsDropped).arg(rows));
+  LabelDropped->setVisible(rows != 0);
 }
 
 void TStatusBar::ShowSaved(const std::string& path) {

@@ -20,6 +20,9 @@ class TStatusBar final : public QStatusBar {
   // Forgets any saved path.
   void ShowDocument(const TTableDocument& document);
   void ShowSaved(const std::string& path);
+  // Says that the last sort dropped `rows` repeated rows (nothing for 0),
+  // until the next ShowDocument.
+  void ShowRowsDropped(std::int64_t rows);
 
   QLabel* LabelFile;
   QLabel* LabelRows;
@@ -28,6 +31,7 @@ class TStatusBar final : public QStatusBar {
   QLabel* LabelLineBreak;
   QLabel* LabelQuotes;
   QLabel* LabelSaved;
+  QLabel* LabelDropped;
 
  private:
   QLabel* AddLabel(const char* name, bool stretches);

@@ -41,11 +41,19 @@ inline constexpr const char* DuplicateKeyError = "不能重复选择关键字。
 inline constexpr const char* KindText = "文本";
 inline constexpr const char* KindNumber = "数字";
 inline constexpr const char* KindNatural = "自然";
+inline constexpr const char* KindDate = "日期";
+inline constexpr const char* KindDateDmy = "日期（日月年）";
+inline constexpr const char* KindDateMdy = "日期（月日年）";
 // The first row's text after a column's number, in the list's header and
 // in the column choosers: "列 2（城市）". %1 is the text.
 inline constexpr const char* ColumnTitleFormat = "（%1）";
 inline constexpr const char* HeaderRowCaption = "第一行是标题";
 inline constexpr const char* CollationCaption = "排序规则：";
+// Whether the sort the dialog confirms drops repeated rows, and what it means.
+inline constexpr const char* UniqueCaption = "删除重复行";
+inline constexpr const char* UniqueTip = "排序后删除在所选关键字上都相同的行，每组只保留文件中的第一行。";
+// Whether texts compare without regard to case and full- or half-width forms.
+inline constexpr const char* IgnoreCaseCaption = "忽略大小写和全半角";
 // The sort orders offered for the whole sort, the locale's first.
 inline constexpr const char* CollationLocale = "区域设置（默认）";
 inline constexpr const char* CollationPinyin = "拼音";
@@ -57,6 +65,8 @@ inline constexpr const char* OkCaption = "确定(&O)";
 inline constexpr const char* CancelCaption = "取消(&C)";
 
 // The status bar. %1 is the value; the encoding's %2 is StatusWithMark or nothing.
+// After a sort that dropped repeated rows; %1 is how many.
+inline constexpr const char* StatusRowsDropped = "已删除 %1 个重复行";
 inline constexpr const char* StatusFile = "文件：%1";
 inline constexpr const char* StatusRows = "%1 行";
 inline constexpr const char* StatusColumns = "%1 列";

@@ -195,8 +195,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto column = static_cast<std::int32_t>((keyBytes[k] & 0x7F) % columns);
     if (used[static_cast<std::size_t>(column)]) continue;
     used[static_cast<std::size_t>(column)] = true;
-    const TKeyKind kinds[] = {TKeyKind::Text, TKeyKind::Number, TKeyKind::Natural, TKeyKind::Text};
-    keys.push_back(TSortKey{column, (keyBytes[k] & 0x80) == 0, kinds[(keyBytes[k] >> 5) & 3]});
+    const TKeyKind kinds[] = {TKeyKind::Text, TKeyKind::Number,  TKeyKind::Natural, TKeyKind::Date,
+                              TKeyKind::Text, TKeyKind::DateDmy, TKeyKind::DateMdy, TKeyKind::Natural};
+    keys.push_back(TSortKey{column, (keyBytes[k] & 0x80) == 0, kinds[(keyBytes[k] >> 4) & 7]});
   }
   const TCollator& collator = CollatorFor(chinese, encoding.TextCodePage);
   std::vector<TKeyOrder> orders;
@@ -280,6 +281,54 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.Failure == TExternalFailure::None) {
       Check(merged.Bytes == sorted, "the sort through temporary runs writes what the sort in memory writes");
     }
+  }
+
+  // Dropping repeated rows keeps, of each group of rows equal on every key
+  // (every column where there are no keys), the first in the file, by
+  // every way of sorting, in memory and through runs. Whether it is tried
+  // follows from the input's length, which mutations change.
+  if (size % 2 == 0) {
+    const std::vector<TSortKey> uniqueKeys = KeysOfSort(document, keys, true);
+    std::vector<TKeyOrder> uniqueOrders;
+    for (const TSortKey& key : uniqueKeys) uniqueOrders.emplace_back(key, collator);
+    document.RowOrder() = loaded;
+    SortRowOrder(document, uniqueKeys, collator);
+    TRowOrder model;
+    for (TOneRow* row : document.RowOrder()) {
+      const bool repeats = model.size() > (header ? 1u : 0u) &&
+                           std::all_of(uniqueOrders.begin(), uniqueOrders.end(), [&](const TKeyOrder& order) {
+                             const std::int32_t column = order.Key().Column;
+                             return order.Compare(model.back()->Fields[column], row->Fields[column]) == 0;
+                           });
+      if (!repeats) model.push_back(row);
+    }
+    document.RowOrder() = loaded;
+    SortRowOrder(document, keys, collator, nullptr, true);
+    Check(document.RowOrder() == model, "one pass per key keeps the first of each group of equal rows");
+    for (const unsigned narrowBits : {TupleNarrowBits, 1u}) {
+      document.RowOrder() = loaded;
+      SortRowOrderAtOnce(document, keys, collator, nullptr, narrowBits, true);
+      Check(document.RowOrder() == model, "one sort over every key keeps the first of each group of equal rows");
+    }
+    const std::string unique = Written(document);
+    const TMemoryFile input(form.File);
+    TExternalSortJob job{input.Path(),
+                         splitChar,
+                         keys,
+                         header,
+                         TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
+                         "/tmp",
+                         {form.Named, CodePageName(), CharacterLocaleName()},
+                         quotes};
+    job.Unique = true;
+    TMemorySink merged;
+    const TExternalResult result = SortExternally(job, collator, merged);
+    if (result.Failure == TExternalFailure::None) {
+      Check(merged.Bytes == unique, "the sort through temporary runs drops the rows the sort in memory drops");
+      Check(result.RowsDropped == rows - static_cast<std::int64_t>(model.size()),
+            "the sort through temporary runs counts the rows it drops");
+    }
+    document.RowOrder() = byPasses;
   }
 
   // Sorting again changes nothing.

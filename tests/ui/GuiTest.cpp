@@ -318,7 +318,7 @@ class GuiTest : public QObject {
     const QStringList parts = key.split(':');
     KeyCombo(dialog, row)->setCurrentIndex(parts[0].toInt());
     if (parts.contains("desc")) DescButton(dialog, row)->click();
-    const QStringList kinds = {"text", "num", "natural"};
+    const QStringList kinds = {"text", "num", "natural", "date", "dmy", "mdy"};
     for (int kind = 0; kind < kinds.size(); ++kind) {
       if (parts.contains(kinds[kind])) KindCombo(dialog, row)->setCurrentIndex(kind);
     }
@@ -783,6 +783,43 @@ class GuiTest : public QObject {
     QCOMPARE(SaveAs("saved.txt"), cli.Out);
   }
 
+  // 删除重复行 drops, for the sort it confirms, the rows equal on the keys
+  // (dates by value, texts blind to case and width), says how many in the
+  // status bar, saves what lorvane-sort -u -f writes, and a load brings the
+  // rows back; 忽略大小写和全半角 is offered again in the next run.
+  void repeatedRowsAreDroppedAndSavedAsTheCommandLine() {
+    WriteFile(File("orders.txt"),
+              "o1;2024/3/5;Abc\no2;2024-03-05;abc\no3;2024年3月5日;ａｂｃ\no4;2024/10/1;abc\n"
+              "o5;x;abc\no6;2024/10/1;abd\n");
+    Open(File("orders.txt"));
+    Sort([](TFormSetSortKey* dialog) {
+      ChooseKey(dialog, 0, "2:date");
+      ChooseKey(dialog, 1, "3");
+      dialog->UniqueCheck->setChecked(true);
+      dialog->IgnoreCaseCheck->setChecked(true);
+    });
+    QCOMPARE(Column(*FWindow, 0), QStringList({"o5", "o1", "o4", "o6"}));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 4);
+    QCOMPARE(FWindow->StatusBar->LabelDropped->text(), QString("已删除 2 个重复行"));
+    const TRun cli = RunCli(*FDir, {"-o", "-", "-u", "-f", "-k", "2:date", "-k", "3", "orders.txt"});
+    QCOMPARE(cli.Exit, 0);
+    QCOMPARE(SaveAs("saved.txt"), cli.Out);
+
+    bool unique = true;
+    Sort([&unique](TFormSetSortKey* dialog) { unique = dialog->UniqueCheck->isChecked(); });
+    QVERIFY(!unique);
+    QVERIFY(!FWindow->StatusBar->LabelDropped->isVisible());
+    Open(File("orders.txt"));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 6);
+
+    FWindow = std::make_unique<TFormMain>();
+    FWindow->show();
+    Open(File("orders.txt"));
+    bool ignoreCase = false;
+    Sort([&ignoreCase](TFormSetSortKey* dialog) { ignoreCase = dialog->IgnoreCaseCheck->isChecked(); });
+    QVERIFY(ignoreCase);
+  }
+
   // A quoted file large enough to be read on two cores shows every record
   // as one row and saves as lorvane-sort writes it.
   void aLargeQuotedFileSortsAndSavesAsTheCommandLine() {
@@ -911,9 +948,9 @@ class GuiTest : public QObject {
   // Tab visits each control once, and Shift+Tab the same way back.
   void tabVisitsEveryControlOnce() {
     Open(File("people.txt"));
-    const QStringList cycle = {"KeyCombo0",  "AscButton0",  "KindCombo0", "KeyCombo1",  "AscButton1",
-                               "KindCombo1", "KeyCombo2",   "AscButton2", "KindCombo2", "BtnOK",
-                               "BtnCancel",  "HeaderCheck", "OrderCombo"};
+    const QStringList cycle = {"KeyCombo0",  "AscButton0",  "KindCombo0",  "KeyCombo1",  "AscButton1",
+                               "KindCombo1", "KeyCombo2",   "AscButton2",  "KindCombo2", "BtnOK",
+                               "BtnCancel",  "HeaderCheck", "UniqueCheck", "OrderCombo", "IgnoreCaseCheck"};
     QStringList forward;
     QStringList backward;
     WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <unicode/ucnv.h>
+
+#include <string>
+#include <vector>
+
+#include "collation/ChineseNumerals.h"
+#include "collation/Collator.h"
+#include "sort/DateValue.h"
+#include "sort/KeyOrder.h"
+
+namespace lorvane {
+namespace {
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+std::string Utf8(const std::u16string& text) {
+  std::string bytes;
+  for (const char16_t c : text) {
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes += static_cast<char>(0xc0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+      bytes += static_cast<char>(0xe0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+      bytes += static_cast<char>(0x80 | (c & 0x3f));
+    }
+  }
+  return bytes;
+}
+
+// UTF-8 `text` in `codePage`.
+std::string Encoded(const std::string& text, const char* codePage) {
+  std::string bytes(text.size() * 4 + 4, '\0');
+  UErrorCode error = U_ZERO_ERROR;
+  const int32_t length = ucnv_convert(codePage, "UTF-8", bytes.data(), static_cast<int32_t>(bytes.size()), text.data(),
+                                      static_cast<int32_t>(text.size()), &error);
+  EXPECT_TRUE(U_SUCCESS(error)) << text;
+  bytes.resize(static_cast<std::size_t>(length));
+  return bytes;
+}
+
+TEST(Dates, ReadTheFormsOfEachKindAndNothingElse) {
+  const struct {
+    std::string Field;
+    TKeyKind Kind;
+    bool Valid;
+  } cases[] = {
+      {"2024-03-05", TKeyKind::Date, true},
+      {"2024/3/5", TKeyKind::Date, true},
+      {"2024.3.5", TKeyKind::Date, true},
+      {"2024年3月5日", TKeyKind::Date, true},
+      {"2024年3月", TKeyKind::Date, true},
+      {"2024年", TKeyKind::Date, true},
+      {"  2024-03-05 ", TKeyKind::Date, true},
+      {"２０２４－０３－０５", TKeyKind::Date, true},
+      {"2024-03-05 9:30", TKeyKind::Date, true},
+      {"2024-03-05T09:30:15", TKeyKind::Date, true},
+      {"2024年3月5日 10:00", TKeyKind::Date, true},
+      {"2024-02-29", TKeyKind::Date, true},
+      {"2000-02-29", TKeyKind::Date, true},
+      {"5.3.2024", TKeyKind::DateDmy, true},
+      {"05/03/2024 23:59", TKeyKind::DateDmy, true},
+      {"3/5/2024", TKeyKind::DateMdy, true},
+      // Not dates.
+      {"", TKeyKind::Date, false},
+      {"x", TKeyKind::Date, false},
+      {"2024-02-30", TKeyKind::Date, false},
+      {"2023-02-29", TKeyKind::Date, false},
+      {"1900-02-29", TKeyKind::Date, false},
+      {"2024-13-01", TKeyKind::Date, false},
+      {"2024-00-10", TKeyKind::Date, false},
+      {"2024-01-00", TKeyKind::Date, false},
+      {"2024-03/05", TKeyKind::Date, false},
+      {"24-03-05", TKeyKind::Date, false},
+      {"2024-03-05x", TKeyKind::Date, false},
+      {"2024-03-05 24:00", TKeyKind::Date, false},
+      {"2024-03-05 9:60", TKeyKind::Date, false},
+      {"2024-03", TKeyKind::Date, false},
+      {"2024年13月", TKeyKind::Date, false},
+      {"2024年2月30日", TKeyKind::Date, false},
+      {"2024年3月 10:00", TKeyKind::Date, false},
+      {"5.3.2024", TKeyKind::Date, false},
+      {"2024-03-05", TKeyKind::DateDmy, false},
+      {"31/4/2024", TKeyKind::DateDmy, false},
+      {"4/31/2024", TKeyKind::DateMdy, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadFieldDate(c.Field, c.Kind) != 0, c.Valid) << "'" << c.Field << "'";
+  }
+}
+
+TEST(Dates, OrderByTheirValue) {
+  const struct {
+    std::string Earlier;
+    std::string Later;
+    TKeyKind Kind;
+  } cases[] = {
+      {"2024/9/30", "2024/10/1", TKeyKind::Date},
+      {"x", "0001-01-01", TKeyKind::Date},
+      {"2024年", "2024年1月", TKeyKind::Date},
+      {"2024年3月", "2024年3月1日", TKeyKind::Date},
+      {"2024-03-05", "2024-03-05 0:00", TKeyKind::Date},
+      {"2024-03-05 9:59:59", "2024-03-05 10:00", TKeyKind::Date},
+      {"2023-12-31 23:59", "2024-01-01", TKeyKind::Date},
+      {"31.12.2023", "1.1.2024", TKeyKind::DateDmy},
+      {"2/1/2024", "1/2/2024", TKeyKind::DateDmy},
+      {"1/2/2024", "2/1/2024", TKeyKind::DateMdy},
+  };
+  for (const auto& c : cases) {
+    EXPECT_LT(ReadFieldDate(c.Earlier, c.Kind), ReadFieldDate(c.Later, c.Kind)) << c.Earlier << " < " << c.Later;
+  }
+  EXPECT_EQ(ReadFieldDate("2024-03-05", TKeyKind::Date), ReadFieldDate("2024年3月5日", TKeyKind::Date));
+  EXPECT_EQ(ReadFieldDate("05.03.2024", TKeyKind::DateDmy), ReadFieldDate("3/5/2024", TKeyKind::DateMdy));
+}
+
+TEST(ChineseNumerals, AreRewrittenAsDigits) {
+  const struct {
+    std::u16string Text;
+    std::u16string Expected;
+  } cases[] = {
+      {u"第九章", u"第9章"},      {u"第十章", u"第10章"},
+      {u"第十二章", u"第12章"},   {u"二十一", u"21"},
+      {u"一百零五", u"105"},      {u"两千", u"2000"},
+      {u"三万五千", u"35000"},    {u"一亿二千万", u"120000000"},
+      {u"二〇二四年", u"2024年"}, {u"第一百章第三节", u"第100章第3节"},
+      {u"万一", u"万1"},  // a run starts with a digit or 十
+      {u"abc", u"abc"},
+  };
+  for (const auto& c : cases) {
+    std::u16string text = c.Text;
+    RewriteChineseNumerals(text);
+    EXPECT_EQ(Utf8(text), Utf8(c.Expected)) << Utf8(c.Text);
+  }
+}
+
+// The natural order reads Chinese numerals and full-width digits as numbers,
+// in UTF-8 and in a legacy code page alike, by comparison and by keys.
+TEST(NaturalOrder, ReadsChineseNumeralsAndFullWidthDigits) {
+  const std::vector<std::string> ordered = {"第2章", "第九章", "第10章", "第十二章", "第１３章", "第一百章"};
+  for (const char* codePage : {"UTF-8", "GB18030"}) {
+    const TCollator collator("zh", TCodePage(codePage));
+    const TKeyOrder natural(TSortKey{0, true, TKeyKind::Natural}, collator);
+    std::vector<std::string> texts;
+    for (const std::string& text : ordered) texts.push_back(Encoded(text, codePage));
+    for (std::size_t a = 0; a + 1 < texts.size(); ++a) {
+      EXPECT_LT(natural.Compare(texts[a], texts[a + 1]), 0)
+          << ordered[a] << " < " << ordered[a + 1] << " in " << codePage;
+    }
+  }
+}
+
+// Full-width digits are numbers in a legacy code page too.
+TEST(NumberOrder, ReadsFullWidthFormsInAnyCodePage) {
+  for (const char* codePage : {"UTF-8", "GB18030"}) {
+    const TKeyOrder number(TSortKey{0, true, TKeyKind::Number}, TCollator("", TCodePage(codePage)));
+    EXPECT_EQ(number.Compare(Encoded("１２", codePage), "12"), 0) << codePage;
+    EXPECT_LT(number.Compare(Encoded("－１２．５", codePage), "-12"), 0) << codePage;
+    EXPECT_EQ(number.Compare(Encoded("1.2万", codePage), "12000"), 0) << codePage;
+  }
+}
+
+TEST(IgnoringCase, IsBlindToCaseAndWidthOnly) {
+  const TCollator collator = TCollator("en", TCodePage("UTF-8")).WithoutCaseOrWidth();
+  const struct {
+    std::string Left;
+    std::string Right;
+    int Expected;
+  } cases[] = {
+      {"Abc", "abc", 0}, {"ａｂｃ", "abc", 0}, {"ABC", "ａｂｃ", 0}, {"abc", "abd", -1}, {"é", "e", 1}, {"B", "a", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sign(collator.Compare(c.Left, c.Right)), c.Expected) << c.Left << " vs " << c.Right;
+    std::vector<std::uint8_t> left;
+    std::vector<std::uint8_t> right;
+    collator.AppendSortKey(c.Left, left);
+    collator.AppendSortKey(c.Right, right);
+    EXPECT_EQ(left == right, c.Expected == 0) << c.Left << " vs " << c.Right;
+  }
+}
+
+// Run keys order exactly as the key order compares, for every kind.
+TEST(RunKeys, OrderAsTheFieldsCompare) {
+  const TCollator collator("zh", TCodePage("UTF-8"));
+  const std::vector<std::string> fields = {
+      "",       "x",      "1",      "１",  "-1",  "1万",  "10000",    "2024-03-05", "2024年3月5日", "2024/10/1",
+      "第九章", "第十章", "第10章", "Abc", "abc", "-0.5", "－０．５", "3亿",        "5.3.2024",     "3/5/2024"};
+  for (const TKeyKind kind :
+       {TKeyKind::Text, TKeyKind::Number, TKeyKind::Natural, TKeyKind::Date, TKeyKind::DateDmy, TKeyKind::DateMdy}) {
+    const TKeyOrder order(TSortKey{0, true, kind}, collator);
+    TRowTable rows(fields.size());
+    std::vector<const char*> store;
+    for (const std::string& field : fields) store.push_back(field.c_str());
+    for (std::size_t r = 0; r < fields.size(); ++r) rows[r].Fields = store.data() + r;
+    const TRunKeys keys = order.RunKeys(rows);
+    const TColumnRanks ranks = order.Rank(rows);
+    for (std::size_t a = 0; a < fields.size(); ++a) {
+      for (std::size_t b = 0; b < fields.size(); ++b) {
+        const int compared = Sign(order.Compare(fields[a], fields[b]));
+        EXPECT_EQ(Sign(TKeyOrder::CompareRunKeys(keys.OfRow(a), keys.OfRow(b))), compared)
+            << static_cast<int>(kind) << ": " << fields[a] << " vs " << fields[b];
+        const int byRank = (ranks.Ranks[a] > ranks.Ranks[b]) - (ranks.Ranks[a] < ranks.Ranks[b]);
+        EXPECT_EQ(byRank, compared) << static_cast<int>(kind) << ": " << fields[a] << " vs " << fields[b];
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lorvane
