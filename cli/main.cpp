@@ -193,22 +193,6 @@ void PrintReading(char splitChar, bool guessed, bool quotesRead) {
   std::fprintf(stderr, "%-28s %s\n", "quotes", quotesRead ? "read" : "not read");
 }
 
-// -t auto for a file sorted through runs, whose bytes (read from
-// `readPath`) are its text.
-char SeparatorForRuns(const lorvane::TCommandLine& options, const std::string& readPath) {
-  if (!options.GuessSeparator) return options.SplitChar;
-  lorvane::TUniqueFd fd;
-  std::int64_t size = 0;
-  if (!lorvane::OpenRegularFile(readPath, fd, size).Ok()) return options.SplitChar;
-  std::string sample(std::min<std::size_t>(lorvane::GuessSampleBytes, static_cast<std::size_t>(size)), '\0');
-  std::size_t got = 0;
-  if (!lorvane::ReadAt(fd.Get(), 0, sample.data(), sample.size(), got).Ok()) return options.SplitChar;
-  sample.resize(got);
-  return lorvane::GuessSeparator(sample, static_cast<std::int64_t>(got) == size, options.SplitChar, options.Quotes,
-                                 lorvane::CodePageName() == "UTF-8")
-      .value_or(options.SplitChar);
-}
-
 std::string TemporaryFolder(const lorvane::TCommandLine& options) {
   return options.TemporaryFolder.empty() ? lorvane::DefaultTemporaryFolder() : options.TemporaryFolder;
 }
@@ -249,23 +233,24 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
 int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath, std::uint64_t memory,
               lorvane::TProgress* progress) {
   const lorvane::TExternalSortJob job{readPath,
-                                      SeparatorForRuns(options, readPath),
+                                      options.SplitChar,
                                       options.Keys,
                                       options.HasHeader,
                                       memory,
                                       TemporaryFolder(options),
                                       {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()},
-                                      options.Quotes};
-  const lorvane::TCollator collator = CollatorFor(options, job.Encoding.LocaleCodePage);
+                                      options.Quotes,
+                                      options.GuessSeparator};
+  const auto collatorFor = [&options](const lorvane::TCodePage& codePage) {
+    return CollatorFor(options, codePage.Name());
+  };
   const auto report = [&](const lorvane::TExternalResult& result, const std::string& outputName) {
     WarnQuotesNotRead(InputName(options), result.QuoteFault);
     WarnTextLost(InputName(options), result.RowsLosingText);
     if (options.ShowTimings && !result.EncodingName.empty()) {
-      // Only a file in the locale's character set, as it stands, is sorted through runs.
-      PrintEncoding(result.EncodingName, lorvane::TEncodingSource::Locale);
+      PrintEncoding(result.EncodingName, result.EncodingSource);
+      PrintReading(result.SplitChar, options.GuessSeparator, result.QuotesRead);
     }
-    if (options.ShowTimings)
-      PrintReading(job.SplitChar, options.GuessSeparator && job.SplitChar != options.SplitChar, result.QuotesRead);
     return ReportExternal(result, job, InputName(options), outputName);
   };
   TOutputTarget target;
@@ -275,11 +260,11 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
   const std::string& outputPath = target.Path;
   if (target.Fd) {
     lorvane::TFdSink output(*target.Fd);
-    return report(lorvane::SortExternally(job, collator, output, progress), OutputDescriptorName(outputPath));
+    return report(lorvane::SortExternally(job, collatorFor, output, progress), OutputDescriptorName(outputPath));
   }
   lorvane::TSafeFileWriter file(outputPath);
   if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return WriteError(outputPath, status);
-  const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, progress);
+  const lorvane::TExternalResult result = lorvane::SortExternally(job, collatorFor, file, progress);
   if (const int code = report(result, lorvane::QuotedName(outputPath)); code != ExitWritten) return code;
   const lorvane::TIoStatus status = file.Commit();
   lorvane::MarkStep(progress, "write");
@@ -336,8 +321,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
   WarnTextLost(InputName(options), load.RowsLosingText);
   if (options.ShowTimings) {
     PrintEncoding(document.Encoding().Name, document.Encoding().Source);
-    PrintReading(document.SplitChar(), options.GuessSeparator && document.SplitChar() != options.SplitChar,
-                 document.QuotesRead());
+    PrintReading(document.SplitChar(), options.GuessSeparator, document.QuotesRead());
   }
 
   if (load.Status == lorvane::TLoadStatus::Loaded) {

@@ -8,6 +8,7 @@
 
 #include "document/TableDocument.h"
 #include "document/TextLoader.h"
+#include "encoding/TextConversion.h"
 #include "external/LineChunks.h"
 #include "external/RunMerge.h"
 #include "external/SortRun.h"
@@ -135,16 +136,26 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
          static_cast<double>(memoryBytes);
 }
 
-TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
+TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& collatorFor, TOutputSink& output,
                                TProgress* progress) {
-  TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding, job.Quotes);
-  // Opening reads as far as the line break is decided, and where quoted
-  // fields may be read, all of the file once.
+  TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding, job.Quotes, job.TemporaryFolder, job.GuessSeparator);
+  // Opening reads all of the file once to decide its encoding (and once
+  // more to convert it where it is converted), as far as the line break is
+  // decided, and where quoted fields may be read, all of the text once.
   if (!BeginPhase(progress, TPhase::Reading, 0)) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
-  if (TIoStatus status = chunks.Open(); !status.Ok()) return Fail(TExternalFailure::Input, std::move(status));
+  if (TIoStatus status = chunks.Open(); !status.Ok()) {
+    return Fail(chunks.TemporaryFault() ? TExternalFailure::Temporary : TExternalFailure::Input, std::move(status));
+  }
+  MarkStep(progress, "decode");
+  const TCollator collator = collatorFor(TCodePage(chunks.Encoding().TextCodePage));
   TExternalResult done;
   done.QuotesRead = chunks.QuotesRead();
   done.QuoteFault = chunks.QuoteFault();
+  done.EncodingName = chunks.Encoding().Name;
+  done.EncodingSource = chunks.Encoding().Source;
+  done.SplitChar = chunks.SplitChar();
+  // The rows are cut from the text; they reach the output in the file's own encoding.
+  TEncodingSink encoded(output, chunks.Encoding().Save);
   if (!BeginPhase(progress, TPhase::Runs, chunks.FileSize())) {
     return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
@@ -171,7 +182,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   if (progress != nullptr && progress->KeepsTimes()) pieceSteps.KeepTimes();
   for (;;) {
     TTableDocument piece;
-    piece.SetSplitChar(job.SplitChar);
+    piece.SetSplitChar(chunks.SplitChar());
     bool got = false;
     if (TIoStatus status = chunks.Next(budget, piece, got, &pieceSteps); !status.Ok()) {
       return Fail(TExternalFailure::Input, std::move(status));
@@ -189,10 +200,9 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     }
     SortRowOrderAtOnce(piece, job.Keys, collator, &pieceSteps);
     if (progress != nullptr) progress->TakeMarks(pieceSteps);
-    done.EncodingName = chunks.EncodingName();
     if (runs.empty() && chunks.Exhausted()) {
       // The whole file fitted after all: no run needed.
-      TWatchedSink watched(output);
+      TWatchedSink watched(encoded);
       TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
       if (status.Ok()) status = WriteRows(piece, watched, progress, outputBytes);
       MarkStep(progress, "write");
@@ -225,7 +235,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   if (!BeginPhase(progress, TPhase::Writing, chunks.FileSize())) {
     return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
-  TWatchedSink watched(output, progress);
+  TWatchedSink watched(encoded, progress);
   const std::size_t readBytes = Share(job.MemoryBytes, 4 * runs.size() + 4, LargestReadBuffer);
   TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
   if (status.Ok()) status = MergeRuns(runs, keyOrders, watched, nullptr, readBytes, outputBytes);

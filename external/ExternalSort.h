@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,18 @@ struct TExternalSortJob {
   bool HasHeader = false;      // the first row is taken out before the sort and written first
   std::uint64_t MemoryBytes = 0;
   std::string TemporaryFolder;
-  // Only a file that loading would read as the bytes it holds, in the
-  // locale's character set, is sorted in pieces; any other is refused.
+  // What a load is asked: the file's encoding is decided as a load of the
+  // whole file decides it, and its text made the same.
   TEncodingRequest Encoding;
   TQuoteMode Quotes = TQuoteMode::Auto;
+  // SplitChar is what the separator falls back to: it is guessed from the
+  // file's text, as a load guesses it.
+  bool GuessSeparator = false;
 };
+
+// The collation for texts in a code page: the sort knows the code page of
+// its texts only once it has decided the file's encoding.
+using TCollatorFor = std::function<TCollator(const TCodePage& codePage)>;
 
 enum class TExternalFailure {
   None,
@@ -46,7 +54,9 @@ struct TExternalResult {
   bool QuotesRead = false;          // the file's quoted fields were read as such
   TQuoteFault QuoteFault;           // why Auto read the file line by line
   std::int64_t RowsLosingText = 0;  // as a load would say (see TLoadResult), once the file is read
-  std::string EncodingName;         // the file's, once read: always the locale's character set
+  std::string EncodingName;         // the file's, once read
+  TEncodingSource EncodingSource = TEncodingSource::Locale;  // how that was decided
+  char SplitChar = DefaultSeparator;                         // the separator the file was cut at, once read
 };
 
 // Whether loading and sorting the file at `path` whole is expected to stay
@@ -56,7 +66,8 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 
 // Sorts the file of `job` into `output`, in about `job.MemoryBytes`: the
 // bytes written are those that loading the whole file, SortRowOrder with
-// the same keys and WriteRows would give. Runs live in nameless files in
+// the same keys (collated by `collatorFor` the document's code page) and
+// WriteRows would give. Runs live in nameless files in
 // the temporary folder, so none is left behind on any exit. Nothing is
 // written to `output` before the last run is on disk, except where the
 // whole file fits in one piece and is written straight away. Throws what
@@ -67,7 +78,7 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 // bytes of the file sorted into runs, then the Writing phase in bytes
 // merged into `output` (out of the file's size, which blank lines make a
 // little more); a cancel ends it as an Output failure.
-TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
+TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& collatorFor, TOutputSink& output,
                                TProgress* progress = nullptr);
 
 }  // namespace lorvane

@@ -26,7 +26,7 @@ TEST(ExternalSort, AFieldTooLongForAKeyIsRefusedInRuns) {
                              .MemoryBytes = 1,
                              .TemporaryFolder = dir.Path(),
                              .Encoding = {"auto", "UTF-8", "C"}};
-  const TCollator collator("", TCodePage("UTF-8"), TCollationLimits{4});
+  const auto collator = [](const TCodePage& codePage) { return TCollator("", codePage, TCollationLimits{4}); };
   const TUniqueFd nowhere(::open("/dev/null", O_WRONLY));
   TFdSink output(nowhere.Get());
 
