@@ -300,11 +300,27 @@ int SortStreamLarge(const lorvane::TCommandLine& options, std::uint64_t memory, 
   return SortLarge(options, "/proc/self/fd/" + std::to_string(copy.Get()), memory, progress);
 }
 
+bool StandardInputIsFile() {
+  struct stat info {};
+  return ::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
   const std::uint64_t memory = MemoryBudget(options);
+  // A regular file on standard input is measured and read in pieces as a
+  // named one is, where it stands unread; one read partly already is
+  // sorted from where it stands, as a stream is.
+  std::string readPath = options.InputPath;
+  if (options.InputPath == StandardInputName && StandardInputIsFile()) {
+    if (::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0) {
+      readPath = "/proc/self/fd/" + std::to_string(STDIN_FILENO);
+    } else if (options.MemoryBytes != 0) {
+      return SortStreamLarge(options, memory, progress);
+    }
+  }
   if (options.MemoryBytes != 0 && InputIsStream(options)) return SortStreamLarge(options, memory, progress);
-  if (!lorvane::FitsInMemory(options.InputPath, options.SplitChar, options.Keys.size(), memory)) {
-    return SortLarge(options, options.InputPath, memory, progress);
+  if (!lorvane::FitsInMemory(readPath, options.SplitChar, options.Keys.size(), memory)) {
+    return SortLarge(options, readPath, memory, progress);
   }
   lorvane::TTableDocument document;
   document.SetSplitChar(options.SplitChar);

@@ -113,14 +113,16 @@ TEST(CliMerge, ManyRunsKeepWithinTheLimitOnOpenFiles) {
 
 // A pipe within -S is read into a nameless temporary file and sorted
 // through runs like a file, to the same bytes, leaving nothing behind;
-// under a limit on memory far below what loading it whole would take.
+// under a limit on memory far below what loading it whole would take. So is
+// a file on standard input.
 TEST(CliMerge, APipeIsSortedThroughRunsWithinTheBudget) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
   TTempDir dir;
   WriteFile(dir.File("in.txt"), RepeatingRows(550000, "\n"));
   ExpectShellRunsWrite(dir, RunCli(dir, {"-k", "1", "-k", "2:desc", "-o", "-", "in.txt"}),
                        {R"(ulimit -d 30000; cat in.txt | exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - -)",
-                        R"(ulimit -d 30000; exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - /dev/stdin < <(cat in.txt))"});
+                        R"(ulimit -d 30000; exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - /dev/stdin < <(cat in.txt))",
+                        R"(ulimit -d 30000; exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - - < in.txt)"});
 }
 
 struct TMergeCase {
