@@ -54,6 +54,8 @@ constexpr const char* StandardInputName = "-";
 // Set, it makes the sort in memory take one stable pass per key, as the
 // window does, instead of one sort over every key: the bytes are the same.
 constexpr const char* SortPassesVariable = "LORVANE_SORT_PASSES";
+// Set, the smallest piece in bytes that a sort through runs takes.
+constexpr const char* SmallestPieceVariable = "LORVANE_SMALLEST_PIECE";
 
 // How messages name the input: standard input, or the path given, quoted.
 std::string InputName(const lorvane::TCommandLine& options) {
@@ -209,6 +211,13 @@ lorvane::TCollator CollatorFor(const lorvane::TCommandLine& options, const std::
   return lorvane::TCollator::FromEnvironment(lorvane::TCodePage(codePage));
 }
 
+// The smallest piece a sort through runs takes, unless the environment
+// sets another: tests set it lower, to make many runs of small files.
+std::uint64_t SmallestPiece() {
+  const char* bytes = std::getenv(SmallestPieceVariable);
+  return bytes != nullptr ? std::strtoull(bytes, nullptr, 10) : lorvane::DefaultSmallestPieceBytes;
+}
+
 std::uint64_t MemoryBudget(const lorvane::TCommandLine& options) {
   if (options.MemoryBytes != 0) return options.MemoryBytes;
   const std::uint64_t budget = lorvane::DefaultMemoryBudget();
@@ -237,6 +246,7 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
                                       options.Keys,
                                       options.HasHeader,
                                       memory,
+                                      SmallestPiece(),
                                       TemporaryFolder(options),
                                       {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()},
                                       options.Quotes,

@@ -163,7 +163,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
   const std::size_t runBytes = Share(job.MemoryBytes, 16, LargestRunBuffer);
   const std::size_t outputBytes = Share(job.MemoryBytes, 4, LargestOutputBuffer);
   TChunkBudget budget;
-  budget.Bytes = job.MemoryBytes > 2 * runBytes ? job.MemoryBytes - 2 * runBytes : 0;
+  budget.Bytes = std::max(job.MemoryBytes > 2 * runBytes ? job.MemoryBytes - 2 * runBytes : 0, job.SmallestPieceBytes);
   budget.PerByte = BytesPerTextByte;
   budget.PerRow = BytesPerRow + BytesPerKeyPerRow * job.Keys.size();
   budget.PerField = BytesPerField;

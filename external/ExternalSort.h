@@ -16,6 +16,8 @@
 
 namespace lorvane {
 
+inline constexpr std::uint64_t DefaultSmallestPieceBytes = std::uint64_t{1} << 20;
+
 // Sorting a file larger than the memory it may use: the file is sorted one
 // piece at a time into runs on disk, which are then merged.
 struct TExternalSortJob {
@@ -24,6 +26,9 @@ struct TExternalSortJob {
   std::vector<TSortKey> Keys;  // most significant first
   bool HasHeader = false;      // the first row is taken out before the sort and written first
   std::uint64_t MemoryBytes = 0;
+  // What a piece may cost however small MemoryBytes is: below it, a piece
+  // of one line a run makes the merge cost far more than the memory saves.
+  std::uint64_t SmallestPieceBytes = DefaultSmallestPieceBytes;
   std::string TemporaryFolder;
   // What a load is asked: the file's encoding is decided as a load of the
   // whole file decides it, and its text made the same.

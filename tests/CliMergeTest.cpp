@@ -13,6 +13,7 @@
 #include <unicode/ucnv.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,23 @@ TEST(CliMerge, APipeIsSortedThroughRunsWithinTheBudget) {
                        {R"(ulimit -d 30000; cat in.txt | exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - -)",
                         R"(ulimit -d 30000; exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - /dev/stdin < <(cat in.txt))",
                         R"(ulimit -d 30000; exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - - < in.txt)"});
+}
+
+// However small -S is, a piece holds a mebibyte's worth of lines: a budget
+// of one line a piece would make tens of thousands of runs of a 1 MB file.
+TEST(CliMerge, APieceHoldsAMebibyteWhateverTheBudget) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), RepeatingRows(60000, "\n"));
+  const TRun inMemory = RunCli(dir, {"-k", "1", "-o", "-", "in.txt"});
+
+  const TRun run = RunShell(dir, R"(unset LORVANE_SMALLEST_PIECE; exec "$SORT" -S 1K -T . --timings -k 1 -o - in.txt)");
+
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_TRUE(run.Out == inMemory.Out);
+  std::smatch runs;
+  ASSERT_TRUE(std::regex_search(run.Err, runs, std::regex("merge ([0-9]+) runs and write"))) << run.Err;
+  EXPECT_LE(std::stoi(runs[1]), 8) << run.Err;
+  EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
 }
 
 struct TMergeCase {

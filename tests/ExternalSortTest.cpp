@@ -24,6 +24,7 @@ TEST(ExternalSort, AFieldTooLongForAKeyIsRefusedInRuns) {
   const TExternalSortJob job{.InputPath = dir.File("in.txt"),
                              .Keys = {TSortKey{1, true}},
                              .MemoryBytes = 1,
+                             .SmallestPieceBytes = 0,
                              .TemporaryFolder = dir.Path(),
                              .Encoding = {"auto", "UTF-8", "C"}};
   const auto collator = [](const TCodePage& codePage) { return TCollator("", codePage, TCollationLimits{4}); };

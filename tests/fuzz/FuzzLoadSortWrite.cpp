@@ -267,6 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                keys,
                                header,
                                TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
+                               0,
                                "/tmp",
                                {form.Named, CodePageName(), CharacterLocaleName()},
                                quotes};
