@@ -121,6 +121,13 @@ int FileError(const std::string& name, const std::string& reason) {
   return ExitFileError;
 }
 
+// A failure that is neither a file's nor the command line's.
+int ProgramError(const std::string& reason) {
+  EndProgressLine();
+  std::cerr << ProgramName << ": " << reason << "\n";
+  return ExitFileError;
+}
+
 int PathError(const std::string& path, const std::string& reason) {
   return FileError(lorvane::QuotedName(path), reason);
 }
@@ -232,6 +239,7 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
     case lorvane::TExternalFailure::Temporary: return PathError(job.TemporaryFolder, result.Status.Reason());
     case lorvane::TExternalFailure::Output: return FileError(outputName, result.Status.Reason());
     case lorvane::TExternalFailure::KeyBeyondColumns: return KeyBeyondColumnsError(result.KeyBeyond, result.ColCount);
+    case lorvane::TExternalFailure::Descriptors: return ProgramError(result.Status.Reason());
   }
   return ExitFileError;
 }

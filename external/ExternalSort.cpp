@@ -1,6 +1,7 @@
 #include "external/ExternalSort.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,10 +50,8 @@ constexpr std::size_t DescriptorsPerRun = 2;
 // writes, and the output's folder when the output is synced.
 constexpr std::size_t SpareDescriptors = DescriptorsPerRun + 4;
 
-// How many runs may be open at once, as many as the descriptors that are
-// free now allow.
-std::size_t RunsPerMerge() {
-  const std::size_t free = FreeDescriptors();
+// How many runs may be open at once, as many as `free` descriptors allow.
+std::size_t RunsPerMerge(std::size_t free) {
   const std::size_t runs = free > SpareDescriptors ? (free - SpareDescriptors) / DescriptorsPerRun : 0;
   return std::clamp(runs, FewestRunsPerMerge, MaxRunsPerMerge);
 }
@@ -83,6 +82,15 @@ class TWatchedSink final : public TOutputSink {
 };
 
 TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t colCount = 0) {
+  // Runs take descriptors beyond the usual few: a limit that leaves too
+  // few is said plainly, with what the runs need, rather than blamed on
+  // the temporary folder.
+  if (failure == TExternalFailure::Temporary && status.Detail().Errno == EMFILE) {
+    failure = TExternalFailure::Descriptors;
+    status = TIoStatus::Failure("too many open files for the temporary runs: merging two runs takes " +
+                                std::to_string((FewestRunsPerMerge + 1) * DescriptorsPerRun) +
+                                " descriptors beside those open; raise the limit on open files (ulimit -n)");
+  }
   TExternalResult result;
   result.Failure = failure;
   result.Status = std::move(status);
@@ -174,7 +182,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
   std::optional<std::string> header;
 
   std::vector<TSortRun> runs;
-  const std::size_t perMerge = RunsPerMerge();
+  const std::size_t perMerge = RunsPerMerge(FreeDescriptors());
   std::size_t runsWritten = 0;
   // A piece's steps are timed but report no phase of their own: the file's
   // progress is the bytes sorted into runs.

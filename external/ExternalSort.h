@@ -49,6 +49,7 @@ enum class TExternalFailure {
   Temporary,         // a temporary file could not be made, written or read
   Output,            // the output sink refused a write
   KeyBeyondColumns,  // a key names a column the file does not have
+  Descriptors,       // the limit on open files leaves too few for two runs and their merge
 };
 
 struct TExternalResult {

@@ -112,6 +112,21 @@ TEST(CliMerge, ManyRunsKeepWithinTheLimitOnOpenFiles) {
                         R"(ulimit -n 64; exec "$SORT" -S 1 -T . -k 1 -k 2:desc -o - in.txt)"});
 }
 
+// A limit on open files too low for two runs and their merge is said
+// plainly, with what the runs take, and leaves nothing behind.
+TEST(CliMerge, TooFewDescriptorsForTheRunsAreSaidPlainly) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), RepeatingRows(3000, "\n"));
+
+  const TRun run = RunShell(dir, R"(ulimit -n 8; exec "$SORT" -S 1 -T . -k 1 -o - in.txt)");
+
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Err,
+            "lorvane-sort: too many open files for the temporary runs: merging two runs takes 6 descriptors beside "
+            "those open; raise the limit on open files (ulimit -n)\n");
+  EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
+}
+
 // A pipe within -S is read into a nameless temporary file and sorted
 // through runs like a file, to the same bytes, leaving nothing behind;
 // under a limit on memory far below what loading it whole would take. So is
