@@ -140,6 +140,34 @@ TIoStatus TLineChunks::DecideLineBreak() {
   return TIoStatus::Success();
 }
 
+TIoStatus TLineChunks::FirstRecordEnd(std::int64_t from, std::int64_t& end) const {
+  std::vector<char> block(CheckBlock);
+  std::optional<TRecordScanner> scanner;
+  if (FReadQuotes) scanner.emplace(FSplitChar, !FTextStarted);
+  for (std::int64_t offset = from;;) {
+    std::size_t got = 0;
+    if (TIoStatus status = ReadText(offset, block.data(), block.size(), got); !status.Ok()) return status;
+    if (got == 0) {
+      end = FFileSize;
+      return TIoStatus::Success();
+    }
+    const char* lf = nullptr;
+    if (scanner) {
+      scanner->Scan(block.data(), block.data() + got, offset, [&lf](const char* at, bool, std::int64_t) {
+        lf = at;
+        return false;
+      });
+    } else {
+      lf = static_cast<const char*>(std::memchr(block.data(), LF, got));
+    }
+    if (lf != nullptr) {
+      end = offset + (lf - block.data());
+      return TIoStatus::Success();
+    }
+    offset += static_cast<std::int64_t>(got);
+  }
+}
+
 TLineChunks::TCut TLineChunks::CutPoint(const char* bytes, std::size_t start, std::size_t used, bool atEnd,
                                         const TChunkBudget& budget) const {
   const char* const end = bytes + used;
@@ -222,9 +250,15 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     }
     const TCut cut = CutPoint(bytes.data(), start, used, atEnd, budget);
     if (cut.End < 0) {
-      // A line longer than the piece: read on with room for all of it.
+      // A record longer than the piece: where it ends is found first, so
+      // that it is read once into room for all of it, however long.
+      const std::int64_t bytesStart = FOffset - static_cast<std::int64_t>(used);
+      std::int64_t recordEnd = 0;
+      if (TIoStatus status = FirstRecordEnd(bytesStart + static_cast<std::int64_t>(start), recordEnd); !status.Ok()) {
+        return status;
+      }
       FCarry.assign(bytes.data(), bytes.data() + used);
-      capacity *= 2;
+      capacity = std::max(capacity, static_cast<std::size_t>(recordEnd - bytesStart) + 1 + SmallestRead);
       continue;
     }
     const auto end = static_cast<std::size_t>(cut.End);

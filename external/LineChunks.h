@@ -90,6 +90,9 @@ class TLineChunks {
   // Where the piece in `bytes[0, used)` from `start` ends: the LF of the
   // last line within the budget, or `used` when the file ends there.
   TCut CutPoint(const char* bytes, std::size_t start, std::size_t used, bool atEnd, const TChunkBudget& budget) const;
+  // Where the first record from offset `from` of the text ends: the offset
+  // of its LF, or the text's size where it runs to the end.
+  TIoStatus FirstRecordEnd(std::int64_t from, std::int64_t& end) const;
   // Reads the whole file through the record scanner: FReadQuotes and the
   // fault, if any.
   TIoStatus CheckQuotes();

@@ -36,6 +36,7 @@ class TRunReader {
 
   // Appends exactly `size` bytes to `out`.
   TIoStatus Read(std::string& out, std::size_t size) {
+    out.reserve(out.size() + size);
     while (size > 0) {
       if (FPosition == FEnd) {
         if (TIoStatus status = Fill(); !status.Ok()) return status;
@@ -134,7 +135,12 @@ TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sort
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), after);
     TRunHead& head = heads[heap.back()];
-    if (TIoStatus status = rowOut.Put(head.Row.data(), head.Row.size(), head.Row.data(), 0); !status.Ok()) {
+    // A row longer than the buffer goes straight out rather than into a
+    // buffer grown to its size.
+    if (head.Row.size() > outputBytes) {
+      if (TIoStatus status = rowOut.Flush(); !status.Ok()) return status;
+      if (TIoStatus status = rows.Write(head.Row.data(), head.Row.size()); !status.Ok()) return status;
+    } else if (TIoStatus status = rowOut.Put(head.Row.data(), head.Row.size(), head.Row.data(), 0); !status.Ok()) {
       return status;
     }
     if (keyOut) {

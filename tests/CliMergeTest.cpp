@@ -112,6 +112,19 @@ TEST(CliMerge, ManyRunsKeepWithinTheLimitOnOpenFiles) {
                         R"(ulimit -n 64; exec "$SORT" -S 1 -T . -k 1 -k 2:desc -o - in.txt)"});
 }
 
+// A quoted field far longer than a piece is found to its end first and
+// read once into room for it, and merged straight out: the sort through
+// runs takes little more than its record's size, under a limit on memory
+// that reading it into room doubled again and again broke.
+TEST(CliMerge, AHugeQuotedRecordTakesLittleMoreThanItsSize) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), "a;1\nc;\"" + std::string(30 << 20, 'x') + "\ny\"\nb;3\n");
+  const TRun inMemory = RunCli(dir, {"-o", "-", "in.txt"});
+
+  ExpectShellRunsWrite(dir, inMemory, {R"(ulimit -d 110000; exec "$SORT" -S 1M -T . -o - in.txt)"});
+}
+
 // A limit on open files too low for two runs and their merge is said
 // plainly, with what the runs take, and leaves nothing behind.
 TEST(CliMerge, TooFewDescriptorsForTheRunsAreSaidPlainly) {
