@@ -58,6 +58,8 @@ constexpr const char* StandardInputName = "-";
 // Set, it makes the sort in memory take one stable pass per key, as the
 // window does, instead of one sort over every key: the bytes are the same.
 constexpr const char* SortPassesVariable = "LORVANE_SORT_PASSES";
+// Set, the smallest piece in bytes that a sort through runs takes.
+constexpr const char* SmallestPieceVariable = "LORVANE_SMALLEST_PIECE";
 
 // How messages name the input: standard input, or the path given, quoted.
 std::string InputName(const lorvane::TCommandLine& options) {
@@ -120,6 +122,13 @@ int UsageError(const std::string& message) {
 int FileError(const std::string& name, const std::string& reason) {
   EndProgressLine();
   std::cerr << ProgramName << ": " << name << ": " << reason << "\n";
+  return ExitFileError;
+}
+
+// A failure that is neither a file's nor the command line's.
+int ProgramError(const std::string& reason) {
+  EndProgressLine();
+  std::cerr << ProgramName << ": " << reason << "\n";
   return ExitFileError;
 }
 
@@ -197,22 +206,6 @@ void PrintReading(char splitChar, bool guessed, bool quotesRead) {
   std::fprintf(stderr, "%-28s %s\n", "quotes", quotesRead ? "read" : "not read");
 }
 
-// -t auto for a file sorted through runs, whose bytes (read from
-// `readPath`) are its text.
-char SeparatorForRuns(const lorvane::TCommandLine& options, const std::string& readPath) {
-  if (!options.GuessSeparator) return options.SplitChar;
-  lorvane::TUniqueFd fd;
-  std::int64_t size = 0;
-  if (!lorvane::OpenRegularFile(readPath, fd, size).Ok()) return options.SplitChar;
-  std::string sample(std::min<std::size_t>(lorvane::GuessSampleBytes, static_cast<std::size_t>(size)), '\0');
-  std::size_t got = 0;
-  if (!lorvane::ReadAt(fd.Get(), 0, sample.data(), sample.size(), got).Ok()) return options.SplitChar;
-  sample.resize(got);
-  return lorvane::GuessSeparator(sample, static_cast<std::int64_t>(got) == size, options.SplitChar, options.Quotes,
-                                 lorvane::CodePageName() == "UTF-8")
-      .value_or(options.SplitChar);
-}
-
 std::string TemporaryFolder(const lorvane::TCommandLine& options) {
   return options.TemporaryFolder.empty() ? lorvane::DefaultTemporaryFolder() : options.TemporaryFolder;
 }
@@ -285,6 +278,13 @@ class TNoOutput final : public lorvane::TOutputSink {
   lorvane::TIoStatus Write(const char*, std::size_t) override { return lorvane::TIoStatus::Success(); }
 };
 
+// The smallest piece a sort through runs takes, unless the environment
+// sets another: tests set it lower, to make many runs of small files.
+std::uint64_t SmallestPiece() {
+  const char* bytes = std::getenv(SmallestPieceVariable);
+  return bytes != nullptr ? std::strtoull(bytes, nullptr, 10) : lorvane::DefaultSmallestPieceBytes;
+}
+
 std::uint64_t MemoryBudget(const lorvane::TCommandLine& options) {
   if (options.MemoryBytes != 0) return options.MemoryBytes;
   const std::uint64_t budget = lorvane::DefaultMemoryBudget();
@@ -299,6 +299,7 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
     case lorvane::TExternalFailure::Temporary: return PathError(job.TemporaryFolder, result.Status.Reason());
     case lorvane::TExternalFailure::Output: return FileError(outputName, result.Status.Reason());
     case lorvane::TExternalFailure::KeyBeyondColumns: return KeyBeyondColumnsError(result.KeyBeyond, result.ColCount);
+    case lorvane::TExternalFailure::Descriptors: return ProgramError(result.Status.Reason());
   }
   return ExitFileError;
 }
@@ -309,25 +310,27 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
 int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath, std::uint64_t memory,
               lorvane::TProgress* progress) {
   const lorvane::TExternalSortJob job{readPath,
-                                      SeparatorForRuns(options, readPath),
+                                      options.SplitChar,
                                       options.Keys,
                                       options.HasHeader,
                                       memory,
+                                      SmallestPiece(),
                                       TemporaryFolder(options),
                                       {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()},
                                       options.Quotes,
+                                      options.GuessSeparator,
                                       options.Unique,
                                       options.CheckOnly};
-  const lorvane::TCollator collator = CollatorFor(options, job.Encoding.LocaleCodePage);
+  const auto collatorFor = [&options](const lorvane::TCodePage& codePage) {
+    return CollatorFor(options, codePage.Name());
+  };
   const auto report = [&](const lorvane::TExternalResult& result, const std::string& outputName) {
     WarnQuotesNotRead(InputName(options), result.QuoteFault);
     WarnTextLost(InputName(options), result.RowsLosingText);
     if (options.ShowTimings && !result.EncodingName.empty()) {
-      // Only a file in the locale's character set, as it stands, is sorted through runs.
-      PrintEncoding(result.EncodingName, lorvane::TEncodingSource::Locale);
+      PrintEncoding(result.EncodingName, result.EncodingSource);
+      PrintReading(result.SplitChar, options.GuessSeparator, result.QuotesRead);
     }
-    if (options.ShowTimings)
-      PrintReading(job.SplitChar, options.GuessSeparator && job.SplitChar != options.SplitChar, result.QuotesRead);
     const int code = ReportExternal(result, job, InputName(options), outputName);
     if (code != ExitWritten) return code;
     if (options.CheckOnly) return ReportDisorder(options, result.Disorder);
@@ -336,7 +339,7 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
   };
   if (options.CheckOnly) {
     TNoOutput nowhere;
-    return report(lorvane::SortExternally(job, collator, nowhere, progress), StandardOutputLabel);
+    return report(lorvane::SortExternally(job, collatorFor, nowhere, progress), StandardOutputLabel);
   }
   TOutputTarget target;
   if (const lorvane::TIoStatus status = OpenOutputTarget(options, target); !status.Ok()) {
@@ -345,11 +348,11 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
   const std::string& outputPath = target.Path;
   if (target.Fd) {
     lorvane::TFdSink output(*target.Fd);
-    return report(lorvane::SortExternally(job, collator, output, progress), OutputDescriptorName(outputPath));
+    return report(lorvane::SortExternally(job, collatorFor, output, progress), OutputDescriptorName(outputPath));
   }
   lorvane::TSafeFileWriter file(outputPath);
   if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return WriteError(outputPath, status);
-  const lorvane::TExternalResult result = lorvane::SortExternally(job, collator, file, progress);
+  const lorvane::TExternalResult result = lorvane::SortExternally(job, collatorFor, file, progress);
   if (const int code = report(result, lorvane::QuotedName(outputPath)); code != ExitWritten) return code;
   const lorvane::TIoStatus status = file.Commit();
   lorvane::MarkStep(progress, "write");
@@ -385,11 +388,27 @@ int SortStreamLarge(const lorvane::TCommandLine& options, std::uint64_t memory, 
   return SortLarge(options, "/proc/self/fd/" + std::to_string(copy.Get()), memory, progress);
 }
 
+bool StandardInputIsFile() {
+  struct stat info {};
+  return ::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
   const std::uint64_t memory = MemoryBudget(options);
+  // A regular file on standard input is measured and read in pieces as a
+  // named one is, where it stands unread; one read partly already is
+  // sorted from where it stands, as a stream is.
+  std::string readPath = options.InputPath;
+  if (options.InputPath == StandardInputName && StandardInputIsFile()) {
+    if (::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0) {
+      readPath = "/proc/self/fd/" + std::to_string(STDIN_FILENO);
+    } else if (options.MemoryBytes != 0) {
+      return SortStreamLarge(options, memory, progress);
+    }
+  }
   if (options.MemoryBytes != 0 && InputIsStream(options)) return SortStreamLarge(options, memory, progress);
-  if (!lorvane::FitsInMemory(options.InputPath, options.SplitChar, options.Keys.size(), memory)) {
-    return SortLarge(options, options.InputPath, memory, progress);
+  if (!lorvane::FitsInMemory(readPath, options.SplitChar, options.Keys.size(), memory)) {
+    return SortLarge(options, readPath, memory, progress);
   }
   lorvane::TTableDocument document;
   document.SetSplitChar(options.SplitChar);
@@ -406,8 +425,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
   WarnTextLost(InputName(options), load.RowsLosingText);
   if (options.ShowTimings) {
     PrintEncoding(document.Encoding().Name, document.Encoding().Source);
-    PrintReading(document.SplitChar(), options.GuessSeparator && document.SplitChar() != options.SplitChar,
-                 document.QuotesRead());
+    PrintReading(document.SplitChar(), options.GuessSeparator, document.QuotesRead());
   }
 
   if (load.Status == lorvane::TLoadStatus::Loaded) {

@@ -4,7 +4,11 @@
 #include <unicode/uenum.h>
 #include <unicode/uloc.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace lorvane {
 
@@ -17,7 +21,93 @@ constexpr int32_t LocaleIdCapacity = ULOC_FULLNAME_CAPACITY + ULOC_KEYWORD_AND_V
 
 TCollationName Refused(std::string error) { return {{}, std::move(error)}; }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// A name is echoed no longer than this in a message; a longer one is cut,
+// between characters, and ends in an ellipsis.
+constexpr std::size_t LongestQuoted = 64;
+
+std::string Quoted(std::string_view text) {
+  if (text.size() <= LongestQuoted) return "'" + std::string(text) + "'";
+  std::size_t cut = LongestQuoted;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "'" + std::string(text.substr(0, cut)) + "…'";
+}
+
+bool IsTag(std::string_view name) { return name.find_first_of("_@") == std::string_view::npos; }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// How the user spelled ICU's `keyword` and its value in `name`: in a tag,
+// the Unicode extension key ("co") and its type subtags ("phonebk", or none
+// at all); in an ICU name, the keyword and value as typed. Empty where
+// `name` does not spell it.
+std::pair<std::string, std::string> TypedKeyword(std::string_view name, const std::string& keyword) {
+  std::vector<std::string_view> parts;
+  const bool tag = IsTag(name);
+  if (tag) {
+    const char* key = uloc_toUnicodeLocaleKey(keyword.c_str());
+    if (key == nullptr) return {};
+    std::vector<std::string_view> subtags;
+    for (std::size_t start = 0; start <= name.size();) {
+      const std::size_t end = std::min(name.find('-', start), name.size());
+      subtags.push_back(name.substr(start, end - start));
+      start = end + 1;
+    }
+    const auto u = std::find_if(subtags.begin(), subtags.end(), [](std::string_view t) { return SameLetters(t, "u"); });
+    for (auto at = u; at != subtags.end(); ++at) {
+      if (at == u || !SameLetters(*at, key)) continue;
+      std::string type;
+      for (auto next = at + 1; next != subtags.end() && next->size() > 2; ++next) {
+        type += (type.empty() ? "" : "-") + std::string(*next);
+      }
+      return {std::string(*at), type};
+    }
+    return {};
+  }
+  const std::size_t at = name.find('@');
+  if (at == std::string_view::npos) return {};
+  for (std::size_t start = at + 1; start <= name.size();) {
+    const std::size_t end = std::min(name.find(';', start), name.size());
+    const std::string_view pair = name.substr(start, end - start);
+    const std::size_t equals = pair.find('=');
+    if (equals != std::string_view::npos && SameLetters(pair.substr(0, equals), keyword)) {
+      return {std::string(pair.substr(0, equals)), std::string(pair.substr(equals + 1))};
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+// Whether ICU opens a collator for `localeId` at all: it refuses a value it
+// does not know for a setting (colStrength=bogus) and an ID it cannot
+// parse, where a plain open would fall back to the root order.
+bool Opens(const std::string& localeId) {
+  UErrorCode error = U_ZERO_ERROR;
+  const std::unique_ptr<UCollator, decltype(&ucol_close)> collator(ucol_open(localeId.c_str(), &error), ucol_close);
+  return U_SUCCESS(error) && collator != nullptr;
+}
+
+// Why ICU opens no collator for `id`, resolved from `name`: the first
+// setting it refuses on its own, or the name as a whole.
+std::string WhyNotOpened(std::string_view name, const std::string& id, const std::string& language) {
+  UErrorCode error = U_ZERO_ERROR;
+  const std::unique_ptr<UEnumeration, decltype(&uenum_close)> keywords(uloc_openKeywords(id.c_str(), &error),
+                                                                       uenum_close);
+  while (U_SUCCESS(error) && keywords != nullptr) {
+    const char* keyword = uenum_next(keywords.get(), nullptr, &error);
+    if (keyword == nullptr || U_FAILURE(error)) break;
+    char value[ULOC_KEYWORD_AND_VALUES_CAPACITY] = {};
+    UErrorCode valueError = U_ZERO_ERROR;
+    uloc_getKeywordValue(id.c_str(), keyword, value, ULOC_KEYWORD_AND_VALUES_CAPACITY, &valueError);
+    if (U_FAILURE(valueError) || Opens(language + "@" + keyword + "=" + value)) continue;
+    const auto [key, typed] = TypedKeyword(name, keyword);
+    if (key.empty()) break;
+    return "unknown value " + Quoted(typed) + " for " + Quoted(key) + " in collation " + Quoted(name);
+  }
+  return "malformed collation name " + Quoted(name);
+}
 
 // The ICU locale ID that `name` spells, either way; empty when it spells none.
 std::string LocaleId(const std::string& name) {
@@ -85,10 +175,17 @@ TCollationName ResolveCollationName(std::string_view name) {
   }
   const std::string type = CollationType(id);
   if (!type.empty() && !HasCollationType(id, type)) {
-    return Refused("unknown collation type " + Quoted(type) + " for language " +
-                   Quoted(language.empty() ? RootLanguage : language) + " in collation " + Quoted(name));
+    // Named as typed: a tag's "co" with no type is "yes" to ICU.
+    const auto [key, typed] = TypedKeyword(name, CollationKeyword);
+    const std::string what = key.empty() ? Quoted(type) : typed.empty() ? "" : Quoted(typed);
+    return Refused((what.empty() ? "no collation type after " + Quoted(key)
+                                 : "unknown collation type " + what + " for language " +
+                                       Quoted(language.empty() ? RootLanguage : language)) +
+                   " in collation " + Quoted(name));
   }
-  return {language == RootLanguage ? "" : id, {}};
+  if (!Opens(id)) return Refused(WhyNotOpened(name, id, language.empty() ? RootLanguage : language));
+  // The root order with settings keeps them ("root-u-ks-level1"), as "und" does.
+  return {id == RootLanguage ? "" : id, {}};
 }
 
 }  // namespace lorvane

@@ -10,6 +10,12 @@ constexpr const char* Utf8 = "UTF-8";
 
 }  // namespace
 
+std::string NotExactReason(const std::string& encoding) {
+  return "this " + encoding +
+         " file cannot be cut at its separator as it stands (the separator byte occurs inside characters), and it "
+         "does not convert to Unicode and back exactly";
+}
+
 TIoStatus MakeFileText(TFileContents& contents, const TEncodingRequest& request, char splitChar, TFileText& text) {
   text = TFileText();
   const std::string_view bytes(contents.Bytes.data(), static_cast<std::size_t>(contents.Size));
@@ -34,10 +40,7 @@ TIoStatus MakeFileText(TFileContents& contents, const TEncodingRequest& request,
   }
   if (!ConvertsBackExactly(std::string_view(utf8.Bytes.data(), static_cast<std::size_t>(utf8.Size)), decision.Name,
                            body)) {
-    return TIoStatus::Failure("this " + decision.Name +
-                                  " file cannot be cut at its separator as it stands (the separator byte occurs inside "
-                                  "characters), and it does not convert to Unicode and back exactly",
-                              FailureOf(TFailureKind::NotCuttable, decision.Name));
+    return TIoStatus::Failure(NotExactReason(decision.Name), FailureOf(TFailureKind::NotCuttable, decision.Name));
   }
   text.Encoding.TextCodePage = Utf8;
   text.Encoding.Save.ConvertTo = decision.Name;

@@ -39,4 +39,8 @@ struct TFileText {
 // Throws std::bad_alloc when memory runs out.
 TIoStatus MakeFileText(TFileContents& contents, const TEncodingRequest& request, char splitChar, TFileText& text);
 
+// Why a file in `encoding` is refused whose bytes cannot be cut as they
+// stand and that does not convert to UTF-8 and back exactly.
+std::string NotExactReason(const std::string& encoding);
+
 }  // namespace lorvane

@@ -69,9 +69,10 @@ struct TPieceCheck {
   TCutCounts Raw;
 };
 
-void CheckPiece(std::string_view bytes, const std::string& encoding, bool countRaw, TPieceCheck& result) {
-  const TConverter converter = OpenConverter(encoding, TConverterStops::AtBadBytes);
-  if (!converter) return;
+// Decodes `bytes`, the next ones after `done` already decoded, into
+// `result`; `last` ends the text. False once a sequence does not decode.
+bool DecodeMore(UConverter* converter, std::string_view bytes, std::int64_t done, bool last, bool countRaw,
+                TPieceCheck& result) {
   // No encoding gives more UTF-16 units than bytes, bar a substitute or two.
   std::u16string chunk(std::min(DecodeChunkUnits, bytes.size() + 16), u'\0');
   const char* source = bytes.data();
@@ -79,20 +80,26 @@ void CheckPiece(std::string_view bytes, const std::string& encoding, bool countR
   for (;;) {
     UChar* target = chunk.data();
     UErrorCode error = U_ZERO_ERROR;
-    ucnv_toUnicode(converter.get(), &target, chunk.data() + chunk.size(), &source, sourceEnd, nullptr, true, &error);
+    ucnv_toUnicode(converter, &target, chunk.data() + chunk.size(), &source, sourceEnd, nullptr, last, &error);
     result.Decoded.Add(chunk.data(), target);
     if (error == U_BUFFER_OVERFLOW_ERROR) continue;
     if (U_SUCCESS(error)) break;
     char invalid[32];
     int8_t invalidLength = sizeof invalid;
     UErrorCode ignored = U_ZERO_ERROR;
-    ucnv_getInvalidChars(converter.get(), invalid, &invalidLength, &ignored);
-    result.BadOffset = (source - bytes.data()) - (U_SUCCESS(ignored) ? invalidLength : 0);
+    ucnv_getInvalidChars(converter, invalid, &invalidLength, &ignored);
+    result.BadOffset = done + (source - bytes.data()) - (U_SUCCESS(ignored) ? invalidLength : 0);
     result.Truncated = error == U_TRUNCATED_CHAR_FOUND;
-    return;
+    return false;
   }
-  result.Valid = true;
   if (countRaw) result.Raw.Add(bytes.data(), bytes.data() + bytes.size());
+  return true;
+}
+
+void CheckPiece(std::string_view bytes, const std::string& encoding, bool countRaw, TPieceCheck& result) {
+  const TConverter converter = OpenConverter(encoding, TConverterStops::AtBadBytes);
+  if (!converter) return;
+  result.Valid = DecodeMore(converter.get(), bytes, 0, true, countRaw, result);
 }
 
 }  // namespace
@@ -144,6 +151,44 @@ TTextCheck CheckText(std::string_view bytes, const std::string& encoding, char s
   }
   check.Valid = true;
   check.SplitsBytewise = stateless && raw == decoded;
+  return check;
+}
+
+struct TTextChecker::TState {
+  TState(const std::string& encoding, char splitChar)
+      : Converter(OpenConverter(encoding, TConverterStops::AtBadBytes)), Piece(splitChar) {
+    Piece.Valid = Converter != nullptr;
+    Stateless = Converter && HasStatelessBytes(Converter.get());
+  }
+  TConverter Converter;
+  TPieceCheck Piece;
+  bool Stateless = false;
+  std::int64_t Done = 0;
+};
+
+TTextChecker::TTextChecker(const std::string& encoding, char splitChar)
+    : FState(std::make_unique<TState>(encoding, splitChar)) {}
+
+TTextChecker::~TTextChecker() = default;
+
+bool TTextChecker::Add(std::string_view block) {
+  TState& state = *FState;
+  if (!state.Piece.Valid) return false;
+  state.Piece.Valid = DecodeMore(state.Converter.get(), block, state.Done, false, state.Stateless, state.Piece);
+  state.Done += static_cast<std::int64_t>(block.size());
+  return state.Piece.Valid;
+}
+
+TTextCheck TTextChecker::Finish() {
+  TState& state = *FState;
+  if (state.Piece.Valid)
+    state.Piece.Valid =
+        DecodeMore(state.Converter.get(), std::string_view("", 0), state.Done, true, false, state.Piece);
+  TTextCheck check;
+  check.Valid = state.Piece.Valid;
+  check.BadOffset = state.Piece.BadOffset;
+  check.Truncated = state.Piece.Truncated;
+  check.SplitsBytewise = check.Valid && state.Stateless && state.Piece.Raw == state.Piece.Decoded;
   return check;
 }
 

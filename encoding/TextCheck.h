@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,25 @@ struct TTextCheck {
 // Decodes all of `bytes` in `encoding` (a name ICU knows), in pieces, and
 // says whether it succeeded. `splitChar` 0 means no separator.
 TTextCheck CheckText(std::string_view bytes, const std::string& encoding, char splitChar);
+
+// CheckText for bytes that come a block at a time, such as a file too large
+// to hold: the same verdict as CheckText of all the blocks joined, in one
+// pass on one processor. A character may run on from one block to the next.
+class TTextChecker {
+ public:
+  TTextChecker(const std::string& encoding, char splitChar);
+  ~TTextChecker();
+  TTextChecker(const TTextChecker&) = delete;
+  TTextChecker& operator=(const TTextChecker&) = delete;
+
+  // Decodes the next bytes; false once those so far do not decode.
+  bool Add(std::string_view block);
+  // Ends the bytes and gives the verdict.
+  TTextCheck Finish();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
 
 }  // namespace lorvane

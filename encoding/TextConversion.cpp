@@ -83,6 +83,60 @@ bool ConvertsBackExactly(std::string_view utf8, const std::string& encoding, std
   return converted && matched == original.size();
 }
 
+TUtf8Stream::TUtf8Stream(const std::string& encoding, TOutputSink& sink) : FSink(sink) {
+  FForth.To = OpenStrict("UTF-8");
+  FForth.From = OpenStrict(encoding);
+  FBack.To = OpenStrict(encoding);
+  FBack.From = OpenStrict("UTF-8");
+}
+
+template <typename TTake>
+bool TUtf8Stream::Convert(TDirection& direction, std::string_view source, bool last, std::string& out, TTake take) {
+  out.resize(OutputChunkBytes);
+  // ICU takes no null source, not even an empty one.
+  if (source.data() == nullptr) source = std::string_view("", 0);
+  const char* cursor = source.data();
+  for (;;) {
+    char* target = out.data();
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_convertEx(direction.To.get(), direction.From.get(), &target, out.data() + out.size(), &cursor,
+                   source.data() + source.size(), direction.Pivot, &direction.PivotSource, &direction.PivotTarget,
+                   direction.Pivot + std::size(direction.Pivot), direction.Reset, last, &error);
+    direction.Reset = false;
+    if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return false;
+    if (!take(std::string_view(out.data(), static_cast<std::size_t>(target - out.data())))) return false;
+    if (error != U_BUFFER_OVERFLOW_ERROR) return true;
+  }
+}
+
+TUtf8Stream::TResult TUtf8Stream::Put(std::string_view block, bool last) {
+  if (!FForth.To || !FForth.From || !FBack.To || !FBack.From) return TResult::NotValid;
+  FUnmatched.append(block);
+  std::size_t matched = 0;
+  bool exact = true;
+  const auto compare = [&](std::string_view back) {
+    exact = back.size() <= FUnmatched.size() - matched && FUnmatched.compare(matched, back.size(), back) == 0;
+    matched += back.size();
+    return exact;
+  };
+  const auto take = [&](std::string_view utf8) {
+    FSinkStatus = FSink.Write(utf8.data(), utf8.size());
+    if (!FSinkStatus.Ok()) return false;
+    // Bytes that two sequences of the encoding share come back as only one of them.
+    if (!Convert(FBack, utf8, false, FBackOut, compare)) exact = false;
+    return exact;
+  };
+  const bool converted = Convert(FForth, block, last, FOut, take);
+  if (!FSinkStatus.Ok()) return TResult::SinkFailed;
+  if (!exact) return TResult::NotExact;
+  if (!converted) return TResult::NotValid;
+  if (last && !(Convert(FBack, {}, true, FBackOut, compare) && exact && matched == FUnmatched.size())) {
+    return TResult::NotExact;
+  }
+  FUnmatched.erase(0, matched);
+  return TResult::Converted;
+}
+
 TEncodingSink::TEncodingSink(TOutputSink& inner, const TSaveEncoding& encoding) : FInner(inner), FEncoding(encoding) {
   if (encoding.ConvertTo.empty()) return;
   FTo = OpenStrict(encoding.ConvertTo);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unicode/utypes.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +29,44 @@ bool ConvertToUtf8(std::string_view bytes, const std::string& encoding, TUtf8Tex
 // Whether converting `utf8` back to `encoding` gives exactly `original`:
 // some legacy encodings read two byte sequences as one character.
 bool ConvertsBackExactly(std::string_view utf8, const std::string& encoding, std::string_view original);
+
+// ConvertToUtf8 and ConvertsBackExactly at once, for bytes that come a
+// block at a time, such as a file too large to hold: the UTF-8 goes to
+// `sink` as it is made, and is converted back and compared as it goes.
+class TUtf8Stream {
+ public:
+  enum class TResult { Converted, NotValid, NotExact, SinkFailed };
+
+  TUtf8Stream(const std::string& encoding, TOutputSink& sink);
+
+  // Converts the next bytes; `last` says they end the text. A character
+  // may run on from one block to the next. Anything but Converted ends the
+  // conversion.
+  TResult Put(std::string_view block, bool last);
+  // Why the sink refused, after SinkFailed.
+  const TIoStatus& SinkStatus() const { return FSinkStatus; }
+
+ private:
+  // One direction of the conversion, with what it keeps between blocks.
+  struct TDirection {
+    TConverter To;
+    TConverter From;
+    UChar Pivot[1024];
+    UChar* PivotSource = Pivot;
+    UChar* PivotTarget = Pivot;
+    bool Reset = true;
+  };
+  template <typename TTake>
+  static bool Convert(TDirection& direction, std::string_view source, bool last, std::string& out, TTake take);
+
+  TOutputSink& FSink;
+  TDirection FForth;
+  TDirection FBack;
+  std::string FOut;
+  std::string FBackOut;
+  std::string FUnmatched;  // bytes put that the converted text has not yet given back
+  TIoStatus FSinkStatus;
+};
 
 // How saved bytes reach the file: `Mark` before anything else, then the
 // writer's bytes as they are (`ConvertTo` empty) or converted from UTF-8 to

@@ -113,17 +113,15 @@ TEncodingDecision InvalidBytes(const std::string& encoding, const TTextCheck& ch
   return Refused(reason, detail);
 }
 
-// Whether `refusal` of `bytes` (no mark) finds them valid but for their
-// last character, which is cut short or none of the encoding's, after text
+// Whether `refusal` of the file (no mark) finds it valid but for its last
+// character, which is cut short or none of the encoding's, after text
 // beyond ASCII: a file in that encoding whose end was damaged, which is
 // refused as that encoding's rather than read as some other's.
-bool OnlyTheEndIsDamaged(std::string_view bytes, const TEncodingDecision& refusal) {
+bool OnlyTheEndIsDamaged(TEncodingInput& file, const TEncodingDecision& refusal) {
   if (refusal.ErrorDetail.Kind != TFailureKind::InvalidBytes) return false;
-  const auto fault = static_cast<std::size_t>(refusal.ErrorDetail.ByteOffset);
-  const std::size_t textEnd = bytes.find_last_not_of("\r\n") + 1;
-  if (fault + LongestCharacter < textEnd) return false;
-  const std::string_view valid = bytes.substr(0, fault);
-  return std::any_of(valid.begin(), valid.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  const std::int64_t fault = refusal.ErrorDetail.ByteOffset;
+  if (fault + static_cast<std::int64_t>(LongestCharacter) < file.TextEnd()) return false;
+  return file.HasByteBeyondAscii(fault);
 }
 
 // "UTF-16LE" or "UTF-16BE" when the NUL bytes of the file's start fall as
@@ -145,13 +143,13 @@ const char* Utf16ByItsNuls(std::string_view bytes) {
   return nullptr;
 }
 
-// The decision for `bytes` in `name` when the whole file decodes in it.
-bool Decides(std::string_view bytes, const std::string& name, TEncodingSource source, std::size_t markLength,
+// The decision for the file in `name` when the whole file decodes in it.
+bool Decides(TEncodingInput& file, const std::string& name, TEncodingSource source, std::size_t markLength,
              char splitChar, TEncodingDecision& decision, TEncodingDecision* whyNot = nullptr) {
   const TConverter converter = OpenConverter(name);
   if (!converter) return false;
   const std::string standard = StandardName(converter.get());
-  const TTextCheck check = CheckText(bytes.substr(markLength), name, splitChar);
+  const TTextCheck check = file.Check(markLength, name, splitChar);
   if (!check.Valid) {
     if (whyNot != nullptr) *whyNot = InvalidBytes(standard, check, markLength);
     return false;
@@ -164,14 +162,14 @@ bool Decides(std::string_view bytes, const std::string& name, TEncodingSource so
   return true;
 }
 
-TEncodingDecision DecideNamed(std::string_view bytes, const std::string& named, char splitChar) {
+TEncodingDecision DecideNamed(TEncodingInput& file, const std::string& named, char splitChar) {
   const TConverter converter = OpenConverter(named);
   if (!converter) {
     return Refused("unknown encoding '" + named + "'", FailureOf(TFailureKind::UnknownEncoding, named));
   }
   std::string name = named;
   std::size_t markLength = 0;
-  if (const TMark* mark = FindMark(bytes); mark != nullptr && MarkFits(converter.get(), *mark)) {
+  if (const TMark* mark = FindMark(file.Start()); mark != nullptr && MarkFits(converter.get(), *mark)) {
     name = mark->Encoding;
     markLength = mark->Bytes.size();
   } else if (ucnv_getType(converter.get()) == UCNV_UTF16) {
@@ -181,7 +179,7 @@ TEncodingDecision DecideNamed(std::string_view bytes, const std::string& named, 
   }
   TEncodingDecision decision;
   TEncodingDecision whyNot;
-  if (!Decides(bytes, name, TEncodingSource::Named, markLength, splitChar, decision, &whyNot)) return whyNot;
+  if (!Decides(file, name, TEncodingSource::Named, markLength, splitChar, decision, &whyNot)) return whyNot;
   return decision;
 }
 
@@ -207,8 +205,26 @@ const std::vector<const char*>& LegacyEncodingsFor(const std::string& localeName
 }
 
 // The decision DecideEncoding takes before it looks at the separator.
-TEncodingDecision DecideFromBytes(std::string_view bytes, std::string_view fileStart, const TEncodingRequest& request,
-                                  char splitChar);
+TEncodingDecision DecideFromBytes(TEncodingInput& file, const TEncodingRequest& request, char splitChar);
+
+// A whole file that is in memory.
+class TBytesInput final : public TEncodingInput {
+ public:
+  explicit TBytesInput(std::string_view bytes) : FBytes(bytes) {}
+  std::string_view Start() const override { return FBytes.substr(0, EncodingSampleBytes); }
+  TTextCheck Check(std::size_t skip, const std::string& encoding, char splitChar) override {
+    return CheckText(FBytes.substr(skip), encoding, splitChar);
+  }
+  bool IsUtf8(std::size_t skip) override { return IsValidUtf8(FBytes.substr(skip)); }
+  std::int64_t TextEnd() override { return static_cast<std::int64_t>(FBytes.find_last_not_of("\r\n") + 1); }
+  bool HasByteBeyondAscii(std::int64_t before) override {
+    const std::string_view head = FBytes.substr(0, static_cast<std::size_t>(before));
+    return std::any_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  }
+
+ private:
+  std::string_view FBytes;
+};
 
 }  // namespace
 
@@ -225,12 +241,12 @@ const char* EncodingSourceName(TEncodingSource source) {
 bool IsKnownEncoding(const std::string& name) { return OpenConverter(name) != nullptr; }
 
 TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest& request, char splitChar) {
-  return DecideEncoding(bytes, bytes, request, splitChar);
+  TBytesInput file(bytes);
+  return DecideEncoding(file, request, splitChar);
 }
 
-TEncodingDecision DecideEncoding(std::string_view bytes, std::string_view fileStart, const TEncodingRequest& request,
-                                 char splitChar) {
-  TEncodingDecision decision = DecideFromBytes(bytes, fileStart, request, splitChar);
+TEncodingDecision DecideEncoding(TEncodingInput& file, const TEncodingRequest& request, char splitChar) {
+  TEncodingDecision decision = DecideFromBytes(file, request, splitChar);
   // In an encoding of several bytes a character, a byte beyond ASCII is a
   // piece of characters, never a character of its own: cut at, it would
   // split characters (as in GBK) or never match at all (as in UTF-8).
@@ -247,18 +263,18 @@ TEncodingDecision DecideEncoding(std::string_view bytes, std::string_view fileSt
 
 namespace {
 
-TEncodingDecision DecideFromBytes(std::string_view bytes, std::string_view fileStart, const TEncodingRequest& request,
-                                  char splitChar) {
-  if (!request.Named.empty() && request.Named != "auto") return DecideNamed(bytes, request.Named, splitChar);
+TEncodingDecision DecideFromBytes(TEncodingInput& file, const TEncodingRequest& request, char splitChar) {
+  if (!request.Named.empty() && request.Named != "auto") return DecideNamed(file, request.Named, splitChar);
 
+  const std::string_view fileStart = file.Start();
   TEncodingDecision decision;
-  if (const TMark* mark = FindMark(bytes); mark != nullptr) {
+  if (const TMark* mark = FindMark(fileStart); mark != nullptr) {
     const std::string encoding = mark->Encoding;
     if (encoding.starts_with("UTF-32")) {
       return Refused("the file starts with a " + encoding + " byte-order mark; UTF-32 files are not supported",
                      FailureOf(TFailureKind::Utf32Mark, encoding));
     }
-    if (encoding == "UTF-8" && IsValidUtf8(bytes.substr(mark->Bytes.size()))) {
+    if (encoding == "UTF-8" && file.IsUtf8(mark->Bytes.size())) {
       decision.Name = encoding;
       decision.Source = TEncodingSource::Mark;
       decision.MarkLength = mark->Bytes.size();
@@ -266,7 +282,7 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, std::string_view fileS
       return decision;
     }
     TEncodingDecision whyNot;
-    if (!Decides(bytes, encoding, TEncodingSource::Mark, mark->Bytes.size(), splitChar, decision, &whyNot)) {
+    if (!Decides(file, encoding, TEncodingSource::Mark, mark->Bytes.size(), splitChar, decision, &whyNot)) {
       return whyNot;
     }
     return decision;
@@ -277,21 +293,21 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, std::string_view fileS
   // where it does not decode rather than read as something else.
   if (const char* utf16 = Utf16ByItsNuls(fileStart); utf16 != nullptr) {
     TEncodingDecision whyNot;
-    if (!Decides(bytes, utf16, TEncodingSource::Detected, 0, splitChar, decision, &whyNot)) return whyNot;
+    if (!Decides(file, utf16, TEncodingSource::Detected, 0, splitChar, decision, &whyNot)) return whyNot;
     return decision;
   }
 
   const TConverter locale = OpenConverter(request.LocaleCodePage);
   const bool localeIsUtf8 = !locale || ucnv_getType(locale.get()) == UCNV_UTF8;
   const std::string localeCodePage = locale ? request.LocaleCodePage : "UTF-8";
-  if (localeIsUtf8 && IsValidUtf8(bytes)) {
+  if (localeIsUtf8 && file.IsUtf8(0)) {
     decision.Name = "UTF-8";
     decision.MultiByte = true;
     return decision;
   }
   TEncodingDecision whyNot;
-  if (Decides(bytes, localeCodePage, TEncodingSource::Locale, 0, splitChar, decision, &whyNot)) return decision;
-  if (OnlyTheEndIsDamaged(bytes, whyNot)) return whyNot;
+  if (Decides(file, localeCodePage, TEncodingSource::Locale, 0, splitChar, decision, &whyNot)) return decision;
+  if (OnlyTheEndIsDamaged(file, whyNot)) return whyNot;
 
   // The detector names a single-byte set when it cannot tell, as on a few
   // short lines; a file that the locale's own multi-byte encoding reads
@@ -305,8 +321,8 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, std::string_view fileS
   // that reads the whole file, and the file is then refused in it.
   for (const std::string& candidate : candidates) {
     TEncodingDecision refusal;
-    if (Decides(bytes, candidate, TEncodingSource::Detected, 0, splitChar, decision, &refusal)) return decision;
-    if (OnlyTheEndIsDamaged(bytes, refusal)) return refusal;
+    if (Decides(file, candidate, TEncodingSource::Detected, 0, splitChar, decision, &refusal)) return decision;
+    if (OnlyTheEndIsDamaged(file, refusal)) return refusal;
   }
 
   // Nothing reads the whole file: it is taken as the locale's, as it stands.
@@ -318,13 +334,5 @@ TEncodingDecision DecideFromBytes(std::string_view bytes, std::string_view fileS
 }
 
 }  // namespace
-
-bool ReadsAsItStands(std::string_view bytes, const TEncodingRequest& request, char splitChar) {
-  const TConverter locale = OpenConverter(request.LocaleCodePage);
-  if (!locale || ucnv_getType(locale.get()) == UCNV_UTF8) return IsValidUtf8(bytes);
-  TEncodingDecision decision;
-  return Decides(bytes, request.LocaleCodePage, TEncodingSource::Locale, 0, splitChar, decision) &&
-         decision.SplitsBytewise;
-}
 
 }  // namespace lorvane

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "encoding/TextCheck.h"
 #include "support/IoStatus.h"
 
 namespace lorvane {
@@ -53,18 +55,27 @@ TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest&
 // small one.
 constexpr std::size_t EncodingSampleBytes = std::size_t{64} << 10;
 
-// The same for `bytes` that are only the first piece of a file, whose first
-// EncodingSampleBytes (or all, when shorter) are `fileStart`: the questions
-// above are asked of those, so that a piece decides as the whole file does.
-TEncodingDecision DecideEncoding(std::string_view bytes, std::string_view fileStart, const TEncodingRequest& request,
-                                 char splitChar);
+// A whole file as DecideEncoding reads it: its start, which settles what
+// its bytes alone leave open, and the looks that go through all of it.
+// Bytes in memory are one; a file too large to hold, read through in
+// blocks, is another.
+class TEncodingInput {
+ public:
+  virtual ~TEncodingInput() = default;
+  // The file's first EncodingSampleBytes bytes (all of a shorter file).
+  virtual std::string_view Start() const = 0;
+  // CheckText of the file's bytes after the first `skip`.
+  virtual TTextCheck Check(std::size_t skip, const std::string& encoding, char splitChar) = 0;
+  // Whether the file's bytes after the first `skip` are well-formed UTF-8.
+  virtual bool IsUtf8(std::size_t skip) = 0;
+  // Where the file's text ends: past its last byte that is neither CR nor LF.
+  virtual std::int64_t TextEnd() = 0;
+  // Whether a byte beyond ASCII comes before offset `before`.
+  virtual bool HasByteBeyondAscii(std::int64_t before) = 0;
+};
 
-// Whether `bytes`, a part of a file after its start (so no byte-order mark
-// is looked for), are valid in the locale's character set and can be cut at
-// `splitChar` as they stand. A file whose start DecideEncoding reads as the
-// locale's, as it stands, is read so whole exactly when each of its parts,
-// cut at line breaks, passes this.
-bool ReadsAsItStands(std::string_view bytes, const TEncodingRequest& request, char splitChar);
+// DecideEncoding for the whole file `file`.
+TEncodingDecision DecideEncoding(TEncodingInput& file, const TEncodingRequest& request, char splitChar);
 
 // Whether ICU has a converter of this name.
 bool IsKnownEncoding(const std::string& name);

@@ -1,6 +1,7 @@
 #include "external/ExternalSort.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "document/TableDocument.h"
 #include "document/TextLoader.h"
+#include "encoding/TextConversion.h"
 #include "external/LineChunks.h"
 #include "external/RunMerge.h"
 #include "external/SortRun.h"
@@ -49,10 +51,8 @@ constexpr std::size_t DescriptorsPerRun = 2;
 // writes, and the output's folder when the output is synced.
 constexpr std::size_t SpareDescriptors = DescriptorsPerRun + 4;
 
-// How many runs may be open at once, as many as the descriptors that are
-// free now allow.
-std::size_t RunsPerMerge() {
-  const std::size_t free = FreeDescriptors();
+// How many runs may be open at once, as many as `free` descriptors allow.
+std::size_t RunsPerMerge(std::size_t free) {
   const std::size_t runs = free > SpareDescriptors ? (free - SpareDescriptors) / DescriptorsPerRun : 0;
   return std::clamp(runs, FewestRunsPerMerge, MaxRunsPerMerge);
 }
@@ -83,6 +83,15 @@ class TWatchedSink final : public TOutputSink {
 };
 
 TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t colCount = 0) {
+  // Runs take descriptors beyond the usual few: a limit that leaves too
+  // few is said plainly, with what the runs need, rather than blamed on
+  // the temporary folder.
+  if (failure == TExternalFailure::Temporary && status.Detail().Errno == EMFILE) {
+    failure = TExternalFailure::Descriptors;
+    status = TIoStatus::Failure("too many open files for the temporary runs: merging two runs takes " +
+                                std::to_string((FewestRunsPerMerge + 1) * DescriptorsPerRun) +
+                                " descriptors beside those open; raise the limit on open files (ulimit -n)");
+  }
   TExternalResult result;
   result.Failure = failure;
   result.Status = std::move(status);
@@ -174,16 +183,26 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
          static_cast<double>(memoryBytes);
 }
 
-TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
+TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& collatorFor, TOutputSink& output,
                                TProgress* progress) {
-  TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding, job.Quotes);
-  // Opening reads as far as the line break is decided, and where quoted
-  // fields may be read, all of the file once.
+  TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding, job.Quotes, job.TemporaryFolder, job.GuessSeparator);
+  // Opening reads all of the file once to decide its encoding (and once
+  // more to convert it where it is converted), as far as the line break is
+  // decided, and where quoted fields may be read, all of the text once.
   if (!BeginPhase(progress, TPhase::Reading, 0)) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
-  if (TIoStatus status = chunks.Open(); !status.Ok()) return Fail(TExternalFailure::Input, std::move(status));
+  if (TIoStatus status = chunks.Open(); !status.Ok()) {
+    return Fail(chunks.TemporaryFault() ? TExternalFailure::Temporary : TExternalFailure::Input, std::move(status));
+  }
+  MarkStep(progress, "decode");
+  const TCollator collator = collatorFor(TCodePage(chunks.Encoding().TextCodePage));
   TExternalResult done;
   done.QuotesRead = chunks.QuotesRead();
   done.QuoteFault = chunks.QuoteFault();
+  done.EncodingName = chunks.Encoding().Name;
+  done.EncodingSource = chunks.Encoding().Source;
+  done.SplitChar = chunks.SplitChar();
+  // The rows are cut from the text; they reach the output in the file's own encoding.
+  TEncodingSink encoded(output, chunks.Encoding().Save);
   if (!BeginPhase(progress, TPhase::Runs, chunks.FileSize())) {
     return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
@@ -191,7 +210,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   const std::size_t runBytes = Share(job.MemoryBytes, 16, LargestRunBuffer);
   const std::size_t outputBytes = Share(job.MemoryBytes, 4, LargestOutputBuffer);
   TChunkBudget budget;
-  budget.Bytes = job.MemoryBytes > 2 * runBytes ? job.MemoryBytes - 2 * runBytes : 0;
+  budget.Bytes = std::max(job.MemoryBytes > 2 * runBytes ? job.MemoryBytes - 2 * runBytes : 0, job.SmallestPieceBytes);
   budget.PerByte = BytesPerTextByte;
   budget.PerRow = BytesPerRow + BytesPerKeyPerRow * job.Keys.size();
   budget.PerField = BytesPerField;
@@ -207,7 +226,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   std::optional<std::string> header;
 
   std::vector<TSortRun> runs;
-  const std::size_t perMerge = RunsPerMerge();
+  const std::size_t perMerge = RunsPerMerge(FreeDescriptors());
   std::size_t runsWritten = 0;
   // A piece's steps are timed but report no phase of their own: the file's
   // progress is the bytes sorted into runs.
@@ -215,7 +234,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   if (progress != nullptr && progress->KeepsTimes()) pieceSteps.KeepTimes();
   for (;;) {
     TTableDocument piece;
-    piece.SetSplitChar(job.SplitChar);
+    piece.SetSplitChar(chunks.SplitChar());
     bool got = false;
     if (TIoStatus status = chunks.Next(budget, piece, got, &pieceSteps); !status.Ok()) {
       return Fail(TExternalFailure::Input, std::move(status));
@@ -238,7 +257,6 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
       header = WrittenRow(piece, 0);
       piece.RowOrder().erase(piece.RowOrder().begin());
     }
-    done.EncodingName = chunks.EncodingName();
     if (job.CheckOnly) {
       done.Disorder = CheckPiece(piece, keys, keyOrders, collator, job.Unique, lastChecked, linesBefore, &pieceSteps);
       if (progress != nullptr) progress->TakeMarks(pieceSteps);
@@ -253,7 +271,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
     if (progress != nullptr) progress->TakeMarks(pieceSteps);
     if (runs.empty() && chunks.Exhausted()) {
       // The whole file fitted after all: no run needed.
-      TWatchedSink watched(output);
+      TWatchedSink watched(encoded);
       TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
       if (status.Ok()) status = WriteRows(piece, watched, progress, outputBytes);
       MarkStep(progress, "write");
@@ -291,7 +309,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& col
   if (!BeginPhase(progress, TPhase::Writing, chunks.FileSize())) {
     return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
-  TWatchedSink watched(output, progress);
+  TWatchedSink watched(encoded, progress);
   const std::size_t readBytes = Share(job.MemoryBytes, 4 * runs.size() + 4, LargestReadBuffer);
   TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
   if (status.Ok()) status = MergeRuns(runs, keyOrders, watched, nullptr, readBytes, outputBytes, dropped);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 
 namespace lorvane {
 
+inline constexpr std::uint64_t DefaultSmallestPieceBytes = std::uint64_t{1} << 20;
+
 // Sorting a file larger than the memory it may use: the file is sorted one
 // piece at a time into runs on disk, which are then merged.
 struct TExternalSortJob {
@@ -24,14 +27,24 @@ struct TExternalSortJob {
   std::vector<TSortKey> Keys;  // most significant first; none: every column in turn (WholeRowKeys)
   bool HasHeader = false;      // the first row is taken out before the sort and written first
   std::uint64_t MemoryBytes = 0;
+  // What a piece may cost however small MemoryBytes is: below it, a piece
+  // of one line a run makes the merge cost far more than the memory saves.
+  std::uint64_t SmallestPieceBytes = DefaultSmallestPieceBytes;
   std::string TemporaryFolder;
-  // Only a file that loading would read as the bytes it holds, in the
-  // locale's character set, is sorted in pieces; any other is refused.
+  // What a load is asked: the file's encoding is decided as a load of the
+  // whole file decides it, and its text made the same.
   TEncodingRequest Encoding;
   TQuoteMode Quotes = TQuoteMode::Auto;
+  // SplitChar is what the separator falls back to: it is guessed from the
+  // file's text, as a load guesses it.
+  bool GuessSeparator = false;
   bool Unique = false;     // of rows equal on every key only the first in the file is written
   bool CheckOnly = false;  // nothing is written: only where the file breaks the keys' order is found
 };
+
+// The collation for texts in a code page: the sort knows the code page of
+// its texts only once it has decided the file's encoding.
+using TCollatorFor = std::function<TCollator(const TCodePage& codePage)>;
 
 enum class TExternalFailure {
   None,
@@ -39,6 +52,7 @@ enum class TExternalFailure {
   Temporary,         // a temporary file could not be made, written or read
   Output,            // the output sink refused a write
   KeyBeyondColumns,  // a key names a column the file does not have
+  Descriptors,       // the limit on open files leaves too few for two runs and their merge
 };
 
 // The first row of a file out of order, as a check finds it.
@@ -55,7 +69,9 @@ struct TExternalResult {
   bool QuotesRead = false;            // the file's quoted fields were read as such
   TQuoteFault QuoteFault;             // why Auto read the file line by line
   std::int64_t RowsLosingText = 0;    // as a load would say (see TLoadResult), once the file is read
-  std::string EncodingName;           // the file's, once read: always the locale's character set
+  std::string EncodingName;           // the file's, once read
+  TEncodingSource EncodingSource = TEncodingSource::Locale;  // how that was decided
+  char SplitChar = DefaultSeparator;                         // the separator the file was cut at, once read
   std::int64_t RowsDropped = 0;       // with Unique: rows equal on every key to one before them
   std::optional<TDisorder> Disorder;  // with CheckOnly: the first row out of order, if any
 };
@@ -67,9 +83,10 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 
 // Sorts the file of `job` into `output`, in about `job.MemoryBytes`: the
 // bytes written are those that loading the whole file, SortRowOrder with
-// the same keys (and `unique`) and WriteRows would give. With CheckOnly it
-// reads the file piece by piece, writes nothing and finds what FirstDisorder
-// would find in the whole file. Runs live in nameless files in
+// the same keys (collated by `collatorFor` the document's code page, and
+// `unique`) and WriteRows would give. With CheckOnly it reads the file piece
+// by piece, writes nothing and finds what FirstDisorder would find in the
+// whole file. Runs live in nameless files in
 // the temporary folder, so none is left behind on any exit. Nothing is
 // written to `output` before the last run is on disk, except where the
 // whole file fits in one piece and is written straight away. Throws what
@@ -80,7 +97,7 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 // bytes of the file sorted into runs, then the Writing phase in bytes
 // merged into `output` (out of the file's size, which blank lines make a
 // little more); a cancel ends it as an Output failure.
-TExternalResult SortExternally(const TExternalSortJob& job, const TCollator& collator, TOutputSink& output,
+TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& collatorFor, TOutputSink& output,
                                TProgress* progress = nullptr);
 
 }  // namespace lorvane

@@ -6,37 +6,13 @@
 
 #include "document/QuotedFields.h"
 #include "document/RecordScanner.h"
+#include "document/SeparatorGuess.h"
 #include "document/TextLoader.h"
 #include "io/FileRead.h"
 
 namespace lorvane {
 
 namespace {
-
-// Why loading would not read the file as the bytes it holds, judged from
-// `piece`, or nothing when it would. Loading reads the whole file as it
-// stands exactly when all of it is valid in the locale's character set,
-// with no byte-order mark and no separator byte inside a character; pieces
-// cut at line breaks are all valid exactly when the file is. Only the
-// file's start (`atStart`) can hold a mark: the same bytes at the start of
-// a later piece are a character of a line.
-// What the file's start settles for loading is asked of `fileStart`.
-// At the start, `decided` is set to what was decided there.
-std::optional<std::string> NotAsItStands(std::string_view piece, bool atStart, std::string_view fileStart,
-                                         const TEncodingRequest& request, char splitChar, TEncodingDecision& decided) {
-  if (!atStart && ReadsAsItStands(piece, request, splitChar)) return std::nullopt;
-  const TEncodingDecision encoding = DecideEncoding(piece, fileStart, request, splitChar);
-  if (atStart && !encoding.Error.empty()) return encoding.Error;
-  if (atStart && encoding.Error.empty() && encoding.Source == TEncodingSource::Locale && encoding.MarkLength == 0 &&
-      encoding.SplitsBytewise) {
-    decided = encoding;
-    return std::nullopt;
-  }
-  const std::string what = atStart && encoding.MarkLength != 0 ? "with a byte-order mark"
-                           : encoding.Name.empty()             ? "in this encoding"
-                                                               : "in " + encoding.Name;
-  return "a file " + what + " is sorted in memory only: give lorvane-sort more with -S";
-}
 
 constexpr std::size_t PrefixBlock = std::size_t{64} << 10;
 constexpr std::size_t SmallestRead = std::size_t{64} << 10;
@@ -45,14 +21,15 @@ constexpr double NextReadShare = 0.95;
 constexpr char LF = '\n';
 constexpr std::size_t CheckBlock = std::size_t{1} << 20;
 
-// The line that the byte at `offset` of the file is on, counted from 1.
-TIoStatus CountLines(int fd, std::int64_t offset, std::int64_t& line) {
+// The line that the byte at `offset` of the text in `fd` from `start` is
+// on, counted from 1.
+TIoStatus CountLines(int fd, std::int64_t start, std::int64_t offset, std::int64_t& line) {
   std::vector<char> block(CheckBlock);
   line = 1;
   for (std::int64_t done = 0; done < offset;) {
     std::size_t got = 0;
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(offset - done, CheckBlock));
-    if (TIoStatus status = ReadAt(fd, done, block.data(), want, got); !status.Ok()) return status;
+    if (TIoStatus status = ReadAt(fd, start + done, block.data(), want, got); !status.Ok()) return status;
     if (got == 0) break;
     line += std::count(block.data(), block.data() + got, LF);
     done += static_cast<std::int64_t>(got);
@@ -63,18 +40,34 @@ TIoStatus CountLines(int fd, std::int64_t offset, std::int64_t& line) {
 }  // namespace
 
 TIoStatus TLineChunks::Open() {
-  if (TIoStatus status = OpenRegularFile(FPath, FFd, FFileSize); !status.Ok()) return status;
+  std::int64_t fileSize = 0;
+  if (TIoStatus status = OpenRegularFile(FPath, FFd, fileSize); !status.Ok()) return status;
+  if (TIoStatus status = MakeRunText(FFd.Get(), fileSize, FEncoding, FSplitChar, FFolder, FText, FTemporaryFault);
+      !status.Ok()) {
+    return status;
+  }
+  FFileSize = FText.Size;
   if (TIoStatus status = ReadFileStart(); !status.Ok()) return status;
+  // As a load does: the separator is guessed from the text, once its encoding is decided.
+  if (FGuessSeparator) {
+    FSplitChar = GuessSeparator(FFileStart, FFileStart.size() == static_cast<std::size_t>(FFileSize), FSplitChar,
+                                FQuoteMode, FText.Encoding.TextCodePage == "UTF-8")
+                     .value_or(FSplitChar);
+  }
   if (CanReadQuotes(FQuoteMode, FSplitChar)) {
     if (TIoStatus status = CheckQuotes(); !status.Ok()) return status;
   }
   return DecideLineBreak();
 }
 
+TIoStatus TLineChunks::ReadText(std::int64_t offset, char* into, std::size_t size, std::size_t& got) const {
+  return ReadAt(FText.Fd, FText.Offset + offset, into, size, got);
+}
+
 TIoStatus TLineChunks::ReadFileStart() {
-  FFileStart.resize(EncodingSampleBytes);
+  FFileStart.resize(std::max(EncodingSampleBytes, GuessSampleBytes));
   std::size_t got = 0;
-  if (TIoStatus status = ReadAt(FFd.Get(), 0, FFileStart.data(), FFileStart.size(), got); !status.Ok()) return status;
+  if (TIoStatus status = ReadText(0, FFileStart.data(), FFileStart.size(), got); !status.Ok()) return status;
   FFileStart.resize(got);
   return TIoStatus::Success();
 }
@@ -85,7 +78,7 @@ TIoStatus TLineChunks::CheckQuotes() {
   bool textStarted = false;
   for (std::int64_t offset = 0;;) {
     std::size_t got = 0;
-    if (TIoStatus status = ReadAt(FFd.Get(), offset, block.data(), block.size(), got); !status.Ok()) return status;
+    if (TIoStatus status = ReadText(offset, block.data(), block.size(), got); !status.Ok()) return status;
     const char* begin = block.data();
     const char* const end = begin + got;
     // The file's first record starts at its first byte that is no line break.
@@ -98,7 +91,11 @@ TIoStatus TLineChunks::CheckQuotes() {
     if (got == 0) scanner.Finish();
     if (scanner.Fault.Found()) {
       FQuoteFault = scanner.Fault;
-      if (TIoStatus status = CountLines(FFd.Get(), FQuoteFault.Offset, FQuoteFault.Line); !status.Ok()) return status;
+      if (TIoStatus status = CountLines(FText.Fd, FText.Offset, FQuoteFault.Offset, FQuoteFault.Line); !status.Ok()) {
+        return status;
+      }
+      // Offsets count bytes of the file where its text is its own bytes, as a load counts them.
+      FQuoteFault.Offset += FText.Offset;
       if (FQuoteMode == TQuoteMode::On) return TIoStatus::Failure(DescribeQuoteFault(FQuoteFault));
       return TIoStatus::Success();
     }
@@ -116,7 +113,7 @@ TIoStatus TLineChunks::DecideLineBreak() {
   // and let the loader's own rule look at them.
   std::string prefix = FFileStart;
   std::size_t looked = 0;  // where the bytes not yet looked at begin
-  bool atEnd = prefix.size() < EncodingSampleBytes;
+  bool atEnd = prefix.size() == static_cast<std::size_t>(FFileSize);
   for (;;) {
     if (FReadQuotes) {
       const std::optional<std::string> lineBreak =
@@ -132,8 +129,7 @@ TIoStatus TLineChunks::DecideLineBreak() {
     looked = prefix.size();
     prefix.resize(looked + PrefixBlock);
     std::size_t got = 0;
-    if (TIoStatus status =
-            ReadAt(FFd.Get(), static_cast<std::int64_t>(looked), prefix.data() + looked, PrefixBlock, got);
+    if (TIoStatus status = ReadText(static_cast<std::int64_t>(looked), prefix.data() + looked, PrefixBlock, got);
         !status.Ok()) {
       return status;
     }
@@ -142,6 +138,34 @@ TIoStatus TLineChunks::DecideLineBreak() {
   }
   FLineBreak = DetectLineBreak(prefix.c_str());
   return TIoStatus::Success();
+}
+
+TIoStatus TLineChunks::FirstRecordEnd(std::int64_t from, std::int64_t& end) const {
+  std::vector<char> block(CheckBlock);
+  std::optional<TRecordScanner> scanner;
+  if (FReadQuotes) scanner.emplace(FSplitChar, !FTextStarted);
+  for (std::int64_t offset = from;;) {
+    std::size_t got = 0;
+    if (TIoStatus status = ReadText(offset, block.data(), block.size(), got); !status.Ok()) return status;
+    if (got == 0) {
+      end = FFileSize;
+      return TIoStatus::Success();
+    }
+    const char* lf = nullptr;
+    if (scanner) {
+      scanner->Scan(block.data(), block.data() + got, offset, [&lf](const char* at, bool, std::int64_t) {
+        lf = at;
+        return false;
+      });
+    } else {
+      lf = static_cast<const char*>(std::memchr(block.data(), LF, got));
+    }
+    if (lf != nullptr) {
+      end = offset + (lf - block.data());
+      return TIoStatus::Success();
+    }
+    offset += static_cast<std::int64_t>(got);
+  }
 }
 
 TLineChunks::TCut TLineChunks::CutPoint(const char* bytes, std::size_t start, std::size_t used, bool atEnd,
@@ -206,7 +230,7 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     std::size_t used = FCarry.size();
     std::copy(FCarry.begin(), FCarry.end(), bytes.data());
     std::size_t read = 0;
-    if (TIoStatus status = ReadAt(FFd.Get(), FOffset, bytes.data() + used, capacity - used, read); !status.Ok()) {
+    if (TIoStatus status = ReadText(FOffset, bytes.data() + used, capacity - used, read); !status.Ok()) {
       return status;
     }
     FOffset += static_cast<std::int64_t>(read);
@@ -226,20 +250,18 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     }
     const TCut cut = CutPoint(bytes.data(), start, used, atEnd, budget);
     if (cut.End < 0) {
-      // A line longer than the piece: read on with room for all of it.
+      // A record longer than the piece: where it ends is found first, so
+      // that it is read once into room for all of it, however long.
+      const std::int64_t bytesStart = FOffset - static_cast<std::int64_t>(used);
+      std::int64_t recordEnd = 0;
+      if (TIoStatus status = FirstRecordEnd(bytesStart + static_cast<std::int64_t>(start), recordEnd); !status.Ok()) {
+        return status;
+      }
       FCarry.assign(bytes.data(), bytes.data() + used);
-      capacity *= 2;
+      capacity = std::max(capacity, static_cast<std::size_t>(recordEnd - bytesStart) + 1 + SmallestRead);
       continue;
     }
     const auto end = static_cast<std::size_t>(cut.End);
-    const std::string_view piece(bytes.data(), std::min(end + 1, used));
-    TEncodingDecision decided;
-    if (const std::optional<std::string> why =
-            NotAsItStands(piece, !FTextStarted, FFileStart, FEncoding, FSplitChar, decided)) {
-      return TIoStatus::Failure(*why);
-    }
-    if (!FTextStarted) FEncodingName = decided.Name;
-    MarkStep(steps, "decode");
     FCarry.assign(bytes.data() + std::min(end + 1, used), bytes.data() + used);
     FDone = atEnd && FCarry.empty();
     bytes[end] = LF;

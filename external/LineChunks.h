@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "document/TableDocument.h"
+#include "encoding/TextConversion.h"
 #include "encoding/TextEncoding.h"
+#include "external/RunText.h"
 #include "io/UniqueFd.h"
 #include "support/IoStatus.h"
 #include "support/Progress.h"
@@ -30,16 +32,29 @@ struct TChunkBudget {
 // wherever the pieces fall.
 class TLineChunks {
  public:
-  // Pieces are read as the bytes they hold; `encoding` says what loading
-  // the whole file would decide, and each piece must be valid as it stands
-  // in the locale's character set, or the file is refused.
-  TLineChunks(std::string path, char splitChar, TEncodingRequest encoding, TQuoteMode quotes = TQuoteMode::Off)
-      : FPath(std::move(path)), FSplitChar(splitChar), FEncoding(std::move(encoding)), FQuoteMode(quotes) {}
+  // Pieces are cut from the file's text as a load makes it (see
+  // TRunText): `encoding` is what the load is asked, and a copy converted
+  // to UTF-8, where one is needed, goes in `temporaryFolder`. With
+  // `guessSeparator`, the separator is guessed from the text's start as a
+  // load guesses it, `splitChar` failing that.
+  TLineChunks(std::string path, char splitChar, TEncodingRequest encoding, TQuoteMode quotes = TQuoteMode::Off,
+              std::string temporaryFolder = {}, bool guessSeparator = false)
+      : FPath(std::move(path)),
+        FSplitChar(splitChar),
+        FEncoding(std::move(encoding)),
+        FQuoteMode(quotes),
+        FFolder(std::move(temporaryFolder)),
+        FGuessSeparator(guessSeparator) {}
 
-  // Opens the file, decides whether its quoted fields are read (which reads
-  // it through once, where they may be) and reads as far as its line break
-  // is decided. With On, a malformed quoted field refuses the file.
+  // Opens the file, decides its encoding and makes its text (which reads
+  // it through at least once), guesses the separator where asked, decides
+  // whether its quoted fields are read (which reads the text through once,
+  // where they may be) and reads as far as its line break is decided. With
+  // On, a malformed quoted field refuses the file.
   TIoStatus Open();
+  // Whether Open failed to make or write the converted copy, rather than
+  // to read the file.
+  bool TemporaryFault() const { return FTemporaryFault; }
 
   // Loads the next piece into `document` (its rows in file order) and sets
   // `got`; `got` false means the file is used up. A piece may hold no rows
@@ -47,8 +62,9 @@ class TLineChunks {
   // Marks the read, decode and split of the piece in `steps`, when given.
   TIoStatus Next(const TChunkBudget& budget, TTableDocument& document, bool& got, TProgress* steps = nullptr);
 
+  // The size of the file's text, once it is open; progress counts in it.
   std::int64_t FileSize() const { return FFileSize; }
-  // How far into the file reading has got.
+  // How far into the text reading has got.
   std::int64_t BytesRead() const { return FOffset; }
   // Whether the last piece reached the end of the file.
   bool Exhausted() const { return FDone; }
@@ -61,9 +77,10 @@ class TLineChunks {
   // Rows of the pieces so far that lost text after a CR or NUL byte (see
   // TSplitText).
   std::int64_t RowsLosingText() const { return FRowsLosingText; }
-  // The encoding the file is read in (the locale's character set, by its
-  // standard name), once the first piece with text is loaded.
-  const std::string& EncodingName() const { return FEncodingName; }
+  // The separator the text is cut at, once the file is open.
+  char SplitChar() const { return FSplitChar; }
+  // The file's encoding, and how its texts are held and written, once it is open.
+  const TDocumentEncoding& Encoding() const { return FText.Encoding; }
 
  private:
   struct TCut {
@@ -73,12 +90,16 @@ class TLineChunks {
   // Where the piece in `bytes[0, used)` from `start` ends: the LF of the
   // last line within the budget, or `used` when the file ends there.
   TCut CutPoint(const char* bytes, std::size_t start, std::size_t used, bool atEnd, const TChunkBudget& budget) const;
+  // Where the first record from offset `from` of the text ends: the offset
+  // of its LF, or the text's size where it runs to the end.
+  TIoStatus FirstRecordEnd(std::int64_t from, std::int64_t& end) const;
   // Reads the whole file through the record scanner: FReadQuotes and the
   // fault, if any.
   TIoStatus CheckQuotes();
-  // Keeps the file's first bytes, from which loading decides what its
-  // bytes alone leave open (see DecideEncoding), and where the line break
-  // is looked for first.
+  // Reads the text from `offset` as ReadAt reads a file.
+  TIoStatus ReadText(std::int64_t offset, char* into, std::size_t size, std::size_t& got) const;
+  // Keeps the text's first bytes, from which the separator is guessed and
+  // where the line break is looked for first.
   TIoStatus ReadFileStart();
   TIoStatus DecideLineBreak();
 
@@ -86,6 +107,10 @@ class TLineChunks {
   char FSplitChar;
   TEncodingRequest FEncoding;
   TQuoteMode FQuoteMode;
+  std::string FFolder;
+  bool FGuessSeparator;
+  TRunText FText;
+  bool FTemporaryFault = false;
   bool FReadQuotes = false;  // records are cut as quoted text
   bool FQuotesRead = false;  // as the loader would say of the whole file
   TQuoteFault FQuoteFault;
@@ -97,7 +122,6 @@ class TLineChunks {
   bool FTextStarted = false;
   bool FDone = false;
   std::int64_t FRowsLosingText = 0;
-  std::string FEncodingName;
   std::string FFileStart;
   std::vector<char> FCarry;   // read, but beyond the last piece
   std::size_t FNextRead = 0;  // how much the next piece reads, from what the last one cost

@@ -37,6 +37,7 @@ class TRunReader {
 
   // Appends exactly `size` bytes to `out`.
   TIoStatus Read(std::string& out, std::size_t size) {
+    out.reserve(out.size() + size);
     while (size > 0) {
       if (FPosition == FEnd) {
         if (TIoStatus status = Fill(); !status.Ok()) return status;
@@ -105,9 +106,15 @@ class TRunHead {
   std::vector<std::pair<std::size_t, std::size_t>> FSpans;  // where each key lies in Keys
 };
 
-// Writes the head's row, and its key record where runs are merged into one.
-TIoStatus WriteHead(const TRunHead& head, TRowBuffer& rowOut, std::optional<TRowBuffer>& keyOut) {
-  if (TIoStatus status = rowOut.Put(head.Row.data(), head.Row.size(), head.Row.data(), 0); !status.Ok()) {
+// Writes the head's row into `rowOut`, which gathers for `rows`, and its key
+// record where runs are merged into one. A row longer than the buffer goes
+// straight out rather than into a buffer grown to its size.
+TIoStatus WriteHead(const TRunHead& head, TRowBuffer& rowOut, TOutputSink& rows, std::size_t outputBytes,
+                    std::optional<TRowBuffer>& keyOut) {
+  if (head.Row.size() > outputBytes) {
+    if (TIoStatus status = rowOut.Flush(); !status.Ok()) return status;
+    if (TIoStatus status = rows.Write(head.Row.data(), head.Row.size()); !status.Ok()) return status;
+  } else if (TIoStatus status = rowOut.Put(head.Row.data(), head.Row.size(), head.Row.data(), 0); !status.Ok()) {
     return status;
   }
   if (!keyOut) return TIoStatus::Success();
@@ -155,7 +162,7 @@ TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sort
     TRunHead& head = heads[heap.back()];
     if (dropped != nullptr && repeatsLast(head)) {
       ++*dropped;
-    } else if (TIoStatus status = WriteHead(head, rowOut, keyOut); !status.Ok()) {
+    } else if (TIoStatus status = WriteHead(head, rowOut, rows, outputBytes, keyOut); !status.Ok()) {
       return status;
     } else if (dropped != nullptr) {
       lastKeys.emplace(sortKeys.size());

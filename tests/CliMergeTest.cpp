@@ -10,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <unicode/ucnv.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -139,16 +142,63 @@ TEST(CliMerge, ManyRunsKeepWithinTheLimitOnOpenFiles) {
                         R"(ulimit -n 64; exec "$SORT" -S 1 -T . -k 1 -k 2:desc -o - in.txt)"});
 }
 
+// A quoted field far longer than a piece is found to its end first and
+// read once into room for it, and merged straight out: the sort through
+// runs takes little more than its record's size, under a limit on memory
+// that reading it into room doubled again and again broke.
+TEST(CliMerge, AHugeQuotedRecordTakesLittleMoreThanItsSize) {
+  if (UnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), "a;1\nc;\"" + std::string(30 << 20, 'x') + "\ny\"\nb;3\n");
+  const TRun inMemory = RunCli(dir, {"-o", "-", "in.txt"});
+
+  ExpectShellRunsWrite(dir, inMemory, {R"(ulimit -d 110000; exec "$SORT" -S 1M -T . -o - in.txt)"});
+}
+
+// A limit on open files too low for two runs and their merge is said
+// plainly, with what the runs take, and leaves nothing behind.
+TEST(CliMerge, TooFewDescriptorsForTheRunsAreSaidPlainly) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), RepeatingRows(3000, "\n"));
+
+  const TRun run = RunShell(dir, R"(ulimit -n 8; exec "$SORT" -S 1 -T . -k 1 -o - in.txt)");
+
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Err,
+            "lorvane-sort: too many open files for the temporary runs: merging two runs takes 6 descriptors beside "
+            "those open; raise the limit on open files (ulimit -n)\n");
+  EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
+}
+
 // A pipe within -S is read into a nameless temporary file and sorted
 // through runs like a file, to the same bytes, leaving nothing behind;
-// under a limit on memory far below what loading it whole would take.
+// under a limit on memory far below what loading it whole would take. So is
+// a file on standard input.
 TEST(CliMerge, APipeIsSortedThroughRunsWithinTheBudget) {
   if (UnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves address space of its own";
   TTempDir dir;
   WriteFile(dir.File("in.txt"), RepeatingRows(550000, "\n"));
   ExpectShellRunsWrite(dir, RunCli(dir, {"-k", "1", "-k", "2:desc", "-o", "-", "in.txt"}),
                        {R"(ulimit -d 30000; cat in.txt | exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - -)",
-                        R"(ulimit -d 30000; exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - /dev/stdin < <(cat in.txt))"});
+                        R"(ulimit -d 30000; exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - /dev/stdin < <(cat in.txt))",
+                        R"(ulimit -d 30000; exec "$SORT" -S 4M -T . -k 1 -k 2:desc -o - - < in.txt)"});
+}
+
+// However small -S is, a piece holds a mebibyte's worth of lines: a budget
+// of one line a piece would make tens of thousands of runs of a 1 MB file.
+TEST(CliMerge, APieceHoldsAMebibyteWhateverTheBudget) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), RepeatingRows(60000, "\n"));
+  const TRun inMemory = RunCli(dir, {"-k", "1", "-o", "-", "in.txt"});
+
+  const TRun run = RunShell(dir, R"(unset LORVANE_SMALLEST_PIECE; exec "$SORT" -S 1K -T . --timings -k 1 -o - in.txt)");
+
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_TRUE(run.Out == inMemory.Out);
+  std::smatch runs;
+  ASSERT_TRUE(std::regex_search(run.Err, runs, std::regex("merge ([0-9]+) runs and write"))) << run.Err;
+  EXPECT_LE(std::stoi(runs[1]), 8) << run.Err;
+  EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
 }
 
 struct TMergeCase {
@@ -327,29 +377,104 @@ TEST(CliMerge, AMissingTemporaryFolderIsAFileError) {
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt out.txt");
 }
 
-// Files that loading converts (a byte-order mark, another encoding) are
-// sorted in memory only; through runs they would come out different.
-TEST(CliMerge, AFileThatLoadingConvertsIsRefusedClearly) {
-  const struct {
-    std::string File;
-    std::string Error;
-  } cases[] = {
-      {"\xEF\xBB\xBF"
-       "b;1\na;2\n",
-       "a file with a byte-order mark is sorted in memory only"},
-      {"b;\xC0\xEE\na;\xD5\xC5\n", "is sorted in memory only"},
-  };
-  for (const auto& c : cases) {
-    TTempDir dir;
-    WriteFile(dir.File("in.txt"), c.File);
-
-    const TRun run = RunCli(dir, {"-S", "1", "-T", dir.Path(), "in.txt"}, "zh_CN.UTF-8");
-
-    EXPECT_EQ(run.Exit, 1) << run.Err;
-    EXPECT_NE(run.Err.find(c.Error), std::string::npos) << run.Err;
-    EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
+// Rows of the encodings' own texts, each file first written in UTF-8.
+std::string EncodingRows(int count, const std::vector<std::string>& names, bool quoted) {
+  std::string rows;
+  for (int row = 0; row < count; ++row) {
+    const std::string& name = names[static_cast<std::size_t>(row) % names.size()];
+    const std::string number = std::to_string(row % 7);
+    rows += quoted
+                ? "\"" + name + ";\n\"\"" + number + "\"\"\";" + number + ";\"row\r\n" + std::to_string(row) + "\"\r\n"
+                : name + ";" + number + ";row " + std::to_string(row) + "\r\n";
   }
+  return rows;
 }
+
+// `utf8` in `encoding`, after `mark`.
+std::string Encoded(const std::string& utf8, const char* encoding, const std::string& mark = "") {
+  UErrorCode error = U_ZERO_ERROR;
+  std::string out(utf8.size() * 4 + 16, '\0');
+  const int32_t length = ucnv_convert(encoding, "UTF-8", out.data(), static_cast<int32_t>(out.size()), utf8.data(),
+                                      static_cast<int32_t>(utf8.size()), &error);
+  EXPECT_TRUE(U_SUCCESS(error)) << encoding;
+  out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(length) : 0);
+  return mark + out;
+}
+
+struct TEncodedCase {
+  std::string Name;
+  std::string Encoding;  // as --timings names it
+  std::string File;
+  std::vector<std::string> Arguments;  // before the budget
+  friend void PrintTo(const TEncodedCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class EncodedMergeCases : public testing::TestWithParam<TEncodedCase> {};
+
+// A file in any encoding the loader reads is sorted through runs to the
+// bytes the sort in memory writes, in its own encoding and mark: pieces are
+// cut between characters, quoted fields and all.
+TEST_P(EncodedMergeCases, WritesWhatTheInMemorySortWrites) {
+  const TEncodedCase& c = GetParam();
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), c.File);
+  std::vector<std::string> arguments = c.Arguments;
+  arguments.insert(arguments.end(), {"--timings", "-k", "1", "-k", "2:desc", "-o", "-", "in.txt"});
+  const TRun inMemory = RunCli(dir, arguments, "zh_CN.UTF-8");
+  ASSERT_EQ(inMemory.Exit, 0) << inMemory.Err;
+  ASSERT_NE(inMemory.Err.find(c.Encoding), std::string::npos) << inMemory.Err;
+  arguments.insert(arguments.begin(), {"-S", "64K", "-T", dir.Path()});
+
+  const TRun run = RunCli(dir, arguments, "zh_CN.UTF-8");
+
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_NE(run.Err.find(c.Encoding), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("runs and write"), std::string::npos) << "not sorted through runs: " << run.Err;
+  EXPECT_TRUE(run.Out == inMemory.Out);
+  EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
+}
+
+const std::vector<std::string> ChineseNames = {
+    "\xE5\xBC\xA0\xE4\xB8\x89", "b", "\xE5\x8C\x97\xE4\xBA\xAC", "A", "a", "\xE7\x8E\x8B"};
+const std::vector<std::string> JapaneseNames = {"\xE6\xBC\xA2\xE5\xAD\x97", "b", "\xE3\x81\x8B\xE3\x81\xAA", "A", "a"};
+const std::vector<std::string> WesternNames = {"caf\xC3\xA9", "b", "Z\xC3\xBCrich", "A", "a", "\xC3\xA9t\xC3\xA9"};
+
+std::vector<TEncodedCase> EncodedCases() {
+  struct TForm {
+    std::string Name;
+    const char* Encoding;
+    std::string Mark;
+    std::string Shown;
+    std::vector<std::string> Arguments;
+    const std::vector<std::string>* Names;
+  };
+  const TForm forms[] = {
+      {"Utf8", "UTF-8", "", "UTF-8 (locale)", {}, &ChineseNames},
+      {"Utf8WithMark", "UTF-8", "\xEF\xBB\xBF", "UTF-8 (mark)", {}, &ChineseNames},
+      {"Utf16Le", "UTF-16LE", "", "UTF-16LE (detected)", {}, &ChineseNames},
+      {"Utf16LeWithMark", "UTF-16LE", "\xFF\xFE", "UTF-16LE (mark)", {}, &ChineseNames},
+      {"Utf16Be", "UTF-16BE", "", "UTF-16BE (detected)", {}, &ChineseNames},
+      {"Utf16BeWithMark", "UTF-16BE", "\xFE\xFF", "UTF-16BE (mark)", {}, &ChineseNames},
+      {"Gb18030", "GB18030", "", "GB18030 (detected)", {}, &ChineseNames},
+      {"Gbk", "GBK", "", "GBK (named)", {"-e", "GBK"}, &ChineseNames},
+      {"Big5", "Big5", "", "Big5 (named)", {"-e", "Big5"}, &ChineseNames},
+      {"ShiftJis", "Shift_JIS", "", "Shift_JIS (named)", {"-e", "Shift_JIS"}, &JapaneseNames},
+      {"Windows1252", "windows-1252", "", "windows-1252 (named)", {"-e", "windows-1252"}, &WesternNames},
+  };
+  std::vector<TEncodedCase> cases;
+  for (const TForm& form : forms) {
+    for (const bool quoted : {false, true}) {
+      std::vector<std::string> arguments = form.Arguments;
+      if (quoted) arguments.push_back("--quotes=on");
+      cases.push_back({form.Name + (quoted ? "Quoted" : ""), form.Shown,
+                       Encoded(EncodingRows(3000, *form.Names, quoted), form.Encoding, form.Mark), arguments});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodedMergeCases, testing::ValuesIn(EncodedCases()),
+                         [](const auto& test) { return test.param.Name; });
 
 TEST(CliMerge, AFullTemporaryDiskLeavesTheTargetAlone) {
   TTempDir dir;

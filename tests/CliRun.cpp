@@ -31,6 +31,9 @@ pid_t StartProgram(const TTempDir& dir, const char* program, const std::vector<s
     if (::chdir(dir.Path().c_str()) != 0) ::_exit(126);
     ::setenv("LC_ALL", locale.c_str(), 1);
     ::setenv("SORT", LORVANE_SORT_PATH, 1);
+    // Tests sort small files through many runs; unset, the program takes
+    // pieces of its default size.
+    ::setenv("LORVANE_SMALLEST_PIECE", "0", 0);
     if (traced) {
       // A test run in the background starts with some signals ignored.
       for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);

@@ -312,6 +312,64 @@ TEST(CheckText, ALargeFileGivesTheSameVerdictAsOnePass) {
   EXPECT_FALSE(CheckText(cut, "GB18030", '|').SplitsBytewise);
 }
 
+// A file too large to hold is checked and converted a block at a time: a
+// character split between two blocks changes nothing.
+struct TBlockCase {
+  std::string Name;
+  std::string Encoding;
+  std::string Bytes;
+  bool Valid;
+  std::int64_t BadOffset;
+  friend void PrintTo(const TBlockCase& c, std::ostream* out) { *out << c.Name; }
+};
+
+class BlockCases : public testing::TestWithParam<TBlockCase> {};
+
+TEST_P(BlockCases, BlocksOfAnySizeGiveWhatOnePassGives) {
+  const TBlockCase& c = GetParam();
+  const TTextCheck whole = CheckText(c.Bytes, c.Encoding, ';');
+  ASSERT_EQ(whole.Valid, c.Valid);
+  if (!c.Valid) {
+    ASSERT_EQ(whole.BadOffset, c.BadOffset);
+  }
+  TUtf8Text utf8;
+  const bool converts = ConvertToUtf8(c.Bytes, c.Encoding, utf8) &&
+                        ConvertsBackExactly(std::string_view(utf8.Bytes.data(), utf8.Size), c.Encoding, c.Bytes);
+  for (const std::size_t blockSize : {std::size_t{1}, std::size_t{3}, std::size_t{7}, c.Bytes.size() + 1}) {
+    TTextChecker checker(c.Encoding, ';');
+    TMemorySink sink;
+    TUtf8Stream stream(c.Encoding, sink);
+    TUtf8Stream::TResult result = TUtf8Stream::TResult::Converted;
+    for (std::size_t at = 0; at < c.Bytes.size() || at == 0; at += blockSize) {
+      const std::string_view block = std::string_view(c.Bytes).substr(at, blockSize);
+      checker.Add(block);
+      const bool last = at + blockSize >= c.Bytes.size();
+      if (result == TUtf8Stream::TResult::Converted) result = stream.Put(block, last);
+    }
+    const TTextCheck check = checker.Finish();
+    EXPECT_EQ(check.Valid, whole.Valid) << blockSize;
+    EXPECT_EQ(check.BadOffset, whole.BadOffset) << blockSize;
+    EXPECT_EQ(check.Truncated, whole.Truncated) << blockSize;
+    EXPECT_EQ(check.SplitsBytewise, whole.SplitsBytewise) << blockSize;
+    EXPECT_EQ(result == TUtf8Stream::TResult::Converted, converts) << blockSize;
+    if (converts) {
+      EXPECT_EQ(sink.Bytes, std::string(utf8.Bytes.data(), utf8.Size)) << blockSize;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, BlockCases,
+                         testing::Values(TBlockCase{"Utf16Le", "UTF-16LE",
+                                                    Iconv("a;\xe5\x8c\x97\xf0\x9f\x98\x80\n", "UTF-8", "UTF-16LE"),
+                                                    true, 0},
+                                         TBlockCase{"Utf16BeCutShort", "UTF-16BE", "\0a\0;\x4e"s, false, 4},
+                                         TBlockCase{"Gb18030", "GB18030", "\xd5\xc5;\x81\x30\x81\x30\n", true, 0},
+                                         TBlockCase{"Gb18030BadByte", "GB18030", "\xd5\xc5;\xff\n", false, 3},
+                                         TBlockCase{"Utf8", "UTF-8", "\xe5\x8c\x97;\xf0\x9f\x98\x80", true, 0},
+                                         // Shift_JIS reads two byte sequences as the same character.
+                                         TBlockCase{"ShiftJisNotExact", "Shift_JIS", "\x87\x90;\x81\xe0\n", true, 0}),
+                         [](const auto& test) { return test.param.Name; });
+
 TEST(IsValidUtf8, AgreesWithIcu) {
   const std::vector<std::string> tricky = {
       "",

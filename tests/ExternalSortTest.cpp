@@ -24,9 +24,10 @@ TEST(ExternalSort, AFieldTooLongForAKeyIsRefusedInRuns) {
   const TExternalSortJob job{.InputPath = dir.File("in.txt"),
                              .Keys = {TSortKey{1, true}},
                              .MemoryBytes = 1,
+                             .SmallestPieceBytes = 0,
                              .TemporaryFolder = dir.Path(),
                              .Encoding = {"auto", "UTF-8", "C"}};
-  const TCollator collator("", TCodePage("UTF-8"), TCollationLimits{4});
+  const auto collator = [](const TCodePage& codePage) { return TCollator("", codePage, TCollationLimits{4}); };
   const TUniqueFd nowhere(::open("/dev/null", O_WRONLY));
   TFdSink output(nowhere.Get());
 

@@ -268,19 +268,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                keys,
                                header,
                                TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
+                               0,
                                "/tmp",
                                {form.Named, CodePageName(), CharacterLocaleName()},
                                quotes};
     TMemorySink merged;
-    const TExternalResult result = SortExternally(job, collator, merged);
-    // Only files read as the bytes they hold are sorted in pieces; others
-    // are refused with a reason.
-    const bool asTheyStand = form.Named.empty() && encoding.Source == TEncodingSource::Locale && IsValidUtf8(form.File);
-    Check(result.Failure == TExternalFailure::None || (!asTheyStand && result.Failure == TExternalFailure::Input),
-          "the sort through temporary runs succeeds on a file read as it stands");
-    if (result.Failure == TExternalFailure::None) {
-      Check(merged.Bytes == sorted, "the sort through temporary runs writes what the sort in memory writes");
-    }
+    const TExternalResult result = SortExternally(
+        job, [&](const TCodePage& codePage) { return CollatorFor(chinese, codePage.Name()); }, merged);
+    Check(result.Failure == TExternalFailure::None, "the sort through temporary runs sorts what loads in memory");
+    Check(merged.Bytes == sorted, "the sort through temporary runs writes what the sort in memory writes");
   }
 
   // Dropping repeated rows keeps, of each group of rows equal on every key
