@@ -141,7 +141,7 @@ TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
 // Keys alike for far more bytes than are compared at a time.
 TEST(RankTexts, TextsAlikeForLongRanksAsTheCollatorCompares) {
   std::vector<std::string> owned;
-  for (const std::string common :
+  for (const std::string& common :
        {std::string(100, 'q'), std::string(40, 'q') + "\xE4\xB8\xAD" + std::string(60, 'q')}) {
     for (const std::string& tail : MixedTexts({"\xC3\xA9"}, ManyTexts / 2)) owned.push_back(common + tail);
   }
