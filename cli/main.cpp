@@ -75,9 +75,6 @@ std::optional<int> OutputDescriptor(const lorvane::TCommandLine& options) {
   return lorvane::DescriptorNamedBy(options.OutputPath);
 }
 
-// Where the output goes when it is not a file to replace safely: an open
-// descriptor (see OutputDescriptor), or a device or FIFO opened into
-// `device`, written into as standard output is. Nothing in `fd` otherwise.
 // The file the output replaces: the one named by -o, else the default save name.
 std::string OutputPath(const lorvane::TCommandLine& options) {
   return options.OutputPath.empty() ? lorvane::MakeSaveName(options.InputPath) : options.OutputPath;
@@ -489,6 +486,8 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     return FileError(InputName(parsed.Options), lorvane::NotEnoughMemoryReason);
   } catch (const lorvane::TTextTooLong& error) {
+    return FileError(InputName(parsed.Options), error.what());
+  } catch (const lorvane::TCollationFailed& error) {
     return FileError(InputName(parsed.Options), error.what());
   }
 }

@@ -43,10 +43,10 @@ std::size_t AppendKeyOfUnits(const UCollator& collator, const std::u16string& un
     const int32_t needed =
         ucol_getSortKey(&collator, units.data(), source, keys.data() + start, static_cast<int32_t>(room));
     // Every key holds at least its terminating byte; none at all means ICU
-    // could not build it.
+    // could not build it, and it does not say why.
     if (needed <= 0) {
       keys.resize(start);
-      throw std::bad_alloc();
+      throw TCollationFailed("ICU made no sort key of a text");
     }
     if (static_cast<std::size_t>(needed) <= room) {
       keys.resize(start + static_cast<std::size_t>(needed));
@@ -54,6 +54,14 @@ std::size_t AppendKeyOfUnits(const UCollator& collator, const std::u16string& un
     }
     room = static_cast<std::size_t>(needed);
   }
+}
+
+// Throws for a failed ICU call: std::bad_alloc where memory ran out, else
+// what ICU calls its error.
+void ThrowOnIcuFailure(UErrorCode error, const char* doing) {
+  if (U_SUCCESS(error)) return;
+  if (error == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+  throw TCollationFailed(std::string("ICU could not ") + doing + " (" + u_errorName(error) + ")");
 }
 
 // A collator of its own for another thread; the original where ICU cannot
@@ -97,10 +105,10 @@ void TCollator::CheckLength(std::size_t length) const {
 TCollator TCollator::WithAttribute(int attribute, int value) const {
   UErrorCode error = U_ZERO_ERROR;
   std::shared_ptr<UCollator> changed(ucol_clone(FCollator.get(), &error), ucol_close);
-  if (U_FAILURE(error)) throw std::bad_alloc();
+  ThrowOnIcuFailure(error, "copy a collator");
   ucol_setAttribute(changed.get(), static_cast<UColAttribute>(attribute), static_cast<UColAttributeValue>(value),
                     &error);
-  if (U_FAILURE(error)) throw std::bad_alloc();
+  ThrowOnIcuFailure(error, "set a collator's attribute");
   TCollator copy(*this);
   copy.FCollator = std::move(changed);
   copy.FAscii = std::make_shared<TAsciiTable>();
@@ -149,7 +157,7 @@ int TCollator::Compare(std::string_view a, std::string_view b) const {
     result = ucol_strcoll(FCollator.get(), FScratchA.data(), static_cast<int32_t>(FScratchA.size()), FScratchB.data(),
                           static_cast<int32_t>(FScratchB.size()));
   }
-  if (U_FAILURE(error)) throw std::bad_alloc();
+  ThrowOnIcuFailure(error, "compare two texts");
   return result;
 }
 

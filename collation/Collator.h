@@ -36,6 +36,13 @@ class TTextTooLong : public std::length_error {
   explicit TTextTooLong(std::size_t limit, const std::string& where = "");
 };
 
+// ICU could not collate, for another reason than memory running out; the
+// message names ICU's error.
+class TCollationFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Locale-aware, case-sensitive comparison of texts in the document's code
 // page: an ICU collator at its default strength, so a < A < b, and pinyin
 // order under zh_CN.
@@ -50,18 +57,19 @@ class TCollator {
 
   // The same collation with runs of digits compared by their value, so
   // "file9" < "file10" and "第2章" < "第10章". Throws std::bad_alloc when
-  // memory runs out.
+  // memory runs out, TCollationFailed when ICU fails otherwise.
   TCollator WithDigitsByValue() const;
 
   // The same collation with runs of Chinese numerals read as numbers too
   // (see RewriteChineseNumerals), for the natural order: 第九章 < 第十章.
-  // Throws std::bad_alloc when memory runs out.
+  // Throws std::bad_alloc when memory runs out, TCollationFailed when ICU
+  // fails otherwise.
   TCollator WithNumbersByValue() const;
 
   // The same collation blind to case and to full- and half-width forms:
   // ICU's secondary strength, as -u-ks-level2 in a locale asks, so that
   // "Abc", "abc" and "ａｂｃ" are equal. Throws std::bad_alloc when memory
-  // runs out.
+  // runs out, TCollationFailed when ICU fails otherwise.
   TCollator WithoutCaseOrWidth() const;
 
   // The code page of the texts it compares.
@@ -71,7 +79,7 @@ class TCollator {
 
   // Negative, zero or positive as `a` orders before, with or after `b`.
   // Throws TTextTooLong for a text over MaxTextBytes, std::bad_alloc when
-  // ICU runs out of memory.
+  // ICU runs out of memory, TCollationFailed when it fails otherwise.
   int Compare(std::string_view a, std::string_view b) const;
 
   // Appends the collation key of `text` to `keys` and returns its length.
@@ -80,7 +88,7 @@ class TCollator {
   // Compare gives 0. A key is never empty, except that a text longer than
   // MaxKeyedBytes gets none: nothing is appended, the length is 0, and the
   // text is to be ordered with Compare. Throws std::bad_alloc when ICU runs
-  // out of memory.
+  // out of memory, TCollationFailed when it makes no key.
   std::size_t AppendSortKey(std::string_view text, std::vector<std::uint8_t>& keys) const;
 
   // Appends the collation keys of all `texts`, in order, to `keys`, and

@@ -2,13 +2,11 @@
 
 #include <string_view>
 
+#include "encoding/EncodingNames.h"
+
 namespace lorvane {
 
-namespace {
-
-constexpr const char* Utf8 = "UTF-8";
-
-}  // namespace
+namespace {}  // namespace
 
 std::string NotExactReason(const std::string& encoding) {
   return "this " + encoding +
@@ -42,7 +40,7 @@ TIoStatus MakeFileText(TFileContents& contents, const TEncodingRequest& request,
                            body)) {
     return TIoStatus::Failure(NotExactReason(decision.Name), FailureOf(TFailureKind::NotCuttable, decision.Name));
   }
-  text.Encoding.TextCodePage = Utf8;
+  text.Encoding.TextCodePage = Utf8Name;
   text.Encoding.Save.ConvertTo = decision.Name;
   text.Buffer = std::move(utf8.Bytes);
   text.Text = text.Buffer.data();

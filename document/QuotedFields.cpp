@@ -6,15 +6,13 @@
 #include <string_view>
 
 #include "document/Common.h"
+#include "document/LineBreaks.h"
 #include "document/QuoteMode.h"
 #include "document/RecordScanner.h"
 
 namespace lorvane {
 
 namespace {
-
-constexpr char CR = '\r';
-constexpr char LF = '\n';
 
 // The closing quote of the quoted field that opens at `open`; the text is
 // well formed, so there is one before `limit`.
@@ -43,10 +41,6 @@ char* Unquote(char* open, const char* limit) {
     *write++ = QuoteChar;
     read = quote + 2;
   }
-}
-
-void ZeroCarriageReturns(char* begin, char* end) {
-  while ((begin = static_cast<char*>(std::memchr(begin, CR, end - begin))) != nullptr) *begin++ = '\0';
 }
 
 // Ends the text of a last field that runs to the record's end as it stands

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "document/LineBreaks.h"
 #include "document/QuotedFields.h"
 #include "document/RecordScanner.h"
 #include "support/ParallelFor.h"
@@ -15,9 +16,6 @@
 namespace lorvane {
 
 namespace {
-
-constexpr char CR = '\r';
-constexpr char LF = '\n';
 
 // Below this many bytes the second core is not worth starting.
 constexpr std::int64_t SharedTextBytes = std::int64_t{1} << 20;

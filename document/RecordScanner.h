@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "document/LineBreaks.h"
 #include "document/QuoteMode.h"
 
 namespace lorvane {
@@ -61,9 +62,9 @@ class TRecordScanner {
     while (p < end) {
       switch (FWhere) {
         case TWhere::RecordStart:
-          while (p < end && (*p == '\0' || *p == '\r')) ++p;
+          while (p < end && (*p == '\0' || *p == CR)) ++p;
           if (p == end) return end;
-          if (*p == '\n') {
+          if (*p == LF) {
             ++p;
             if (!onRecord(p - 1, true, std::int64_t{0})) return p;
             break;
@@ -96,10 +97,10 @@ class TRecordScanner {
           } else if (*p == FSplitChar && FSplitChar != '\0') {
             FWhere = TWhere::FieldStart;
             ++p;
-          } else if (*p == '\n') {
+          } else if (*p == LF) {
             ++p;
             if (!EndRecord(p - 1, onRecord)) return p;
-          } else if (*p == '\r') {
+          } else if (*p == CR) {
             // The CR ends the field's text, as anywhere outside quotes.
             FWhere = TWhere::Unquoted;
           } else {

@@ -6,6 +6,7 @@
 
 #include "document/RecordScanner.h"
 #include "document/TextLoader.h"
+#include "encoding/EncodingNames.h"
 
 namespace lorvane {
 
@@ -37,7 +38,9 @@ bool ForFirstRows(std::string_view text, char splitChar, bool quotes, TOnRow&& o
 
 }  // namespace
 
-std::optional<char> GuessSeparator(std::string_view text, bool whole, char current, TQuoteMode quotes, bool barIsText) {
+std::optional<char> GuessSeparator(std::string_view text, bool whole, char current, TQuoteMode quotes,
+                                   std::string_view textCodePage) {
+  const bool barIsText = textCodePage == Utf8Name;
   // The last row of a whole text ends with it.
   std::string ended;
   if (whole && !text.empty() && text.back() != '\n') {

@@ -16,9 +16,11 @@ inline constexpr char GuessedSeparators[] = {',', '\t', ';', '|'};
 // of fields, two or more. `text` is the start of a file's text; `whole`
 // says it is all of it, else a row that runs past its end is not looked
 // at. Quoted fields count as one field where `quotes` reads them. The bar
-// is tried only where `barIsText`: in double-byte encodings such as GBK
-// and Big5 its byte is also the second byte of characters.
-std::optional<char> GuessSeparator(std::string_view text, bool whole, char current, TQuoteMode quotes, bool barIsText);
+// is tried only in a text of UTF-8, `textCodePage` as ICU names it: in
+// double-byte encodings such as GBK and Big5 its byte is also the second
+// byte of characters.
+std::optional<char> GuessSeparator(std::string_view text, bool whole, char current, TQuoteMode quotes,
+                                   std::string_view textCodePage);
 
 // How much of a file's text GuessSeparator needs to see.
 inline constexpr std::size_t GuessSampleBytes = std::size_t{64} << 10;

@@ -74,7 +74,7 @@ TLoadResult TTableDocument::Parse(TProgress* progress) {
   const std::optional<char> guess =
       GuessSeparator(std::string_view(fileText.Text, std::min<std::size_t>(fileText.Size, GuessSampleBytes)),
                      static_cast<std::size_t>(fileText.Size) <= GuessSampleBytes, FSplitChar, FQuoteMode,
-                     fileText.Encoding.TextCodePage == "UTF-8");
+                     fileText.Encoding.TextCodePage);
   if (FGuessSeparator && guess) FSplitChar = *guess;
   TSplitText text;
   const bool split = fileText.Size != 0 &&

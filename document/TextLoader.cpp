@@ -5,15 +5,13 @@
 #include <new>
 #include <vector>
 
+#include "document/LineBreaks.h"
 #include "document/QuotedFields.h"
 #include "document/QuotedSplit.h"
 
 namespace lorvane {
 
 namespace {
-
-constexpr char CR = '\r';
-constexpr char LF = '\n';
 
 bool IsLineBreakByte(char c) { return c == CR || c == LF; }
 
@@ -23,10 +21,6 @@ const char* FirstContentByte(const char* begin, const char* end) {
 }
 
 char* NextLf(char* from, const char* last) { return static_cast<char*>(std::memchr(from, LF, last - from + 1)); }
-
-void ZeroCarriageReturns(char* begin, char* end) {
-  while ((begin = static_cast<char*>(std::memchr(begin, CR, end - begin))) != nullptr) *begin++ = '\0';
-}
 
 // Widens `width`, where given, to the text of the field that starts at `field` and runs
 // to `fieldEnd`, and says whether the field loses text: a NUL (a CR made

@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include "encoding/EncodingNames.h"
 #include "encoding/TextCheck.h"
 
 namespace lorvane {
@@ -10,7 +11,6 @@ namespace lorvane {
 namespace {
 
 constexpr UChar32 ReplacementCharacter = 0xFFFD;
-constexpr const char* Utf8Name = "UTF-8";
 
 }  // namespace
 

@@ -4,11 +4,11 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "encoding/EncodingNames.h"
+
 namespace lorvane {
 
 namespace {
-
-constexpr const char* DefaultCodePage = "UTF-8";
 
 std::string FirstSet(const TGetEnv& getEnv, std::initializer_list<const char*> names) {
   for (const char* name : names) {
@@ -37,11 +37,11 @@ std::string CharacterLocaleName(const TGetEnv& getEnv) { return LanguageOf(getEn
 
 std::string CodePageName(const TGetEnv& getEnv) {
   const std::string value = FirstSet(getEnv, {"LC_ALL", "LC_CTYPE", "LANG"});
-  if (IsPlainCLocale(value)) return DefaultCodePage;
+  if (IsPlainCLocale(value)) return Utf8Name;
   const auto dot = value.find('.');
-  if (dot == std::string::npos) return DefaultCodePage;
+  if (dot == std::string::npos) return Utf8Name;
   const std::string charset = value.substr(dot + 1, value.find('@', dot) - dot - 1);
-  return charset.empty() ? std::string(DefaultCodePage) : charset;
+  return charset.empty() ? std::string(Utf8Name) : charset;
 }
 
 }  // namespace lorvane

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "encoding/Converter.h"
+#include "encoding/EncodingNames.h"
 
 namespace lorvane {
 
@@ -46,7 +47,7 @@ bool ConvertPieces(UConverter* to, UConverter* from, std::string_view source, TT
 bool ConvertToUtf8(std::string_view bytes, const std::string& encoding, TUtf8Text& text) {
   text = TUtf8Text();
   const TConverter from = OpenStrict(encoding);
-  const TConverter utf8 = OpenStrict("UTF-8");
+  const TConverter utf8 = OpenStrict(Utf8Name);
   if (!from || !utf8) return false;
   // Measured first, so that the text gets one allocation of its final size.
   std::int64_t size = 0;
@@ -72,7 +73,7 @@ bool ConvertToUtf8(std::string_view bytes, const std::string& encoding, TUtf8Tex
 
 bool ConvertsBackExactly(std::string_view utf8, const std::string& encoding, std::string_view original) {
   const TConverter to = OpenStrict(encoding);
-  const TConverter from = OpenStrict("UTF-8");
+  const TConverter from = OpenStrict(Utf8Name);
   if (!to || !from) return false;
   std::size_t matched = 0;
   const bool converted = ConvertPieces(to.get(), from.get(), utf8, [&](const char* piece, std::size_t size) {
@@ -84,10 +85,10 @@ bool ConvertsBackExactly(std::string_view utf8, const std::string& encoding, std
 }
 
 TUtf8Stream::TUtf8Stream(const std::string& encoding, TOutputSink& sink) : FSink(sink) {
-  FForth.To = OpenStrict("UTF-8");
+  FForth.To = OpenStrict(Utf8Name);
   FForth.From = OpenStrict(encoding);
   FBack.To = OpenStrict(encoding);
-  FBack.From = OpenStrict("UTF-8");
+  FBack.From = OpenStrict(Utf8Name);
 }
 
 template <typename TTake>
@@ -140,7 +141,7 @@ TUtf8Stream::TResult TUtf8Stream::Put(std::string_view block, bool last) {
 TEncodingSink::TEncodingSink(TOutputSink& inner, const TSaveEncoding& encoding) : FInner(inner), FEncoding(encoding) {
   if (encoding.ConvertTo.empty()) return;
   FTo = OpenStrict(encoding.ConvertTo);
-  FFrom = OpenStrict("UTF-8");
+  FFrom = OpenStrict(Utf8Name);
 }
 
 TIoStatus TEncodingSink::Write(const char* bytes, std::size_t size) {

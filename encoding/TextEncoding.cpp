@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "encoding/Converter.h"
+#include "encoding/EncodingNames.h"
 #include "encoding/TextCheck.h"
 #include "encoding/Utf8Check.h"
 
@@ -39,7 +40,7 @@ struct TMark {
 constexpr TMark Marks[] = {
     {std::string_view("\xFF\xFE\x00\x00", 4), "UTF-32LE"},
     {std::string_view("\x00\x00\xFE\xFF", 4), "UTF-32BE"},
-    {"\xEF\xBB\xBF", "UTF-8"},
+    {"\xEF\xBB\xBF", Utf8Name},
     {"\xFF\xFE", "UTF-16LE"},
     {"\xFE\xFF", "UTF-16BE"},
 };
@@ -274,7 +275,7 @@ TEncodingDecision DecideFromBytes(TEncodingInput& file, const TEncodingRequest& 
       return Refused("the file starts with a " + encoding + " byte-order mark; UTF-32 files are not supported",
                      FailureOf(TFailureKind::Utf32Mark, encoding));
     }
-    if (encoding == "UTF-8" && file.IsUtf8(mark->Bytes.size())) {
+    if (encoding == Utf8Name && file.IsUtf8(mark->Bytes.size())) {
       decision.Name = encoding;
       decision.Source = TEncodingSource::Mark;
       decision.MarkLength = mark->Bytes.size();
@@ -299,9 +300,9 @@ TEncodingDecision DecideFromBytes(TEncodingInput& file, const TEncodingRequest& 
 
   const TConverter locale = OpenConverter(request.LocaleCodePage);
   const bool localeIsUtf8 = !locale || ucnv_getType(locale.get()) == UCNV_UTF8;
-  const std::string localeCodePage = locale ? request.LocaleCodePage : "UTF-8";
+  const std::string localeCodePage = locale ? request.LocaleCodePage : Utf8Name;
   if (localeIsUtf8 && file.IsUtf8(0)) {
-    decision.Name = "UTF-8";
+    decision.Name = Utf8Name;
     decision.MultiByte = true;
     return decision;
   }

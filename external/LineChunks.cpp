@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "document/LineBreaks.h"
 #include "document/QuotedFields.h"
 #include "document/RecordScanner.h"
 #include "document/SeparatorGuess.h"
@@ -18,7 +19,6 @@ constexpr std::size_t PrefixBlock = std::size_t{64} << 10;
 constexpr std::size_t SmallestRead = std::size_t{64} << 10;
 constexpr std::size_t FirstRead = std::size_t{1} << 20;
 constexpr double NextReadShare = 0.95;
-constexpr char LF = '\n';
 constexpr std::size_t CheckBlock = std::size_t{1} << 20;
 
 // The line that the byte at `offset` of the text in `fd` from `start` is
@@ -51,7 +51,7 @@ TIoStatus TLineChunks::Open() {
   // As a load does: the separator is guessed from the text, once its encoding is decided.
   if (FGuessSeparator) {
     FSplitChar = GuessSeparator(FFileStart, FFileStart.size() == static_cast<std::size_t>(FFileSize), FSplitChar,
-                                FQuoteMode, FText.Encoding.TextCodePage == "UTF-8")
+                                FQuoteMode, FText.Encoding.TextCodePage)
                      .value_or(FSplitChar);
   }
   if (CanReadQuotes(FQuoteMode, FSplitChar)) {
@@ -83,7 +83,7 @@ TIoStatus TLineChunks::CheckQuotes() {
     const char* const end = begin + got;
     // The file's first record starts at its first byte that is no line break.
     if (!textStarted) {
-      begin = std::find_if(begin, end, [](char c) { return c != '\r' && c != LF; });
+      begin = std::find_if(begin, end, [](char c) { return c != CR && c != LF; });
       textStarted = begin != end;
     }
     const std::int64_t skipped = begin - block.data();

@@ -12,21 +12,20 @@ namespace lorvane {
 // Writes every row in the document's row order: fields joined by the
 // separator byte (none when it is 0), each row ended by the document's line
 // break, the last row too. Missing fields are written as empty ones, and
-// fields that were quoted in the file are quoted again, their quotes doubled. The
-// bytes go out in the file's own encoding, after its byte-order mark if it
-// had one (see TDocumentEncoding).
+// fields that were quoted in the file are quoted again, their quotes
+// doubled. The bytes go out in the file's own encoding, after its byte-order
+// mark if it had one (see TDocumentEncoding).
 //
 // The rows go through one buffer, flushed whenever the next piece would
 // take it past its limit. Where the machine has two cores, every other
 // share of rows is gathered on the second core meanwhile and put in after
-// the one before it. With
-// WholeFileBuffer the buffer is FileSize() + 1 bytes and the limit
-// FileSize(), so an output no longer than the loaded file reaches the sink
-// in a single write; with any other `bufferBytes` the limit is that many
-// bytes (at most FileSize()), which bounds the memory a save needs beside
-// the document. The bytes written are the same either way. Stops at the
-// first write that fails. Throws std::bad_alloc when the buffer cannot be
-// had.
+// the one before it. With WholeFileBuffer the buffer is FileSize() + 1
+// bytes and the limit FileSize(), so an output no longer than the loaded
+// file reaches the sink in a single write; with any other `bufferBytes` the
+// limit is that many bytes (at most FileSize()), which bounds the memory a
+// save needs beside the document. The bytes written are the same either
+// way. Stops at the first write that fails. Throws std::bad_alloc when the
+// buffer cannot be had.
 //
 // Reports the Writing phase in bytes, those put in the buffer and those
 // handed on, out of twice FileSize(); the buffer goes to the sink in slices

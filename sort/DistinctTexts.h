@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "document/Common.h"
+#include "support/Progress.h"
 
 namespace lorvane {
 
@@ -50,5 +54,19 @@ class TDistinctTexts {
   std::vector<std::string_view> FTexts;
   std::size_t FMask = 0;
 };
+
+// A column's texts by id, and the id of each row's text. The texts are
+// distinct, except in a column whose first rows repeat no value at all:
+// there each row is its own text, and equal texts are left to whoever
+// orders them to find equal.
+struct TColumnTexts {
+  TLargeVector<std::uint32_t> TextOfRow;
+  std::vector<std::string_view> Texts;
+};
+
+// Numbers the texts of `column`, a row at a time, advancing `progress` (in a
+// phase begun by the caller) to the rows looked at; nothing once it is
+// cancelled. Throws std::bad_alloc for more rows than 32-bit ids count.
+std::optional<TColumnTexts> CollectColumnTexts(const TRowTable& rows, std::int64_t column, TProgress* progress);
 
 }  // namespace lorvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <utility>
@@ -177,8 +178,10 @@ bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<cons
 
 bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys, const TCollator& collator,
                         TProgress* progress, unsigned narrowBits, bool unique) {
-  // Rows are named by 32-bit places while sorted.
-  if (document.Rows().size() > UINT32_MAX) return SortRowOrder(document, keys, collator, progress, unique);
+  // Rows are named by 32-bit places while sorted, as they are by the ranks:
+  // more rows than that would need far more memory than the document alone
+  // already takes, so it is reported the same way.
+  if (document.Rows().size() > UINT32_MAX) throw std::bad_alloc();
   TRowOrder& order = document.RowOrder();
   const std::span<TOneRow*> part = RowsToSort(document, order);
   const std::vector<TSortKey> sortKeys = KeysOfSort(document, keys, unique);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <new>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +18,6 @@ namespace lorvane {
 // Ranking a column by a value read from each field (a number, a date)
 // rather than by collation: each distinct text is read once.
 
-// A first guess at how often a column's values repeat, to size the table.
-inline constexpr std::size_t ValueRepeats = 16;
-
 // Entry r is the rank of rows[r]'s field `column` by the values `read`
 // gives the texts, ordered by `compare` (negative, zero or positive): equal
 // values share a rank, from 0 up. Reports the Ranking phase; nothing once
@@ -29,24 +25,16 @@ inline constexpr std::size_t ValueRepeats = 16;
 template <typename TRead, typename TCompare>
 TColumnRanks RankColumnByValue(const TRowTable& rows, std::int64_t column, TProgress* progress, TRead read,
                                TCompare compare) {
-  // Ranks are 32-bit, as for texts.
-  if (rows.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
   const auto rowCount = static_cast<std::int64_t>(rows.size());
   if (!BeginPhase(progress, TPhase::Ranking, rowCount, static_cast<std::int32_t>(column))) return {};
 
-  TLargeVector<std::uint32_t> ranks(rows.size());
+  std::optional<TColumnTexts> collected = CollectColumnTexts(rows, column, progress);
+  if (!collected) return {};
+  TLargeVector<std::uint32_t> ranks = std::move(collected->TextOfRow);
   std::vector<decltype(read(std::string_view()))> values;
-  {
-    TDistinctTexts distinct(rows.size() / ValueRepeats);
-    TProgressTicker ticker(progress, RowsPerReport);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      ranks[r] = distinct.IdOf(rows[r].Fields[column]);
-      if (!ticker.Tick(static_cast<std::int64_t>(r))) return {};
-    }
-    const std::vector<std::string_view> texts = distinct.TakeTexts();
-    values.reserve(texts.size());
-    for (const std::string_view text : texts) values.push_back(read(text));
-  }
+  values.reserve(collected->Texts.size());
+  for (const std::string_view text : collected->Texts) values.push_back(read(text));
+  collected.reset();
 
   std::vector<std::uint32_t> byValue(values.size());
   std::iota(byValue.begin(), byValue.end(), 0u);
@@ -68,14 +56,12 @@ TColumnRanks RankColumnByValue(const TRowTable& rows, std::int64_t column, TProg
 // bytes that order the texts' values bytewise.
 template <typename TAppendKey>
 TColumnKeys KeyColumnByValue(const TRowTable& rows, std::int64_t column, TAppendKey appendKey) {
-  if (rows.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  std::optional<TColumnTexts> collected = CollectColumnTexts(rows, column, nullptr);
   TColumnKeys keys;
-  keys.TextOfRow.resize(rows.size());
-  TDistinctTexts distinct(rows.size() / ValueRepeats);
-  for (std::size_t r = 0; r < rows.size(); ++r) keys.TextOfRow[r] = distinct.IdOf(rows[r].Fields[column]);
+  keys.TextOfRow = std::move(collected->TextOfRow);
   std::string key;
   keys.Offsets.push_back(0);
-  for (const std::string_view text : distinct.TakeTexts()) {
+  for (const std::string_view text : collected->Texts) {
     key.clear();
     appendKey(text, key);
     keys.Bytes.insert(keys.Bytes.end(), key.begin(), key.end());

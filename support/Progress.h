@@ -9,7 +9,6 @@
 
 namespace lorvane {
 
-// The stages of a command that report how far they got.
 // The phases of a command, in the order they come. A sort through
 // temporary runs sorts the file into Runs, piece by piece, after Reading it
 // once, and merges them as it goes Writing.

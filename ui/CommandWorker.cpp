@@ -4,8 +4,8 @@ namespace lorvane::ui {
 
 namespace {
 
-// Work that ends sooner shows no progress window, so quick commands look as
-// they always did.
+// Work that ends sooner shows no progress window: a quick command just
+// happens, without a window flashing up and away.
 constexpr int ProgressDelayMs = 500;
 
 }  // namespace
