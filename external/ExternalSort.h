@@ -64,16 +64,16 @@ struct TDisorder {
 struct TExternalResult {
   TExternalFailure Failure = TExternalFailure::None;
   TIoStatus Status = TIoStatus::Success();
-  std::int64_t ColCount = 0;          // the file's, once known
-  TSortKey KeyBeyond;                 // with KeyBeyondColumns: the first key the file lacks
-  bool QuotesRead = false;            // the file's quoted fields were read as such
-  TQuoteFault QuoteFault;             // why Auto read the file line by line
-  std::int64_t RowsLosingText = 0;    // as a load would say (see TLoadResult), once the file is read
-  std::string EncodingName;           // the file's, once read
+  std::int64_t ColCount = 0;        // the file's, once known
+  TSortKey KeyBeyond;               // with KeyBeyondColumns: the first key the file lacks
+  bool QuotesRead = false;          // the file's quoted fields were read as such
+  TQuoteFault QuoteFault;           // why Auto read the file line by line
+  std::int64_t RowsLosingText = 0;  // as a load would say (see TLoadResult), once the file is read
+  std::string EncodingName;         // the file's, once read
   TEncodingSource EncodingSource = TEncodingSource::Locale;  // how that was decided
   char SplitChar = DefaultSeparator;                         // the separator the file was cut at, once read
-  std::int64_t RowsDropped = 0;       // with Unique: rows equal on every key to one before them
-  std::optional<TDisorder> Disorder;  // with CheckOnly: the first row out of order, if any
+  std::int64_t RowsDropped = 0;                              // with Unique: rows equal on every key to one before them
+  std::optional<TDisorder> Disorder;                         // with CheckOnly: the first row out of order, if any
 };
 
 // Whether loading and sorting the file at `path` whole is expected to stay
