@@ -139,7 +139,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (operands == 0 || argv[optind][0] == '\0') return Failure("no input file given");
   if (operands > 1) return Failure("more than one input file given");
   options.InputPath = argv[optind];
-  if (options.Quotes == TQuoteMode::On && options.SplitChar == QuoteChar) {
+  if (options.Load.Quotes == TQuoteMode::On && options.Load.SplitChar == QuoteChar) {
     return Failure("quotes cannot be read when the separator is the quote character");
   }
   // A pipeline's input goes back out along the pipeline.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/LoadOptions.h"
 #include "document/QuoteMode.h"
 #include "document/Separator.h"
 #include "sort/RowSort.h"
@@ -16,18 +17,17 @@ struct TCommandLine {
   bool ShowVersion = false;
   bool ShowTimings = false;
   bool ShowProgress = false;
-  bool HasHeader = false;   // the first row stays first
   bool Unique = false;      // of rows equal on every key only the first in the file is kept
   bool IgnoreCase = false;  // texts compare without regard to case and full- or half-width forms
   bool CheckOnly = false;   // nothing is written: whether the file is in order is told by the exit status
-  char SplitChar = DefaultSeparator;
-  bool GuessSeparator = false;  // -t auto: SplitChar, unless another separator cuts the file into columns
-  TQuoteMode Quotes = TQuoteMode::Auto;
+  // -t, --quotes, -e and --header: how the file is read. -t auto sets
+  // GuessSeparator, ; staying the separator unless another cuts the file
+  // into columns.
+  TLoadOptions Load;
   // Most significant first; when none is given, 1:asc, or with Unique none
   // at all: every column in turn (see KeysOfSort).
   std::vector<TSortKey> Keys;
   std::string OutputPath;         // empty: the default save name; "-": standard output
-  std::string Encoding;           // the input's encoding as ICU names it; empty or "auto": decided per file
   std::string InputPath;          // "-": standard input, and then standard output unless -o says otherwise
   std::uint64_t MemoryBytes = 0;  // 0: what the machine and the process limits allow
   std::string TemporaryFolder;    // empty: $TMPDIR, else /tmp

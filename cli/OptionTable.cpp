@@ -21,8 +21,8 @@ std::string Conflict(char option, const std::string& first, const std::string& s
 std::optional<std::string> TakeSeparator(const std::string& value, TCommandLineDraft& draft) {
   TCommandLine& options = draft.Options;
   if (value == "auto") {
-    options.GuessSeparator = true;
-    options.SplitChar = DefaultSeparator;
+    options.Load.GuessSeparator = true;
+    options.Load.SplitChar = DefaultSeparator;
     return std::nullopt;
   }
   const std::optional<char> separator = ParseSeparator(value);
@@ -31,8 +31,8 @@ std::optional<std::string> TakeSeparator(const std::string& value, TCommandLineD
     return Conflict('t', *draft.SeparatorGiven, value);
   }
   draft.SeparatorGiven = value;
-  options.GuessSeparator = false;
-  options.SplitChar = *separator;
+  options.Load.GuessSeparator = false;
+  options.Load.SplitChar = *separator;
   return std::nullopt;
 }
 
@@ -50,7 +50,7 @@ std::optional<std::string> TakeKey(const std::string& value, TCommandLineDraft& 
 std::optional<std::string> TakeQuotes(const std::string& value, TCommandLineDraft& draft) {
   const std::optional<TQuoteMode> quotes = ParseQuoteMode(value);
   if (!quotes) return "bad quote mode '" + value + "': use auto, on or off";
-  draft.Options.Quotes = *quotes;
+  draft.Options.Load.Quotes = *quotes;
   return std::nullopt;
 }
 
@@ -64,7 +64,7 @@ std::optional<std::string> TakeCollation(const std::string& value, TCommandLineD
 // An empty name is a slip (an unset variable), not a request for detection.
 std::optional<std::string> TakeEncoding(const std::string& value, TCommandLineDraft& draft) {
   if (value.empty()) return "the encoding is empty: use auto or an encoding's name";
-  draft.Options.Encoding = value;
+  draft.Options.Load.EncodingName = value;
   return std::nullopt;
 }
 
@@ -136,7 +136,7 @@ const TOption Options[] = {
      "keep the first row (the first non-blank line) first and\n"
      "sort the rows after it\n",
      [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
-       draft.Options.HasHeader = true;
+       draft.Options.Load.HasHeaderRow = true;
        return std::nullopt;
      }},
     {'\0', "quotes", "MODE",

@@ -306,18 +306,14 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
 // bytes are read from `readPath`: the input itself, or a copy of a pipe.
 int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath, std::uint64_t memory,
               lorvane::TProgress* progress) {
-  const lorvane::TExternalSortJob job{readPath,
-                                      options.SplitChar,
-                                      options.Keys,
-                                      options.HasHeader,
-                                      memory,
-                                      SmallestPiece(),
-                                      TemporaryFolder(options),
-                                      {options.Encoding, lorvane::CodePageName(), lorvane::CharacterLocaleName()},
-                                      options.Quotes,
-                                      options.GuessSeparator,
-                                      options.Unique,
-                                      options.CheckOnly};
+  const lorvane::TExternalSortJob job{.InputPath = readPath,
+                                      .Load = options.Load,
+                                      .Keys = options.Keys,
+                                      .MemoryBytes = memory,
+                                      .SmallestPieceBytes = SmallestPiece(),
+                                      .TemporaryFolder = TemporaryFolder(options),
+                                      .Unique = options.Unique,
+                                      .CheckOnly = options.CheckOnly};
   const auto collatorFor = [&options](const lorvane::TCodePage& codePage) {
     return CollatorFor(options, codePage.Name());
   };
@@ -326,7 +322,7 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
     WarnTextLost(InputName(options), result.RowsLosingText);
     if (options.ShowTimings && !result.EncodingName.empty()) {
       PrintEncoding(result.EncodingName, result.EncodingSource);
-      PrintReading(result.SplitChar, options.GuessSeparator, result.QuotesRead);
+      PrintReading(result.SplitChar, options.Load.GuessSeparator, result.QuotesRead);
     }
     const int code = ReportExternal(result, job, InputName(options), outputName);
     if (code != ExitWritten) return code;
@@ -404,16 +400,12 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
     }
   }
   if (options.MemoryBytes != 0 && InputIsStream(options)) return SortStreamLarge(options, memory, progress);
-  if (!lorvane::FitsInMemory(readPath, options.SplitChar, options.Keys.size(), memory)) {
+  if (!lorvane::FitsInMemory(readPath, options.Load.SplitChar, options.Keys.size(), memory)) {
     return SortLarge(options, readPath, memory, progress);
   }
   lorvane::TTableDocument document;
-  document.SetSplitChar(options.SplitChar);
-  document.SetHeaderRow(options.HasHeader);
+  document.SetLoadOptions(options.Load);
   document.SetFileName(options.InputPath);
-  document.SetEncodingName(options.Encoding);
-  document.SetQuoteMode(options.Quotes);
-  document.SetGuessSeparator(options.GuessSeparator);
   document.SetColumnWidths(lorvane::TColumnWidths::NotMeasured);
   if (options.InputPath == StandardInputName) document.SetInputDescriptor(STDIN_FILENO);
   const lorvane::TLoadResult load = document.LoadDocument(progress);
@@ -422,7 +414,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
   WarnTextLost(InputName(options), load.RowsLosingText);
   if (options.ShowTimings) {
     PrintEncoding(document.Encoding().Name, document.Encoding().Source);
-    PrintReading(document.SplitChar(), options.GuessSeparator, document.QuotesRead());
+    PrintReading(document.SplitChar(), options.Load.GuessSeparator, document.QuotesRead());
   }
 
   if (load.Status == lorvane::TLoadStatus::Loaded) {
@@ -477,7 +469,7 @@ int main(int argc, char** argv) {
   if (!parsed.Ok) return UsageError(parsed.Error);
   if (parsed.Options.ShowHelp) return PrintToStandardOutput(lorvane::UsageText());
   if (parsed.Options.ShowVersion) return PrintToStandardOutput(std::string(ProgramName) + " " + LORVANE_VERSION + "\n");
-  if (const std::string& encoding = parsed.Options.Encoding;
+  if (const std::string& encoding = parsed.Options.Load.EncodingName;
       !encoding.empty() && encoding != "auto" && !lorvane::IsKnownEncoding(encoding)) {
     return UsageError("unknown encoding '" + encoding + "'");
   }

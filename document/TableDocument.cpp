@@ -57,6 +57,18 @@ TLoadResult TTableDocument::LoadDocument(TProgress* progress) {
   return Outcome(TLoadStatus::Failed, NotEnoughMemoryReason, FailureOf(TFailureKind::NotEnoughMemory));
 }
 
+void TTableDocument::SetLoadOptions(const TLoadOptions& options) {
+  FSplitChar = options.SplitChar;
+  FQuoteMode = options.Quotes;
+  FEncodingName = options.EncodingName;
+  FHasHeaderRow = options.HasHeaderRow;
+  FGuessSeparator = options.GuessSeparator;
+}
+
+TLoadOptions TTableDocument::LoadOptions() const {
+  return {FSplitChar, FQuoteMode, FEncodingName, FHasHeaderRow, FGuessSeparator};
+}
+
 TLoadResult TTableDocument::Parse(TProgress* progress) {
   TFileContents contents;
   const TIoStatus read = FInputDescriptor >= 0 ? ReadWholeDescriptor(FInputDescriptor, contents, progress)

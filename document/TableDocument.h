@@ -7,6 +7,7 @@
 
 #include "document/Common.h"
 #include "document/FileText.h"
+#include "document/LoadOptions.h"
 #include "document/QuoteMode.h"
 #include "document/QuotedFields.h"
 #include "document/Separator.h"
@@ -66,6 +67,12 @@ class TTableDocument {
   // `text`'s rows, in file order, as a load leaves them: a file too large
   // for memory is sorted one such piece at a time.
   void AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text);
+
+  // Every option of the loads to come at once: the separator, the quotes,
+  // the encoding, the header row and the separator guess, each of which
+  // its own setter below sets alone.
+  void SetLoadOptions(const TLoadOptions& options);
+  TLoadOptions LoadOptions() const;
 
   char SplitChar() const { return FSplitChar; }
   void SetSplitChar(char splitChar) { FSplitChar = splitChar; }

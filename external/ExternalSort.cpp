@@ -9,6 +9,7 @@
 
 #include "document/TableDocument.h"
 #include "document/TextLoader.h"
+#include "encoding/LocaleEnvironment.h"
 #include "encoding/TextConversion.h"
 #include "external/LineChunks.h"
 #include "external/RunMerge.h"
@@ -185,7 +186,8 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 
 TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& collatorFor, TOutputSink& output,
                                TProgress* progress) {
-  TLineChunks chunks(job.InputPath, job.SplitChar, job.Encoding, job.Quotes, job.TemporaryFolder, job.GuessSeparator);
+  TLineChunks chunks(job.InputPath, job.Load.SplitChar, {job.Load.EncodingName, CodePageName(), CharacterLocaleName()},
+                     job.Load.Quotes, job.TemporaryFolder, job.Load.GuessSeparator);
   // Opening reads all of the file once to decide its encoding (and once
   // more to convert it where it is converted), as far as the line break is
   // decided, and where quoted fields may be read, all of the text once.
@@ -253,7 +255,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
       failed.KeyBeyond = *key;
       return failed;
     }
-    if (job.HasHeader && !header) {
+    if (job.Load.HasHeaderRow && !header) {
       header = WrittenRow(piece, 0);
       piece.RowOrder().erase(piece.RowOrder().begin());
     }

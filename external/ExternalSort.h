@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collation/Collator.h"
+#include "document/LoadOptions.h"
 #include "document/QuoteMode.h"
 #include "document/Separator.h"
 #include "encoding/TextEncoding.h"
@@ -23,21 +24,16 @@ inline constexpr std::uint64_t DefaultSmallestPieceBytes = std::uint64_t{1} << 2
 // piece at a time into runs on disk, which are then merged.
 struct TExternalSortJob {
   std::string InputPath;
-  char SplitChar = DefaultSeparator;
+  // As a load of the whole file takes them: the encoding is decided, the
+  // text made and the separator guessed as a load does it, and a header row
+  // is taken out before the sort and written first.
+  TLoadOptions Load;
   std::vector<TSortKey> Keys;  // most significant first; none: every column in turn (WholeRowKeys)
-  bool HasHeader = false;      // the first row is taken out before the sort and written first
   std::uint64_t MemoryBytes = 0;
   // What a piece may cost however small MemoryBytes is: below it, a piece
   // of one line a run makes the merge cost far more than the memory saves.
   std::uint64_t SmallestPieceBytes = DefaultSmallestPieceBytes;
   std::string TemporaryFolder;
-  // What a load is asked: the file's encoding is decided as a load of the
-  // whole file decides it, and its text made the same.
-  TEncodingRequest Encoding;
-  TQuoteMode Quotes = TQuoteMode::Auto;
-  // SplitChar is what the separator falls back to: it is guessed from the
-  // file's text, as a load guesses it.
-  bool GuessSeparator = false;
   bool Unique = false;     // of rows equal on every key only the first in the file is written
   bool CheckOnly = false;  // nothing is written: only where the file breaks the keys' order is found
 };

@@ -25,8 +25,7 @@ TEST(ExternalSort, AFieldTooLongForAKeyIsRefusedInRuns) {
                              .Keys = {TSortKey{1, true}},
                              .MemoryBytes = 1,
                              .SmallestPieceBytes = 0,
-                             .TemporaryFolder = dir.Path(),
-                             .Encoding = {"auto", "UTF-8", "C"}};
+                             .TemporaryFolder = dir.Path()};
   const auto collator = [](const TCodePage& codePage) { return TCollator("", codePage, TCollationLimits{4}); };
   const TUniqueFd nowhere(::open("/dev/null", O_WRONLY));
   TFdSink output(nowhere.Get());

@@ -263,15 +263,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // kilobytes (down to one row a piece), the file gives the same bytes.
   {
     const TMemoryFile input(form.File);
-    const TExternalSortJob job{input.Path(),
-                               splitChar,
-                               keys,
-                               header,
-                               TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
-                               0,
-                               "/tmp",
-                               {form.Named, CodePageName(), CharacterLocaleName()},
-                               quotes};
+    const TExternalSortJob job{.InputPath = input.Path(),
+                               .Load = document.LoadOptions(),
+                               .Keys = keys,
+                               .MemoryBytes = TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
+                               .SmallestPieceBytes = 0,
+                               .TemporaryFolder = "/tmp"};
     TMemorySink merged;
     const TExternalResult result = SortExternally(
         job, [&](const TCodePage& codePage) { return CollatorFor(chinese, codePage.Name()); }, merged);
@@ -308,17 +305,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string unique = Written(document);
     const TMemoryFile input(form.File);
-    TExternalSortJob job{input.Path(),
-                         splitChar,
-                         keys,
-                         header,
-                         TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
-                         "/tmp",
-                         {form.Named, CodePageName(), CharacterLocaleName()},
-                         quotes};
-    job.Unique = true;
+    const TExternalSortJob job{.InputPath = input.Path(),
+                               .Load = document.LoadOptions(),
+                               .Keys = keys,
+                               .MemoryBytes = TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
+                               .SmallestPieceBytes = 0,
+                               .TemporaryFolder = "/tmp",
+                               .Unique = true};
     TMemorySink merged;
-    const TExternalResult result = SortExternally(job, collator, merged);
+    const TExternalResult result = SortExternally(
+        job, [&](const TCodePage& codePage) { return CollatorFor(chinese, codePage.Name()); }, merged);
     if (result.Failure == TExternalFailure::None) {
       Check(merged.Bytes == unique, "the sort through temporary runs drops the rows the sort in memory drops");
       Check(result.RowsDropped == rows - static_cast<std::int64_t>(model.size()),
