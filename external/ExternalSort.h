@@ -21,8 +21,9 @@ namespace lorvane {
 struct TExternalSortJob {
   std::string InputPath;
   char SplitChar = DefaultSeparator;
-  std::vector<TSortKey> Keys;  // most significant first; none: every column in turn (WholeRowKeys)
-  bool HasHeader = false;      // the first row is taken out before the sort and written first
+  // Most significant first; none with Unique: every column in turn (see KeysOfSort).
+  std::vector<TSortKey> Keys;
+  bool HasHeader = false;  // the first row is taken out before the sort and written first
   std::uint64_t MemoryBytes = 0;
   std::string TemporaryFolder;
   // Only a file that loading would read as the bytes it holds, in the
