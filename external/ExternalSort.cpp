@@ -247,7 +247,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
       continue;
     }
     if (keyOrders.empty()) {
-      keys = job.Keys.empty() ? WholeRowKeys(chunks.ColCount()) : job.Keys;
+      keys = job.Keys.empty() && job.Unique ? WholeRowKeys(chunks.ColCount()) : job.Keys;
       for (const TSortKey& key : keys) keyOrders.emplace_back(key, collator);
     }
     if (const std::optional<TSortKey> key = KeyBeyondColumns(keys, chunks.ColCount())) {

@@ -28,7 +28,8 @@ struct TExternalSortJob {
   // text made and the separator guessed as a load does it, and a header row
   // is taken out before the sort and written first.
   TLoadOptions Load;
-  std::vector<TSortKey> Keys;  // most significant first; none: every column in turn (WholeRowKeys)
+  // Most significant first; none with Unique: every column in turn (see KeysOfSort).
+  std::vector<TSortKey> Keys;
   std::uint64_t MemoryBytes = 0;
   // What a piece may cost however small MemoryBytes is: below it, a piece
   // of one line a run makes the merge cost far more than the memory saves.

@@ -145,9 +145,13 @@ bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTab
   if (!RadixSortRows(sorted, words.data(), bits, progress)) return false;
   std::size_t count = sorted.size();
   if (kept != nullptr) {
-    count = std::unique(sorted.begin(), sorted.end(),
-                        [&words](std::uint32_t a, std::uint32_t b) { return words[a] == words[b]; }) -
-            sorted.begin();
+    // The rows' words lie in file order, so each is asked for ahead, as in
+    // the sort's passes.
+    count = 1;
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+      if (i + WordsAhead < sorted.size()) __builtin_prefetch(&words[sorted[i + WordsAhead]]);
+      if (words[sorted[i]] != words[sorted[count - 1]]) sorted[count++] = sorted[i];
+    }
     *kept = count;
   }
   // The order holds the rows as the document's own, to change; the table
