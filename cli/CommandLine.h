@@ -11,9 +11,6 @@
 
 namespace lorvane {
 
-// The options of lorvane-sort, and the one text that describes them.
-extern const char* const UsageText;
-
 struct TCommandLine {
   bool ShowHelp = false;
   bool ShowVersion = false;
@@ -39,7 +36,12 @@ struct TParsedCommandLine {
   TCommandLine Options;
 };
 
-// Parses the arguments that follow the program name.
+// Parses the arguments that follow the program name, as GNU programs do:
+// short options grouped, long ones abbreviated, --name=VALUE or --name VALUE,
+// operands among the options, and -- ending them.
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The help: the usage, every option and what it does, the exit status.
+std::string UsageText();
 
 }  // namespace lorvane

@@ -45,9 +45,10 @@ constexpr int ExitFileError = 1;
 constexpr int ExitUsageError = 2;
 constexpr const char* ProgramName = "lorvane-sort";
 constexpr const char* StandardOutputName = "-";
-// What a save gathers before each write: enough for few, large writes, and
-// small beside the file, which then needs no second copy of itself.
-constexpr std::size_t SaveBufferBytes = std::size_t{16} << 20;
+// What a save gathers before each write: the least that still goes to the
+// disk directly, past the page cache (see WriteDirect), and small beside the
+// file, which then needs no second copy of itself.
+constexpr std::size_t SaveBufferBytes = std::size_t{8} << 20;
 // The memory budget where the system does not say how much it has.
 constexpr std::uint64_t FallbackMemoryBytes = std::uint64_t{1} << 30;
 constexpr const char* StandardInputName = "-";
@@ -404,7 +405,7 @@ int main(int argc, char** argv) {
   lorvane::InstallSignalCleanup();
   const lorvane::TParsedCommandLine parsed = lorvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.Ok) return UsageError(parsed.Error);
-  if (parsed.Options.ShowHelp) return PrintToStandardOutput(lorvane::UsageText);
+  if (parsed.Options.ShowHelp) return PrintToStandardOutput(lorvane::UsageText());
   if (parsed.Options.ShowVersion) return PrintToStandardOutput(std::string(ProgramName) + " " + LORVANE_VERSION + "\n");
   if (const std::string& encoding = parsed.Options.Encoding;
       !encoding.empty() && encoding != "auto" && !lorvane::IsKnownEncoding(encoding)) {

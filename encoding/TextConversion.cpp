@@ -150,7 +150,10 @@ TIoStatus TEncodingSink::Write(const char* bytes, std::size_t size) {
   FMarkWritten = true;
   if (FEncoding.ConvertTo.empty()) return FInner.Write(bytes, size);
 
-  if (!FTo || !FFrom) return TIoStatus::Failure("no converter to " + FEncoding.ConvertTo);
+  if (!FTo || !FFrom) {
+    return TIoStatus::Failure("no converter to " + FEncoding.ConvertTo,
+                              FailureOf(TFailureKind::UnknownEncoding, FEncoding.ConvertTo));
+  }
   TIoStatus written;
   const bool converted =
       ConvertPieces(FTo.get(), FFrom.get(), std::string_view(bytes, size), [&](const char* piece, std::size_t length) {

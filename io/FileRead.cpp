@@ -62,7 +62,7 @@ class TGatherBuffer {
   // Reads `source` to its end.
   TIoStatus ReadToEnd(TSource& source) {
     for (;;) {
-      if (FSize == FCapacity && !Grow()) return TIoStatus::Failure(NotEnoughMemoryReason);
+      if (FSize == FCapacity && !Grow()) return TIoStatus::NotEnoughMemory();
       std::size_t got = 0;
       if (const TIoStatus status = ReadUpTo(source, FData + FSize, FCapacity - FSize, got); !status.Ok()) {
         return status;
@@ -134,7 +134,7 @@ TIoStatus ReadOpenFile(int fd, bool anyKind, TFileContents& contents, TProgress*
   try {
     return ReadExpecting(source, static_cast<std::size_t>(expected), contents);
   } catch (const std::bad_alloc&) {
-    return TIoStatus::Failure(NotEnoughMemoryReason);
+    return TIoStatus::NotEnoughMemory();
   }
 }
 

@@ -46,7 +46,8 @@ TIoStatus FollowLinks(const std::string& path, std::string& resolved,
       return TIoStatus::Success();
     }
     if (!MayFollow(current, info)) {
-      return TIoStatus::Failure("a symbolic link that another user owns in a shared sticky folder is not followed");
+      return TIoStatus::Failure("a symbolic link that another user owns in a shared sticky folder is not followed",
+                                FailureOf(TFailureKind::ForeignLink));
     }
     // A link's reported size can be short of its target (those in /proc
     // report 64): read until the target fits with room to spare.

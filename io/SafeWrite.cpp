@@ -12,6 +12,7 @@
 #include "io/DirectWrite.h"
 #include "io/FdSink.h"
 #include "io/PathLinks.h"
+#include "io/TempFile.h"
 
 namespace lorvane {
 
@@ -67,8 +68,12 @@ TIoStatus TSafeFileWriter::Open() {
   const bool replacing = ::stat(FResolvedPath.c_str(), &info) == 0;
   if (replacing) {
     if (S_ISDIR(info.st_mode)) return TIoStatus::FromErrno(EISDIR);
-    if (!S_ISREG(info.st_mode)) return TIoStatus::Failure("not a regular file");
-    if ((info.st_mode & AnyWriteBits) == 0) return TIoStatus::Failure("the file is read-only");
+    if (!S_ISREG(info.st_mode)) {
+      return TIoStatus::Failure("not a regular file", FailureOf(TFailureKind::NotRegularFile));
+    }
+    if ((info.st_mode & AnyWriteBits) == 0) {
+      return TIoStatus::Failure("the file is read-only", FailureOf(TFailureKind::ReadOnlyFile));
+    }
     if (::faccessat(AT_FDCWD, FResolvedPath.c_str(), W_OK, AT_EACCESS) != 0) return TIoStatus::FromErrno(errno);
     mode = info.st_mode & 07777;
   } else if (errno != ENOENT) {
@@ -101,7 +106,7 @@ TIoStatus TSafeFileWriter::CreateTemporary(const std::string& folder) {
   if (FFd.Valid() && ::access(DescriptorName(FFd.Get()).c_str(), F_OK) == 0) return TIoStatus::Success();
   // Where the file system cannot make nameless files: a hidden temporary
   // name from the start, removed again on any failure or cleaned signal.
-  if (!FFd.Valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failure(errno);
+  if (!FFd.Valid() && !NamelessFilesUnsupported(errno)) return failure(errno);
   FFd.Reset();
   std::string pattern = folder + "/.lorvane-XXXXXX";
   const TCleanupSignalsHeld held;

@@ -23,12 +23,14 @@ std::string DefaultTemporaryFolder() {
   return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
+bool NamelessFilesUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
 TIoStatus CreateUnnamedFile(const std::string& folder, TUniqueFd& fd) {
   fd = TUniqueFd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, OwnerOnly));
   if (fd.Valid()) return TIoStatus::Success();
   // Some file systems cannot make a nameless file; a name removed right
   // away comes to the same.
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return TIoStatus::FromErrno(errno);
+  if (!NamelessFilesUnsupported(errno)) return TIoStatus::FromErrno(errno);
   std::string pattern = folder + "/.lorvane-run-XXXXXX";
   fd = TUniqueFd(::mkostemp(pattern.data(), O_CLOEXEC));
   if (!fd.Valid()) return TIoStatus::FromErrno(errno);

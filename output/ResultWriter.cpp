@@ -142,7 +142,7 @@ TIoStatus SaveDocument(const TTableDocument& document, const std::string& path, 
   try {
     if (TIoStatus status = WriteRows(document, file, progress, bufferBytes); !status.Ok()) return status;
   } catch (const std::bad_alloc&) {
-    return TIoStatus::Failure(NotEnoughMemoryReason);
+    return TIoStatus::NotEnoughMemory();
   }
   return file.Commit();
 }

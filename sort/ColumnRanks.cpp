@@ -1,6 +1,7 @@
 #include "sort/ColumnRanks.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <new>
 #include <optional>
@@ -19,6 +20,9 @@ constexpr std::size_t ExpectedRepeats = 16;
 // The rows looked at before the table is sized for the whole column.
 constexpr std::size_t SampleRows = 4096;
 
+// How many rows ahead the lookup of a row's text is prepared.
+constexpr std::size_t LookAhead = 8;
+
 // Real columns favour some values, which makes the estimate below low.
 constexpr std::size_t EstimateMargin = 8;
 
@@ -30,11 +34,29 @@ std::size_t EstimateDistinct(std::size_t rows, std::size_t repeats) {
   return std::min(rows, EstimateMargin * SampleRows * SampleRows / (2 * repeats));
 }
 
-// A column's distinct texts by id, and the id of each row's text.
+// A column's texts by id, and the id of each row's text. The texts are
+// distinct, except in a column found to hold nothing but distinct values,
+// where each row is its own text (see EveryRowItsOwnText).
 struct TColumnTexts {
   TLargeVector<std::uint32_t> TextOfRow;
   std::vector<std::string_view> Texts;
 };
+
+// A column whose first rows repeat no value at all is taken to be a column of
+// codes, ids or names that are all distinct: looking each row up in a table
+// of the texts seen would find nothing, at the cost of a cache miss a row and
+// of the table's memory. Each row's text is then its own, and the few equal
+// texts there may be get equal ranks all the same, from their equal keys.
+TColumnTexts EveryRowItsOwnText(const TRowTable& rows, std::int64_t column) {
+  TColumnTexts collected;
+  collected.TextOfRow.resize(rows.size());
+  collected.Texts.resize(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    collected.TextOfRow[r] = static_cast<std::uint32_t>(r);
+    collected.Texts[r] = rows[r].Fields[column];
+  }
+  return collected;
+}
 
 // Reports the first half of the Ranking phase; nothing once cancelled.
 std::optional<TColumnTexts> CollectTexts(const TRowTable& rows, std::int64_t column, TProgress* progress) {
@@ -49,10 +71,28 @@ std::optional<TColumnTexts> CollectTexts(const TRowTable& rows, std::int64_t col
   collected.TextOfRow.resize(rows.size());
   TDistinctTexts distinct(rows.size() / ExpectedRepeats);
   TProgressTicker ticker(progress, RowsPerReport);
+  // The texts of the rows a few places on, hashed and their slots asked for
+  // while the rows before them are looked up.
+  std::array<std::pair<std::string_view, std::size_t>, LookAhead> ahead;
+  const auto hashed = [&](std::size_t r) {
+    const std::string_view text = rows[r].Fields[column];
+    const std::size_t hash = TDistinctTexts::Hash(text);
+    distinct.Prefetch(hash);
+    return std::make_pair(text, hash);
+  };
+  for (std::size_t r = 0; r < std::min(LookAhead, rows.size()); ++r) ahead[r] = hashed(r);
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    collected.TextOfRow[r] = distinct.IdOf(rows[r].Fields[column]);
+    const auto [text, hash] = ahead[r % LookAhead];
+    if (r + LookAhead < rows.size()) ahead[r % LookAhead] = hashed(r + LookAhead);
+    collected.TextOfRow[r] = distinct.IdOf(text, hash);
     if (r + 1 == SampleRows && rows.size() > 4 * SampleRows) {
-      distinct.Expect(EstimateDistinct(rows.size(), SampleRows - distinct.Count()));
+      const std::size_t repeats = SampleRows - distinct.Count();
+      if (repeats == 0) {
+        collected = EveryRowItsOwnText(rows, column);
+        return Advance(progress, static_cast<std::int64_t>(rows.size())) ? std::make_optional(std::move(collected))
+                                                                         : std::nullopt;
+      }
+      distinct.Expect(EstimateDistinct(rows.size(), repeats));
     }
     if (!ticker.Tick(static_cast<std::int64_t>(r))) return std::nullopt;
   }

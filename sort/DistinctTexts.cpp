@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 
 namespace lorvane {
 
@@ -21,8 +20,7 @@ TDistinctTexts::TDistinctTexts(std::size_t expectedTexts) {
   FMask = slots - 1;
 }
 
-std::uint32_t TDistinctTexts::IdOf(std::string_view text) {
-  const std::size_t hash = std::hash<std::string_view>{}(text);
+std::uint32_t TDistinctTexts::IdOf(std::string_view text, std::size_t hash) {
   const std::uint32_t tag = TagOf(hash);
   for (std::size_t slot = hash & FMask;; slot = (slot + 1) & FMask) {
     const TSlot entry = FSlots[slot];

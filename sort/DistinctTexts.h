@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,7 +18,14 @@ class TDistinctTexts {
   explicit TDistinctTexts(std::size_t expectedTexts);
 
   // The id of `text`, which must outlive this table; new texts get the next.
-  std::uint32_t IdOf(std::string_view text);
+  std::uint32_t IdOf(std::string_view text) { return IdOf(text, Hash(text)); }
+  // The same, for a text whose Hash is known.
+  std::uint32_t IdOf(std::string_view text, std::size_t hash);
+
+  static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+  // Asks for the slot where a text of `hash` is looked for, ahead of IdOf:
+  // in a table larger than the caches, each lookup would wait for memory.
+  void Prefetch(std::size_t hash) const { __builtin_prefetch(&FSlots[hash & FMask]); }
 
   // How many distinct texts have been seen.
   std::size_t Count() const { return FTexts.size(); }

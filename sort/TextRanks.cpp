@@ -8,6 +8,10 @@ namespace lorvane {
 namespace {
 
 constexpr std::size_t PrefixBytes = sizeof(std::uint64_t);
+// Keys that still tie this deep are ordered by comparing their bytes, not by
+// taking eight more at a time: a few long keys alike for thousands of bytes
+// would otherwise take as many rounds.
+constexpr std::size_t DeepestPrefix = 8 * PrefixBytes;
 // Keys are made this many texts at a time, each batch on every processor,
 // with a report between batches.
 constexpr std::size_t TextsPerBatch = std::size_t{1} << 16;
@@ -15,9 +19,8 @@ constexpr std::size_t TextsPerBatch = std::size_t{1} << 16;
 constexpr std::size_t AsciiKeyMinimum = 4096;
 
 // A group of texts with a key each, back to back. ICU's collation keys are
-// final: equal keys are equal texts, and only a text too long for a key
-// (an empty one) is left to the collator. The ASCII keys are not: texts
-// whose keys are equal are left to the collator.
+// final: equal keys are equal texts. The ASCII keys are not: texts whose
+// keys are equal are left to the collator.
 struct TKeyedTexts {
   explicit TKeyedTexts(bool keysAreFinal) : KeysAreFinal(keysAreFinal) {}
 
@@ -28,89 +31,213 @@ struct TKeyedTexts {
 
   std::size_t Begin(std::size_t k) const { return k == 0 ? 0 : Ends[k - 1]; }
   std::size_t Length(std::size_t k) const { return Ends[k] - Begin(k); }
-  bool Unkeyed(std::size_t k) const { return KeysAreFinal && Length(k) == 0; }
 
-  // The key's first bytes as one number that orders as they do bytewise; a
-  // shorter key is padded with zero bytes, which keeps shorter-first order.
-  std::uint64_t Prefix(std::size_t k) const {
+  // The key's bytes from `depth` on, the first eight of them as one number
+  // that orders as they do bytewise; a key that ends sooner is padded with
+  // zero bytes.
+  std::uint64_t Prefix(std::size_t k, std::size_t depth) const {
     std::uint64_t prefix = 0;
     const std::size_t length = Length(k);
     const std::uint8_t* key = Bytes.data() + Begin(k);
-    for (std::size_t i = 0; i < PrefixBytes; ++i) prefix = prefix << 8 | (i < length ? key[i] : 0u);
+    for (std::size_t i = depth; i < depth + PrefixBytes; ++i) prefix = prefix << 8 | (i < length ? key[i] : 0u);
     return prefix;
   }
 
-  // Bytewise order of two keys, the shorter first on a common prefix.
-  int CompareKeys(std::size_t a, std::size_t b) const {
-    const std::size_t lengthA = Length(a);
-    const std::size_t lengthB = Length(b);
-    const int common = std::memcmp(Bytes.data() + Begin(a), Bytes.data() + Begin(b), std::min(lengthA, lengthB));
+  // Bytewise order of two keys from `depth` on, the shorter first on a
+  // common prefix.
+  int CompareKeys(std::size_t a, std::size_t b, std::size_t depth = 0) const {
+    const std::size_t lengthA = Length(a) - std::min(depth, Length(a));
+    const std::size_t lengthB = Length(b) - std::min(depth, Length(b));
+    const int common = std::memcmp(Bytes.data() + Begin(a) + Length(a) - lengthA,
+                                   Bytes.data() + Begin(b) + Length(b) - lengthB, std::min(lengthA, lengthB));
     if (common != 0) return common;
     return (lengthA > lengthB) - (lengthA < lengthB);
   }
 };
 
-// One group's texts in the collator's order, each with whether it is equal
-// to the one before it in the group.
+// Texts in the collator's order, each with whether it is equal to the one
+// before it.
 struct TOrderedTexts {
   std::vector<std::uint32_t> Ids;
   std::vector<bool> SameAsBefore;
 };
 
-TOrderedTexts OrderGroup(const TKeyedTexts& group, std::span<const std::string_view> texts, const TCollator& collator) {
-  struct TEntry {
-    std::uint64_t Prefix;
-    std::uint32_t K;  // the text's place in the group
+struct TEntry {
+  std::uint64_t Prefix;  // eight of the key's bytes, from the depth being sorted at
+  std::uint32_t K;       // the text's place in its group
+  std::uint8_t Rest;     // how many bytes the key has from there, nine standing for more than eight
+  bool SameKeyAsBefore;  // once sorted: the key equals the one before
+};
+
+// Sorts `entries` into their keys' bytewise order, from `depth` on, where
+// all of them agree before it: by eight bytes at a time, which compare as
+// one number, and again by the next eight within each stretch that ties
+// and goes on. A key that ends comes before those it is a prefix of.
+void SortByKeyBytes(const TKeyedTexts& group, std::span<TEntry> entries, std::size_t depth) {
+  if (depth >= DeepestPrefix) {
+    std::sort(entries.begin(), entries.end(),
+              [&](const TEntry& a, const TEntry& b) { return group.CompareKeys(a.K, b.K, depth) < 0; });
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      entries[k].SameKeyAsBefore = k > 0 && group.CompareKeys(entries[k - 1].K, entries[k].K, depth) == 0;
+    }
+    return;
+  }
+  for (TEntry& entry : entries) {
+    const std::size_t length = group.Length(entry.K);
+    entry.Prefix = group.Prefix(entry.K, depth);
+    entry.Rest = static_cast<std::uint8_t>(std::min(length - std::min(length, depth), PrefixBytes + 1));
+  }
+  const auto before = [](const TEntry& a, const TEntry& b) {
+    return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Rest < b.Rest;
   };
+  std::sort(entries.begin(), entries.end(), before);
+  for (std::size_t first = 0; first < entries.size();) {
+    std::size_t last = first + 1;
+    while (last < entries.size() && !before(entries[first], entries[last])) ++last;
+    if (last - first > 1 && entries[first].Rest > PrefixBytes) {
+      SortByKeyBytes(group, entries.subspan(first, last - first), depth + PrefixBytes);
+    } else {
+      // Keys that end within these eight bytes and tie on them are equal.
+      for (std::size_t k = first; k < last; ++k) entries[k].SameKeyAsBefore = k > first;
+    }
+    entries[first].SameKeyAsBefore = false;
+    first = last;
+  }
+}
+
+// One group's texts in the collator's order: by their keys, and where keys
+// that are not final tie, by the collator.
+TOrderedTexts OrderByKeys(const TKeyedTexts& group, std::span<const std::string_view> texts,
+                          const TCollator& collator) {
   std::vector<TEntry> entries(group.Ids.size());
-  for (std::size_t k = 0; k < entries.size(); ++k) entries[k] = {group.Prefix(k), static_cast<std::uint32_t>(k)};
-  const auto byCollator = [&](const TEntry& a, const TEntry& b) {
-    return collator.Compare(texts[group.Ids[a.K]], texts[group.Ids[b.K]]);
-  };
-  const auto compare = [&](const TEntry& a, const TEntry& b) {
-    if (group.Unkeyed(a.K) || group.Unkeyed(b.K)) return byCollator(a, b);
-    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix ? -1 : 1;
-    const int byKey = group.CompareKeys(a.K, b.K);
-    return byKey != 0 || group.KeysAreFinal ? byKey : byCollator(a, b);
-  };
-  std::sort(entries.begin(), entries.end(), [&](const TEntry& a, const TEntry& b) { return compare(a, b) < 0; });
+  for (std::size_t k = 0; k < entries.size(); ++k) entries[k].K = static_cast<std::uint32_t>(k);
+  SortByKeyBytes(group, entries, 0);
 
   TOrderedTexts ordered;
   ordered.Ids.reserve(entries.size());
   ordered.SameAsBefore.reserve(entries.size());
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    ordered.Ids.push_back(group.Ids[entries[k].K]);
-    ordered.SameAsBefore.push_back(k > 0 && compare(entries[k], entries[k - 1]) == 0);
+  const auto text = [&](const TEntry& entry) { return texts[group.Ids[entry.K]]; };
+  for (std::size_t first = 0; first < entries.size();) {
+    std::size_t last = first + 1;
+    while (last < entries.size() && entries[last].SameKeyAsBefore) ++last;
+    const bool final = group.KeysAreFinal || last - first == 1;
+    if (!final) {
+      std::sort(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                entries.begin() + static_cast<std::ptrdiff_t>(last),
+                [&](const TEntry& a, const TEntry& b) { return collator.Compare(text(a), text(b)) < 0; });
+    }
+    for (std::size_t k = first; k < last; ++k) {
+      ordered.Ids.push_back(group.Ids[entries[k].K]);
+      ordered.SameAsBefore.push_back(k > first &&
+                                     (final || collator.Compare(text(entries[k - 1]), text(entries[k])) == 0));
+    }
+    first = last;
   }
   return ordered;
 }
 
-// Ranks the texts of two groups, each in order, merging them by the
-// collator; a text shares the rank of the one before it where they are equal.
-TTextRanks MergeRanks(const TOrderedTexts& first, const TOrderedTexts& second, std::size_t textCount,
-                      std::span<const std::string_view> texts, const TCollator& collator) {
-  TTextRanks ranks;
-  ranks.OfText.resize(textCount);
+// Texts in the collator's order by comparing them: those too long for a key.
+TOrderedTexts OrderByCollator(std::vector<std::uint32_t> ids, std::span<const std::string_view> texts,
+                              const TCollator& collator) {
+  std::sort(ids.begin(), ids.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return collator.Compare(texts[a], texts[b]) < 0; });
+  TOrderedTexts ordered;
+  ordered.SameAsBefore.reserve(ids.size());
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    ordered.SameAsBefore.push_back(k > 0 && collator.Compare(texts[ids[k - 1]], texts[ids[k]]) == 0);
+  }
+  ordered.Ids = std::move(ids);
+  return ordered;
+}
+
+// After this many texts in a row from one group, the merge looks for the
+// end of that group's stretch by doubling steps instead of text by text.
+constexpr std::size_t GallopAfter = 8;
+
+// The first place from `from` on in `ids`, which are in order, whose text is
+// not `before`, for a predicate that holds for a first stretch of them:
+// steps of 1, 2, 4... past the stretch, then halving back to its end, so a
+// long stretch costs comparisons by its logarithm.
+template <class TBefore>
+std::size_t EndOfStretch(const std::vector<std::uint32_t>& ids, std::size_t from, const TBefore& before) {
+  std::size_t step = 1;
+  std::size_t known = from;  // every place before it holds
+  while (from + step - 1 < ids.size() && before(ids[from + step - 1])) {
+    known = from + step;
+    step *= 2;
+  }
+  const auto last = ids.begin() + static_cast<std::ptrdiff_t>(std::min(from + step - 1, ids.size()));
+  return static_cast<std::size_t>(std::partition_point(ids.begin() + static_cast<std::ptrdiff_t>(known), last, before) -
+                                  ids.begin());
+}
+
+// Merges two groups' texts, each in order, by the collator; a text is the
+// same as the one before it where the two are equal. A group whose texts
+// come in long stretches between the other's (a few ASCII texts that the
+// collation puts after all the Han ones) is merged with few comparisons.
+TOrderedTexts Merge(TOrderedTexts first, TOrderedTexts second, std::span<const std::string_view> texts,
+                    const TCollator& collator) {
+  if (second.Ids.empty()) return first;
+  if (first.Ids.empty()) return second;
+  TOrderedTexts merged;
+  merged.Ids.reserve(first.Ids.size() + second.Ids.size());
+  merged.SameAsBefore.reserve(merged.Ids.capacity());
+  const TOrderedTexts* previousGroup = nullptr;
+  // Takes the texts of `group` from `place` up to `end`, and moves `place` there.
+  const auto take = [&](const TOrderedTexts& group, std::size_t& place, std::size_t end) {
+    for (; place < end; ++place) {
+      const std::uint32_t id = group.Ids[place];
+      // Within a group the order already says; across them, the collator.
+      merged.SameAsBefore.push_back(previousGroup == &group
+                                        ? group.SameAsBefore[place]
+                                        : previousGroup != nullptr &&
+                                              collator.Compare(texts[merged.Ids.back()], texts[id]) == 0);
+      merged.Ids.push_back(id);
+      previousGroup = &group;
+    }
+  };
+  // A tie goes to the first group, as a stable merge of the two would.
+  const auto firstComesFirst = [&](std::uint32_t a, std::uint32_t b) {
+    return collator.Compare(texts[a], texts[b]) <= 0;
+  };
   std::size_t a = 0;
   std::size_t b = 0;
-  const TOrderedTexts* previousGroup = nullptr;
-  std::uint32_t previous = 0;
-  while (a < first.Ids.size() || b < second.Ids.size()) {
-    const bool takeFirst = b == second.Ids.size() ||
-                           (a < first.Ids.size() && collator.Compare(texts[first.Ids[a]], texts[second.Ids[b]]) <= 0);
-    const TOrderedTexts& group = takeFirst ? first : second;
-    std::size_t& place = takeFirst ? a : b;
-    const std::uint32_t id = group.Ids[place];
-    if (previousGroup != nullptr) {
-      // Within a group the order already says; across them, the collator.
-      const bool same =
-          previousGroup == &group ? group.SameAsBefore[place] : collator.Compare(texts[previous], texts[id]) == 0;
-      if (!same) ++ranks.Largest;
+  std::size_t streak = 0;
+  bool streakOfFirst = false;
+  while (a < first.Ids.size() && b < second.Ids.size()) {
+    if (streak >= GallopAfter) {
+      if (streakOfFirst) {
+        const std::uint32_t head = second.Ids[b];
+        take(first, a, EndOfStretch(first.Ids, a, [&](std::uint32_t id) { return firstComesFirst(id, head); }));
+      } else {
+        const std::uint32_t head = first.Ids[a];
+        take(second, b, EndOfStretch(second.Ids, b, [&](std::uint32_t id) { return !firstComesFirst(head, id); }));
+      }
+      streak = 0;
+      continue;
     }
-    ranks.OfText[id] = ranks.Largest;
-    previousGroup = &group;
-    previous = id;
-    ++place;
+    const bool takeFirst = firstComesFirst(first.Ids[a], second.Ids[b]);
+    streak = takeFirst == streakOfFirst ? streak + 1 : 1;
+    streakOfFirst = takeFirst;
+    if (takeFirst) {
+      take(first, a, a + 1);
+    } else {
+      take(second, b, b + 1);
+    }
+  }
+  take(first, a, first.Ids.size());
+  take(second, b, second.Ids.size());
+  return merged;
+}
+
+// The rank of each of `textCount` texts from their order: one more than the
+// text before, unless equal to it.
+TTextRanks RanksOf(const TOrderedTexts& ordered, std::size_t textCount) {
+  TTextRanks ranks;
+  ranks.OfText.resize(textCount);
+  for (std::size_t k = 0; k < ordered.Ids.size(); ++k) {
+    if (k > 0 && !ordered.SameAsBefore[k]) ++ranks.Largest;
+    ranks.OfText[ordered.Ids[k]] = ranks.Largest;
   }
   return ranks;
 }
@@ -133,6 +260,7 @@ std::optional<TTextRanks> RankTexts(std::span<const std::string_view> texts, con
   TKeyedTexts ascii(false);
   TKeyedTexts keyed(true);
   std::vector<std::string_view> keyedTexts;
+  std::vector<std::uint32_t> tooLongForKeys;
   const TAsciiPrimaries* primaries = texts.size() >= AsciiKeyMinimum ? collator.AsciiPrimaries() : nullptr;
   if (primaries != nullptr) {
     std::size_t bytes = 0;
@@ -143,8 +271,9 @@ std::optional<TTextRanks> RankTexts(std::span<const std::string_view> texts, con
   }
   for (std::uint32_t id = 0; id < texts.size(); ++id) {
     const std::string_view text = texts[id];
-    if (primaries != nullptr && text.size() <= collator.Limits().MaxKeyedBytes &&
-        primaries->AppendKey(text, ascii.Bytes)) {
+    if (text.size() > collator.Limits().MaxKeyedBytes) {
+      tooLongForKeys.push_back(id);
+    } else if (primaries != nullptr && primaries->AppendKey(text, ascii.Bytes)) {
       ascii.Ids.push_back(id);
       ascii.Ends.push_back(ascii.Bytes.size());
     } else {
@@ -153,13 +282,16 @@ std::optional<TTextRanks> RankTexts(std::span<const std::string_view> texts, con
     }
   }
   const auto reportKeyed = [&](std::size_t done) {
-    return report(static_cast<double>(ascii.Ids.size() + done) / static_cast<double>(texts.size()));
+    return report(static_cast<double>(ascii.Ids.size() + tooLongForKeys.size() + done) /
+                  static_cast<double>(texts.size()));
   };
   if (!AppendSortKeysInBatches(keyedTexts, collator, keyed.Bytes, keyed.Ends, reportKeyed) || !report(1.0)) {
     return std::nullopt;
   }
-  return MergeRanks(OrderGroup(ascii, texts, collator), OrderGroup(keyed, texts, collator), texts.size(), texts,
-                    collator);
+  TOrderedTexts ordered =
+      Merge(OrderByKeys(ascii, texts, collator), OrderByKeys(keyed, texts, collator), texts, collator);
+  ordered = Merge(std::move(ordered), OrderByCollator(std::move(tooLongForKeys), texts, collator), texts, collator);
+  return RanksOf(ordered, texts.size());
 }
 
 }  // namespace lorvane

@@ -26,9 +26,13 @@ TIoStatus TIoStatus::InFolder(std::string folder, int error) {
 }
 
 TIoStatus TIoStatus::Cancelled() {
-  TIoStatus status = Failure("cancelled");
+  TIoStatus status = Failure("cancelled", FailureOf(TFailureKind::Cancelled));
   status.FCancelled = true;
   return status;
+}
+
+TIoStatus TIoStatus::NotEnoughMemory() {
+  return Failure(NotEnoughMemoryReason, FailureOf(TFailureKind::NotEnoughMemory));
 }
 
 }  // namespace lorvane

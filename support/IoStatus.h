@@ -10,9 +10,12 @@ namespace lorvane {
 // so that a program can word it in its user's language; the reason is the
 // same in English.
 enum class TFailureKind {
-  Other,
+  Other,              // worded only in English; the kinds below are meant to leave nothing here
+  Cancelled,          // the user stopped the work
   System,             // the system refused: Errno
   NotRegularFile,     // a folder, a device
+  ReadOnlyFile,       // the file to replace has no write permission for anyone
+  ForeignLink,        // a symbolic link another user owns in a shared sticky folder, not followed
   NotEnoughMemory,    //
   UnknownEncoding,    // Encoding is not a name ICU knows
   Utf32Mark,          // the file starts with Encoding's byte-order mark
@@ -20,6 +23,7 @@ enum class TFailureKind {
   SeparatorNotAscii,  // the separator is no ASCII character, in a multi-byte Encoding file
   NotCuttable,  // an Encoding file whose separator byte occurs inside characters and that does not convert exactly
   Unwritable,   // a text cannot be written in Encoding
+  Last = Unwritable,
 };
 
 struct TFailureDetail {
@@ -51,6 +55,7 @@ class [[nodiscard]] TIoStatus {
   static TIoStatus InFolder(std::string folder, int error);
   // The user stopped the operation; not a fault to report.
   static TIoStatus Cancelled();
+  static TIoStatus NotEnoughMemory();
 
   bool Ok() const { return FReason.empty(); }
   bool WasCancelled() const { return FCancelled; }

@@ -152,10 +152,29 @@ TEST(Cli, WritesToStandardOutputOrTheNamedFile) {
        .Arguments = {"-t", "|", "-k", "2:desc", "-o", "-", "pipes.txt"},
        .Locale = "C",
        .Expected = "m|3\nn|1\n"},
+      {.Name = "long names, with = and with the value after",
+       .Arguments = {"--field-separator=tab", "--key", "2", "--output", "-", "tabs.txt"},
+       .Locale = "C",
+       .Expected = "q\t1\np\t2\n"},
+      {.Name = "long names abbreviated",
+       .Arguments = {"--field=|", "--ke=2:desc", "--out=-", "pipes.txt"},
+       .Locale = "C",
+       .Expected = "m|3\nn|1\n"},
+      {.Name = "the file before the options",
+       .Arguments = {"pipes.txt", "-t|", "-k2", "-o", "-"},
+       .Locale = "C",
+       .Expected = "n|1\nm|3\n"},
+      {.Name = "-- ends the options: a file whose name starts with a dash",
+       .Arguments = {"-t|", "-o-", "--", "-pipes.txt"},
+       .Locale = "C",
+       .Expected = "m|3\nn|1\n"},
   };
-  ExpectOutputs(
-      {{"in.txt", People}, {"words.txt", "y a\nx b\n"}, {"tabs.txt", "p\t2\nq\t1\n"}, {"pipes.txt", "n|1\nm|3\n"}},
-      cases);
+  ExpectOutputs({{"in.txt", People},
+                 {"words.txt", "y a\nx b\n"},
+                 {"tabs.txt", "p\t2\nq\t1\n"},
+                 {"pipes.txt", "n|1\nm|3\n"},
+                 {"-pipes.txt", "n|1\nm|3\n"}},
+                cases);
 }
 
 TEST(Cli, ANamedOutputFileIsWrittenSafely) {
@@ -321,6 +340,16 @@ TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
       {.Name = "--collation without a value",
        .Arguments = {"--collation"},
        .Message = "option --collation needs a value"},
+      {.Name = "an abbreviation of two long options",
+       .Arguments = {"--he", "in.txt"},
+       .Message = "option '--he' is ambiguous; possibilities: --header --help"},
+      {.Name = "an unknown short option in a group", .Arguments = {"-kx", "-x", "in.txt"}, .Message = "bad key 'x'"},
+      {.Name = "an unknown option after a group",
+       .Arguments = {"-t;", "-qk1", "in.txt"},
+       .Message = "unknown option '-q'"},
+      {.Name = "a long option without its value",
+       .Arguments = {"in.txt", "--key"},
+       .Message = "option --key needs a value"},
       {.Name = "no arguments", .Arguments = {}, .Message = "no input file given"},
       {.Name = "two input files", .Arguments = {"in.txt", "other.txt"}, .Message = "more than one input file given"},
   };

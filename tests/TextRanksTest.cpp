@@ -14,6 +14,7 @@
 #include "collation/AsciiPrimaries.h"
 #include "collation/Collator.h"
 #include "encoding/CodePage.h"
+#include "sort/ColumnRanks.h"
 #include "sort/TextRanks.h"
 
 namespace lorvane {
@@ -110,6 +111,7 @@ TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
     const char* Locale;
     const char* CodePage;
     std::vector<std::string> NotAscii;
+    std::size_t MaxKeyedBytes = TCollationLimits{}.MaxKeyedBytes;  // longer texts are compared, not keyed
   } cases[] = {
       {"en_US", "UTF-8", {"\xC3\xA9", "\xC3\x89", "\xE4\xB8\xAD", "a\xCC\x81"}},     // é É 中 a+combining acute
       {"zh_CN", "UTF-8", {"\xE4\xB8\xAD", "\xE6\x96\x87", "\xC4\x81", "\xC3\xA0"}},  // 中 文 ā à
@@ -118,9 +120,11 @@ TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
       {"cs", "UTF-8", {"\xC4\x8D", "\xC5\x99"}},                                     // č ř, no ASCII keys
       {"da", "UTF-8", {"\xC3\xA5", "\xC3\xA6"}},                                     // å æ, no ASCII keys
       {"zh_CN", "GBK", {"\xD6\xD0", "\xCE\xC4", "\xA8\xA6"}},                        // 中 文 é
+      {"en_US", "UTF-8", {"\xC3\xA9", "\xE4\xB8\xAD"}, 3},
+      {"zh_CN", "UTF-8", {"\xE4\xB8\xAD", "\xC3\xA0"}, 3},
   };
   for (const auto& c : cases) {
-    const TCollator collator(c.Locale, TCodePage(c.CodePage));
+    const TCollator collator(c.Locale, TCodePage(c.CodePage), TCollationLimits{.MaxKeyedBytes = c.MaxKeyedBytes});
     const std::vector<std::string> owned = MixedTexts(c.NotAscii, ManyTexts);
     const std::vector<std::string_view> texts(owned.begin(), owned.end());
     const std::vector<std::uint32_t> expected = RanksByComparing(texts, collator);
@@ -131,6 +135,49 @@ TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
     EXPECT_EQ(ranks->OfText, expected) << c.Locale << " " << c.CodePage;
     EXPECT_EQ(ranks->Largest, *std::max_element(expected.begin(), expected.end())) << c.Locale;
     EXPECT_LT(ranks->Largest + 1, texts.size()) << c.Locale << ": the table ties some texts";
+  }
+}
+
+// Keys alike for far more bytes than are compared at a time.
+TEST(RankTexts, TextsAlikeForLongRanksAsTheCollatorCompares) {
+  std::vector<std::string> owned;
+  for (const std::string common :
+       {std::string(100, 'q'), std::string(40, 'q') + "\xE4\xB8\xAD" + std::string(60, 'q')}) {
+    for (const std::string& tail : MixedTexts({"\xC3\xA9"}, ManyTexts / 2)) owned.push_back(common + tail);
+  }
+  const std::vector<std::string_view> texts(owned.begin(), owned.end());
+  for (const char* locale : {"en_US", "zh_CN"}) {
+    const TCollator collator(locale, TCodePage("UTF-8"));
+    const std::optional<TTextRanks> ranks = RankTexts(texts, collator, [](double) { return true; });
+    ASSERT_TRUE(ranks.has_value());
+    EXPECT_EQ(ranks->OfText, RanksByComparing(texts, collator)) << locale;
+  }
+}
+
+// A column whose first rows are all distinct is ranked without a table of
+// its distinct texts; equal texts past those rows, or equal to the collator
+// only, still share their rank.
+TEST(RankColumn, EqualTextsShareARankWhetherTheColumnLooksDistinctOrNot) {
+  const std::vector<std::string> distinct = MixedTexts({"\xC3\xA9", "\xE4\xB8\xAD"}, 3 * ManyTexts);
+  const struct {
+    const char* Name;
+    std::size_t Repeated;  // the row from which on rows repeat earlier texts
+  } cases[] = {{"repeats from the first rows on", 10}, {"repeats only past the first rows", 2 * ManyTexts}};
+  for (const auto& c : cases) {
+    std::vector<std::string> owned(distinct.begin(), distinct.begin() + static_cast<std::ptrdiff_t>(c.Repeated));
+    for (std::size_t r = c.Repeated; r < distinct.size(); ++r)
+      owned.push_back(r % 3 == 0 ? owned[r % c.Repeated] : distinct[r]);
+    std::vector<const char*> fields;
+    for (const std::string& text : owned) fields.push_back(text.c_str());
+    TRowTable rows(owned.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) rows[r].Fields = &fields[r];
+    const TCollator collator("zh_CN", TCodePage("UTF-8"));
+
+    const TColumnRanks ranks = RankColumn(rows, 0, collator);
+
+    const std::vector<std::uint32_t> expected = RanksByComparing({owned.begin(), owned.end()}, collator);
+    EXPECT_TRUE(std::equal(ranks.Ranks.begin(), ranks.Ranks.end(), expected.begin(), expected.end())) << c.Name;
+    EXPECT_EQ(ranks.Largest, *std::max_element(expected.begin(), expected.end())) << c.Name;
   }
 }
 

@@ -45,7 +45,10 @@ QString FailureText(const std::string& reason, const TFailureDetail& detail) {
   const QString encoding = QString::fromStdString(detail.Encoding);
   switch (detail.Kind) {
     case TFailureKind::System: return SystemText(reason, detail.Errno);
+    case TFailureKind::Cancelled: return QString::fromUtf8(ErrorCancelled);
     case TFailureKind::NotRegularFile: return QString::fromUtf8(ErrorNotRegularFile);
+    case TFailureKind::ReadOnlyFile: return QString::fromUtf8(ErrorReadOnlyFile);
+    case TFailureKind::ForeignLink: return QString::fromUtf8(ErrorForeignLink);
     case TFailureKind::NotEnoughMemory: return QString::fromUtf8(NotEnoughMemoryReasonText);
     case TFailureKind::UnknownEncoding: return QString::fromUtf8(ErrorUnknownEncoding).arg(encoding);
     case TFailureKind::Utf32Mark: return QString::fromUtf8(ErrorUtf32Mark).arg(encoding);

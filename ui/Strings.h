@@ -107,6 +107,9 @@ inline constexpr const char* ErrorBusy = "文件或设备正被占用";
 // %1 is the system's error number, %2 its own wording.
 inline constexpr const char* ErrorSystemOther = "系统错误 %1（%2）";
 inline constexpr const char* ErrorNotRegularFile = "这不是普通文件（而是文件夹或设备）";
+inline constexpr const char* ErrorReadOnlyFile = "文件是只读的";
+inline constexpr const char* ErrorForeignLink = "共享的粘滞文件夹中属于其他用户的符号链接，为安全起见不予跟随";
+inline constexpr const char* ErrorCancelled = "操作已取消";
 inline constexpr const char* ErrorUnknownEncoding = "未知的编码“%1”";
 inline constexpr const char* ErrorUtf32Mark = "文件以 %1 的字节顺序标记（BOM）开头；不支持 UTF-32 文件";
 inline constexpr const char* ErrorInvalidBytes = "文件不是有效的 %1 编码（字节偏移 %2 处）";

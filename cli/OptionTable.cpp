@@ -1,0 +1,219 @@
+#include "cli/OptionTable.h"
+
+#include <algorithm>
+
+#include "cli/OptionValues.h"
+#include "collation/CollationName.h"
+
+namespace lorvane {
+
+namespace {
+
+// The column where the help's descriptions start.
+constexpr std::size_t HelpIndent = 16;
+
+// The error for an option given twice with different values: which one was
+// meant cannot be told.
+std::string Conflict(char option, const std::string& first, const std::string& second) {
+  return std::string("-") + option + " given twice with different values, '" + first + "' and '" + second + "'";
+}
+
+std::optional<std::string> TakeSeparator(const std::string& value, TCommandLineDraft& draft) {
+  TCommandLine& options = draft.Options;
+  if (value == "auto") {
+    options.GuessSeparator = true;
+    options.SplitChar = DefaultSeparator;
+    return std::nullopt;
+  }
+  const std::optional<char> separator = ParseSeparator(value);
+  if (!separator) return "bad separator '" + value + "': use none, tab, space or one single-byte character";
+  if (draft.SeparatorGiven && *separator != ParseSeparator(*draft.SeparatorGiven)) {
+    return Conflict('t', *draft.SeparatorGiven, value);
+  }
+  draft.SeparatorGiven = value;
+  options.GuessSeparator = false;
+  options.SplitChar = *separator;
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeKey(const std::string& value, TCommandLineDraft& draft) {
+  const TParsedKey parsed = ParseKey(value);
+  if (!parsed.Key) return parsed.Error;
+  std::vector<TSortKey>& keys = draft.Options.Keys;
+  const bool repeated =
+      std::any_of(keys.begin(), keys.end(), [&](const TSortKey& other) { return other.Column == parsed.Key->Column; });
+  if (repeated) return "column " + std::to_string(parsed.Key->Column + 1) + " is named in two keys";
+  keys.push_back(*parsed.Key);
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeQuotes(const std::string& value, TCommandLineDraft& draft) {
+  const std::optional<TQuoteMode> quotes = ParseQuoteMode(value);
+  if (!quotes) return "bad quote mode '" + value + "': use auto, on or off";
+  draft.Options.Quotes = *quotes;
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeCollation(const std::string& value, TCommandLineDraft& draft) {
+  TCollationName collation = ResolveCollationName(value);
+  if (!collation.Ok()) return collation.Error;
+  draft.Options.CollationLocale = std::move(collation.IcuLocale);
+  return std::nullopt;
+}
+
+// An empty name is a slip (an unset variable), not a request for detection.
+std::optional<std::string> TakeEncoding(const std::string& value, TCommandLineDraft& draft) {
+  if (value.empty()) return "the encoding is empty: use auto or an encoding's name";
+  draft.Options.Encoding = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeOutput(const std::string& value, TCommandLineDraft& draft) {
+  std::string& output = draft.Options.OutputPath;
+  if (value.empty()) return "the output path is empty";
+  if (!output.empty() && value != output) return Conflict('o', output, value);
+  output = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeBufferSize(const std::string& value, TCommandLineDraft& draft) {
+  const std::optional<std::uint64_t> bytes = ParseSize(value);
+  if (!bytes) return "bad buffer size '" + value + "': use a number of bytes, or of K, M or G";
+  draft.Options.MemoryBytes = *bytes;
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeTemporaryFolder(const std::string& value, TCommandLineDraft& draft) {
+  if (value.empty()) return "the temporary directory is empty";
+  draft.Options.TemporaryFolder = value;
+  return std::nullopt;
+}
+
+const TOption Options[] = {
+    {'t', "field-separator", "SEP",
+     "field separator: none, tab, space, or one single-byte\n"
+     "character (default ;); auto: ; unless the file is then\n"
+     "one column and comma, tab, ; or | cuts each of its\n"
+     "first rows into the same number (two or more) of fields\n",
+     TakeSeparator},
+    {'k', "key", "COL[:DIR][:KIND]",
+     "sort key: column COL counted from 1, DIR asc (default)\n"
+     "or desc, KIND what the fields are compared as: text\n"
+     "(default, the locale's collation), num (the number a\n"
+     "field starts with, such as -0.25; fields without one\n"
+     "first) or natural (text with runs of digits compared\n"
+     "by value: file9 before file10); repeat for more keys,\n"
+     "the first most significant (default 1:asc:text)\n",
+     TakeKey},
+    {'\0', "header", nullptr,
+     "keep the first row (the first non-blank line) first and\n"
+     "sort the rows after it\n",
+     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
+       draft.Options.HasHeader = true;
+       return std::nullopt;
+     }},
+    {'\0', "quotes", "MODE",
+     "whether a field that starts with a double quote runs to\n"
+     "its closing quote, as in CSV (\"\" inside is one quote;\n"
+     "separators and line breaks inside are text): auto\n"
+     "(default) when the file has quoted fields and all are\n"
+     "well formed, else line by line with a warning; on, a\n"
+     "malformed one is an error; off, quotes are ordinary.\n"
+     "Keys compare the text inside the quotes; rows are\n"
+     "written with their fields' bytes as they stood\n",
+     TakeQuotes},
+    {'\0', "collation", "LOCALE",
+     "compare texts in the collation of LOCALE instead of\n"
+     "the locale's: a BCP 47 tag (zh-u-co-stroke for Chinese\n"
+     "stroke order, zh-u-co-unihan radical, zh-u-co-zhuyin,\n"
+     "zh-u-co-pinyin, de-u-co-phonebk, sv) or an ICU name\n"
+     "(zh@collation=stroke); root is the neutral order\n",
+     TakeCollation},
+    {'e', "encoding", "NAME",
+     "the file's encoding (GB18030, UTF-16LE, Shift_JIS...);\n"
+     "auto (default): a byte-order mark, else the locale's\n"
+     "character set when the whole file is valid in it,\n"
+     "else detected. The output keeps the file's encoding\n",
+     TakeEncoding},
+    {'o', "output", "OUT",
+     "where to write (default: FILE with _sort before its\n"
+     "extension); - writes to standard output\n",
+     TakeOutput},
+    {'S', "buffer-size", "SIZE",
+     "use about SIZE bytes of memory, with K, M or G for\n"
+     "KiB, MiB or GiB (default: half of the machine's, less\n"
+     "under a cgroup memory limit or ulimit -v or -d);\n"
+     "a file that needs more is sorted in pieces through\n"
+     "temporary files, to the same result\n",
+     TakeBufferSize},
+    {'T', "temporary-directory", "DIR",
+     "where those temporary files go (default: $TMPDIR,\n"
+     "else /tmp); they never outlive the program\n",
+     TakeTemporaryFolder},
+    {'\0', "progress", nullptr,
+     "show each phase (read, split, each key's column\n"
+     "ranked, the rows sorted, write; through temporary\n"
+     "runs: read, sort into runs, write)\n"
+     "and how far it got on standard error: one line,\n"
+     "redrawn, on a terminal; else a line as each begins\n",
+     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
+       draft.Options.ShowProgress = true;
+       return std::nullopt;
+     }},
+    {'\0', "timings", nullptr,
+     "print the encoding and how it was decided, the\n"
+     "separator, whether quotes were read, and the time of\n"
+     "each phase (read, decode, split, each key's column\n"
+     "ranked, the rows sorted, write;\n"
+     "through temporary runs also the runs written and\n"
+     "merged) to standard error\n",
+     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
+       draft.Options.ShowTimings = true;
+       return std::nullopt;
+     }},
+    {'h', "help", nullptr, "show this help and exit\n",
+     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
+       draft.Options.ShowHelp = true;
+       return std::nullopt;
+     }},
+    {'\0', "version", nullptr, "show the version and exit\n",
+     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
+       draft.Options.ShowVersion = true;
+       return std::nullopt;
+     }},
+};
+
+// "-k, --key=COL[:DIR][:KIND]", "-t SEP" or "    --header": how the help
+// names an option and its value.
+std::string OptionNames(const TOption& option) {
+  std::string names = option.Short != '\0' ? std::string("-") + option.Short : "  ";
+  if (option.Long != nullptr) names += std::string(option.Short != '\0' ? ", --" : "  --") + option.Long;
+  if (option.Value != nullptr) names += std::string(option.Long != nullptr ? "=" : " ") + option.Value;
+  return names;
+}
+
+}  // namespace
+
+std::span<const TOption> CommandLineOptions() { return Options; }
+
+std::string OptionsHelp() {
+  std::string help;
+  const std::string indent(HelpIndent, ' ');
+  for (const TOption& option : Options) {
+    const std::string names = "  " + OptionNames(option);
+    std::string_view lines = option.Help;
+    if (names.size() + 2 <= HelpIndent) {
+      help += names + std::string(HelpIndent - names.size(), ' ');
+    } else {
+      help += names + "\n" + indent;
+    }
+    for (std::size_t end = lines.find('\n'); end != std::string_view::npos; end = lines.find('\n')) {
+      help += std::string(lines.substr(0, end + 1));
+      lines.remove_prefix(end + 1);
+      if (!lines.empty()) help += indent;
+    }
+  }
+  return help;
+}
+
+}  // namespace lorvane

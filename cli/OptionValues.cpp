@@ -1,0 +1,109 @@
+#include "cli/OptionValues.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <vector>
+
+#include "document/Separator.h"
+
+namespace lorvane {
+
+std::optional<char> ParseSeparator(std::string_view text) {
+  if (text == "none") return NoSeparator;
+  if (text == "tab") return TabSeparator;
+  if (text == "space") return BlankSeparator;
+  if (text.size() == 1 && text[0] != '\0') return text[0];
+  return std::nullopt;
+}
+
+namespace {
+
+constexpr const char* KeyGrammar = "use COL[:asc|:desc][:text|:num|:natural] with COL counted from 1";
+
+std::optional<bool> ParseDirection(std::string_view word) {
+  if (word == "asc") return true;
+  if (word == "desc") return false;
+  return std::nullopt;
+}
+
+std::optional<TKeyKind> ParseKind(std::string_view word) {
+  if (word == "text") return TKeyKind::Text;
+  if (word == "num") return TKeyKind::Number;
+  if (word == "natural") return TKeyKind::Natural;
+  return std::nullopt;
+}
+
+std::vector<std::string_view> SplitAtColons(std::string_view text) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t colon = text.find(':', start);
+    parts.push_back(text.substr(start, colon == std::string_view::npos ? colon : colon - start));
+    if (colon == std::string_view::npos) return parts;
+    start = colon + 1;
+  }
+}
+
+}  // namespace
+
+TParsedKey ParseKey(std::string_view text) {
+  const std::vector<std::string_view> parts = SplitAtColons(text);
+  const auto bad = [text](std::string_view part, const char* why) {
+    return TParsedKey{std::nullopt,
+                      "bad key '" + std::string(text) + "': '" + std::string(part) + "' " + why + "; " + KeyGrammar};
+  };
+
+  TSortKey key;
+  const std::string_view columnText = parts.front();
+  std::int32_t column = 0;
+  const auto [end, error] = std::from_chars(columnText.data(), columnText.data() + columnText.size(), column);
+  const bool whole = !columnText.empty() && end == columnText.data() + columnText.size();
+  if (whole && error == std::errc::result_out_of_range) {
+    return {std::nullopt, "bad key '" + std::string(text) + "': column out of range (1 to " +
+                              std::to_string(std::numeric_limits<std::int32_t>::max()) + ")"};
+  }
+  if (!whole || error != std::errc() || column < 1) return bad(columnText, "is not a column number");
+  key.Column = column - 1;
+
+  std::size_t next = 1;
+  if (next < parts.size()) {
+    if (const auto ascending = ParseDirection(parts[next])) {
+      key.Ascending = *ascending;
+      ++next;
+    }
+  }
+  if (next < parts.size()) {
+    if (const auto kind = ParseKind(parts[next])) {
+      key.Kind = *kind;
+      ++next;
+    }
+  }
+  if (next < parts.size()) {
+    const std::string_view part = parts[next];
+    const bool known = ParseDirection(part) || ParseKind(part);
+    return bad(part, known ? "is out of place" : "is not one of asc, desc, text, num, natural");
+  }
+  return {key, {}};
+}
+
+std::optional<std::uint64_t> ParseSize(std::string_view text) {
+  std::uint64_t unit = 1;
+  if (!text.empty()) {
+    const char suffix = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
+    const std::string_view suffixes = "KMG";
+    if (const auto power = suffixes.find(suffix); power != std::string_view::npos) {
+      unit = std::uint64_t{1} << (10 * (power + 1));
+      text.remove_suffix(1);
+    }
+  }
+  std::uint64_t count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  std::uint64_t bytes = 0;
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || count == 0 ||
+      __builtin_mul_overflow(count, unit, &bytes)) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sort/SortKey.h"
+
+namespace lorvane {
+
+// The values that lorvane-sort's options take, read from their text. Each
+// reader gives the value, or one line saying what is wrong with the text.
+
+// -t: none, tab, space, or one single-byte character.
+std::optional<char> ParseSeparator(std::string_view text);
+
+// -k: COL, then at most a direction, then at most a kind, joined by colons.
+struct TParsedKey {
+  std::optional<TSortKey> Key;
+  std::string Error;  // names the bad part, when there is no key
+};
+TParsedKey ParseKey(std::string_view text);
+
+// -S: a size in bytes, with an optional K, M or G for 1024, 1024² or 1024³.
+std::optional<std::uint64_t> ParseSize(std::string_view text);
+
+}  // namespace lorvane
