@@ -310,7 +310,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A NUL inside quotes ends a field's text there, and the quotes that
   // close it are lost with the rest.
   const bool nulInQuotes = document.QuotesRead() && form.Text.find('\0') != std::string::npos;
-  if (!topHasSurplus && !emptyLine && sameEncoding && !gainsMark && !nulInQuotes) {
+  // Under a named UTF-16, a file that starts like a UTF-32 mark is read as
+  // mark-less big-endian, and its output may start with a UTF-16 mark.
+  const bool namedAlike =
+      encoding.Source != TEncodingSource::Named ||
+      DecideEncoding(sorted, {form.Named, CodePageName(), CharacterLocaleName()}, splitChar).Name == encoding.Name;
+  if (!topHasSurplus && !emptyLine && sameEncoding && !gainsMark && !nulInQuotes && namedAlike) {
     TTableDocument reloaded;
     reloaded.SetEncodingName(form.Named);
     Check(Load(reloaded, sorted, splitChar, document.QuotesRead() ? TQuoteMode::On : TQuoteMode::Off) ==
