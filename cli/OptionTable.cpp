@@ -26,7 +26,10 @@ std::optional<std::string> TakeSeparator(const std::string& value, TCommandLineD
     return std::nullopt;
   }
   const std::optional<char> separator = ParseSeparator(value);
-  if (!separator) return "bad separator '" + value + "': use none, tab, space or one single-byte character";
+  if (!separator) {
+    const std::string shown = value == "\n" ? "\\n" : value == "\r" ? "\\r" : value;
+    return "bad separator '" + shown + "': use none, tab, space or one single-byte character other than a line break";
+  }
   if (draft.SeparatorGiven && *separator != ParseSeparator(*draft.SeparatorGiven)) {
     return Conflict('t', *draft.SeparatorGiven, value);
   }
@@ -77,9 +80,9 @@ std::optional<std::string> TakeOutput(const std::string& value, TCommandLineDraf
 }
 
 std::optional<std::string> TakeBufferSize(const std::string& value, TCommandLineDraft& draft) {
-  const std::optional<std::uint64_t> bytes = ParseSize(value);
-  if (!bytes) return "bad buffer size '" + value + "': use a number of bytes, or of K, M or G";
-  draft.Options.MemoryBytes = *bytes;
+  const TParsedSize size = ParseSize(value);
+  if (!size.Bytes) return size.Error;
+  draft.Options.MemoryBytes = *size.Bytes;
   return std::nullopt;
 }
 
@@ -92,9 +95,10 @@ std::optional<std::string> TakeTemporaryFolder(const std::string& value, TComman
 const TOption Options[] = {
     {'t', "field-separator", "SEP",
      "field separator: none, tab, space, or one single-byte\n"
-     "character (default ;); auto: ; unless the file is then\n"
-     "one column and comma, tab, ; or | cuts each of its\n"
-     "first rows into the same number (two or more) of fields\n",
+     "character but LF and CR (default ;); auto: ; unless\n"
+     "the file is then one column and comma, tab, ; or |\n"
+     "cuts each of its first rows into the same number (two\n"
+     "or more) of fields\n",
      TakeSeparator},
     {'k', "key", "COL[:DIR][:KIND]",
      "sort key: column COL counted from 1, DIR asc (default)\n"
@@ -171,7 +175,8 @@ const TOption Options[] = {
      "KiB, MiB or GiB (default: half of the machine's, less\n"
      "under a cgroup memory limit or ulimit -v or -d);\n"
      "a file that needs more is sorted in pieces through\n"
-     "temporary files, to the same result\n",
+     "temporary files, to the same result; a piece takes\n"
+     "at least 1 MiB however small SIZE is\n",
      TakeBufferSize},
     {'T', "temporary-directory", "DIR",
      "where those temporary files go (default: $TMPDIR,\n"

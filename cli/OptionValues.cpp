@@ -13,7 +13,8 @@ std::optional<char> ParseSeparator(std::string_view text) {
   if (text == "none") return NoSeparator;
   if (text == "tab") return TabSeparator;
   if (text == "space") return BlankSeparator;
-  if (text.size() == 1 && text[0] != '\0') return text[0];
+  // A line break ends rows: as the separator, it would never cut a field.
+  if (text.size() == 1 && text[0] != '\0' && text[0] != '\n' && text[0] != '\r') return text[0];
   return std::nullopt;
 }
 
@@ -89,7 +90,8 @@ TParsedKey ParseKey(std::string_view text) {
   return {key, {}};
 }
 
-std::optional<std::uint64_t> ParseSize(std::string_view text) {
+TParsedSize ParseSize(std::string_view text) {
+  const std::string given(text);
   std::uint64_t unit = 1;
   if (!text.empty()) {
     const char suffix = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
@@ -101,12 +103,16 @@ std::optional<std::uint64_t> ParseSize(std::string_view text) {
   }
   std::uint64_t count = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  const bool whole = !text.empty() && end == text.data() + text.size();
   std::uint64_t bytes = 0;
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || count == 0 ||
-      __builtin_mul_overflow(count, unit, &bytes)) {
-    return std::nullopt;
+  if (whole && (error == std::errc::result_out_of_range ||
+                (error == std::errc() && count != 0 && __builtin_mul_overflow(count, unit, &bytes)))) {
+    return {std::nullopt, "buffer size '" + given + "' is too large: more bytes than the machine can count"};
   }
-  return bytes;
+  if (!whole || error != std::errc() || count == 0) {
+    return {std::nullopt, "bad buffer size '" + given + "': use a number of bytes, or of K, M or G"};
+  }
+  return {bytes, {}};
 }
 
 }  // namespace lorvane

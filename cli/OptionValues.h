@@ -12,7 +12,8 @@ namespace lorvane {
 // The values that lorvane-sort's options take, read from their text. Each
 // reader gives the value, or one line saying what is wrong with the text.
 
-// -t: none, tab, space, or one single-byte character.
+// -t: none, tab, space, or one single-byte character other than a line
+// break.
 std::optional<char> ParseSeparator(std::string_view text);
 
 // -k: COL, then at most a direction, then at most a kind, joined by colons.
@@ -23,6 +24,10 @@ struct TParsedKey {
 TParsedKey ParseKey(std::string_view text);
 
 // -S: a size in bytes, with an optional K, M or G for 1024, 1024² or 1024³.
-std::optional<std::uint64_t> ParseSize(std::string_view text);
+struct TParsedSize {
+  std::optional<std::uint64_t> Bytes;
+  std::string Error;  // says whether the text is no size or one too large, when there is none
+};
+TParsedSize ParseSize(std::string_view text);
 
 }  // namespace lorvane

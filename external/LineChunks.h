@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "document/TableDocument.h"
-#include "encoding/TextConversion.h"
 #include "encoding/TextEncoding.h"
 #include "external/RunText.h"
 #include "io/UniqueFd.h"

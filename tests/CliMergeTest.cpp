@@ -347,7 +347,8 @@ TEST(CliMerge, BadBudgetsAndFoldersAreUsageErrors) {
       {{"-S", "12X", "in.txt"}, "bad buffer size '12X'"},
       {{"-S", "M", "in.txt"}, "bad buffer size 'M'"},
       {{"-S", "-5", "in.txt"}, "bad buffer size '-5'"},
-      {{"--buffer-size=99999999999G", "in.txt"}, "bad buffer size '99999999999G'"},
+      {{"--buffer-size=99999999999G", "in.txt"}, "buffer size '99999999999G' is too large"},
+      {{"-S", "99999999999999999999999", "in.txt"}, "buffer size '99999999999999999999999' is too large"},
       {{"--buffer-size"}, "option --buffer-size needs a value"},
       {{"-T", "", "in.txt"}, "the temporary directory is empty"},
       {{"--temporary-directory=", "in.txt"}, "the temporary directory is empty"},
@@ -475,6 +476,36 @@ std::vector<TEncodedCase> EncodedCases() {
 
 INSTANTIATE_TEST_SUITE_P(Encodings, EncodedMergeCases, testing::ValuesIn(EncodedCases()),
                          [](const auto& test) { return test.param.Name; });
+
+// A file that a load refuses is refused through runs with the same words:
+// its encoding is decided from the whole file either way.
+TEST(CliMerge, AFileThatDoesNotDecodeIsRefusedAsInMemory) {
+  const std::string rows = EncodingRows(3000, ChineseNames, false);
+  const struct {
+    std::string File;
+    std::vector<std::string> Arguments;
+  } cases[] = {
+      {Encoded(rows, "GB18030") + "\xD5", {}},
+      {Encoded(rows, "UTF-16LE", "\xFF\xFE") + "a", {}},
+      {Encoded(rows, "UTF-8") + "\xE5\x8C", {"-e", "UTF-8"}},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    WriteFile(dir.File("in.txt"), c.File);
+    std::vector<std::string> arguments = c.Arguments;
+    arguments.insert(arguments.end(), {"-o", "-", "in.txt"});
+    const TRun inMemory = RunCli(dir, arguments, "zh_CN.UTF-8");
+    arguments.insert(arguments.begin(), {"-S", "64K", "-T", dir.Path()});
+
+    const TRun run = RunCli(dir, arguments, "zh_CN.UTF-8");
+
+    EXPECT_EQ(inMemory.Exit, 1);
+    EXPECT_NE(inMemory.Err.find("not valid"), std::string::npos) << inMemory.Err;
+    EXPECT_EQ(run.Exit, inMemory.Exit);
+    EXPECT_EQ(run.Err, inMemory.Err);
+    EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
+  }
+}
 
 TEST(CliMerge, AFullTemporaryDiskLeavesTheTargetAlone) {
   TTempDir dir;

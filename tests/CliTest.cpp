@@ -278,6 +278,8 @@ TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
       {.Name = "two-byte separator", .Arguments = {"-t", "ab", "in.txt"}, .Message = "bad separator 'ab'"},
       {.Name = "full-width separator", .Arguments = {"-t", "；", "in.txt"}, .Message = "bad separator '；'"},
       {.Name = "empty separator", .Arguments = {"-t", "", "in.txt"}, .Message = "bad separator ''"},
+      {.Name = "line feed separator", .Arguments = {"-t", "\n", "in.txt"}, .Message = "bad separator '\\n'"},
+      {.Name = "carriage return separator", .Arguments = {"-t", "\r", "in.txt"}, .Message = "bad separator '\\r'"},
       {.Name = "column zero", .Arguments = {"-k", "0", "in.txt"}, .Message = "bad key '0'"},
       {.Name = "column not a number",
        .Arguments = {"-k", "x", "in.txt"},
@@ -549,6 +551,36 @@ TEST(Cli, SortsAFileInItsOwnEncodingAndSaysWhichItWas) {
     EXPECT_EQ(run.Out, GbkPeopleSorted) << c.Name;
     EXPECT_NE(run.Err.find("encoding                     " + c.Encoding + "\n"), std::string::npos)
         << c.Name << ": " << run.Err;
+  }
+}
+
+// --timings says whether the separator was given or left to -t auto, also
+// where auto keeps the default, in memory and through runs alike.
+TEST(Cli, TimingsSayHowTheSeparatorWasChosen) {
+  const struct {
+    std::string File;
+    std::vector<std::string> Arguments;
+    std::string Separator;
+  } cases[] = {
+      {"b;1\na;2\n", {"-t", "auto"}, "; (detected)"},
+      {"b,1\na,2\n", {"-t", "auto"}, ", (detected)"},
+      {"b;1\na;2\n", {"-t", ";"}, "; (given)"},
+      {"b;1\na;2\n", {}, "; (given)"},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string> budget : {std::vector<std::string>{}, std::vector<std::string>{"-S", "1"}}) {
+      TTempDir dir;
+      WriteFile(dir.File("in.txt"), c.File);
+      std::vector<std::string> arguments = budget;
+      arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
+      arguments.insert(arguments.end(), {"--timings", "-T", dir.Path(), "-o", "-", "in.txt"});
+
+      const TRun run = RunCli(dir, arguments);
+
+      EXPECT_EQ(run.Exit, 0) << run.Err;
+      EXPECT_NE(run.Err.find("separator                    " + c.Separator + "\n"), std::string::npos)
+          << testing::PrintToString(arguments) << ": " << run.Err;
+    }
   }
 }
 

@@ -5,9 +5,10 @@
 //
 // Input layout: byte 0 picks the separator, byte 1 the locale (bit 7),
 // whether quoted fields must be read (bit 6; else they are where well
-// formed), a header row (bit 5), the file's encoding (bits 2 to 4) and the
-// number of keys (bits 0 and 1), then one byte per key (column, kind in
-// bits 5 and 6, direction in bit 7); the rest is the file's text.
+// formed), a header row (bit 5) and the number of keys (bits 0 and 1), byte
+// 2 the file's encoding (bits 0 to 3) and the memory budget of the sort
+// through runs (bits 4 to 7), then one byte per key (column, kind in bits 5
+// and 6, direction in bit 7); the rest is the file's text.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -115,6 +116,13 @@ TFileForm MakeFile(const std::string& text, unsigned form) {
     case 5: return {text, "GB18030", text};
     case 6: return {text, "Shift_JIS", text};
     case 7: return {Converted(text, "Big5"), "Big5", text};
+    case 8: return {Converted(text, "UTF-16LE"), "", text};
+    case 9: return {Converted(text, "UTF-16BE"), "", text};
+    case 10: return {Converted(text, "windows-1252"), "", text};
+    case 11: return {Converted(text, "Big5"), "", text};
+    case 12: return {Converted(text, "Shift_JIS"), "Shift_JIS", text};
+    case 13: return {Converted(text, "GB18030"), "", text};
+    case 14: return {"\xFF\xFE" + Converted(text, "UTF-16LE"), "UTF-16", text};
     default: return {text, "", text};
   }
 }
@@ -148,24 +156,23 @@ const TCollator& CollatorFor(bool chinese, const std::string& codePage) {
 }
 
 // Budgets for the sort through temporary runs: from one row a piece to
-// pieces of a few hundred bytes.
-constexpr std::size_t TinyBudgetBase = 8192;
-constexpr std::size_t TinyBudgetStep = 37;
+// pieces of a few kilobytes, and no smallest piece.
+std::uint64_t TinyBudget(std::uint8_t drawn) { return std::uint64_t{1} << (drawn >> 4); }
 
 constexpr char Separators[] = {';', ',', '\t', ' ', '\0', '|', 'a', '\r', '\n', '"'};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
+  if (size < 3) return 0;
   const char splitChar = (data[0] & 0x80) ? static_cast<char>(data[0] & 0x7F) : Separators[data[0] % sizeof Separators];
   const bool chinese = (data[1] & 0x80) != 0;
   const bool header = (data[1] & 0x20) != 0;
   const TQuoteMode quotes = (data[1] & 0x40) != 0 ? TQuoteMode::On : TQuoteMode::Auto;
-  const std::size_t keyCount = std::min<std::size_t>(data[1] % 4, size - 2);
-  const std::uint8_t* keyBytes = data + 2;
-  const TFileForm form = MakeFile(std::string(reinterpret_cast<const char*>(data + 2 + keyCount), size - 2 - keyCount),
-                                  (data[1] >> 2) & 7);
+  const std::size_t keyCount = std::min<std::size_t>(data[1] % 4, size - 3);
+  const std::uint8_t* keyBytes = data + 3;
+  const TFileForm form =
+      MakeFile(std::string(reinterpret_cast<const char*>(data + 3 + keyCount), size - 3 - keyCount), data[2] & 15);
   // The loader reads the locale's character set and language.
   ::setenv("LC_ALL", chinese ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
 
@@ -266,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TExternalSortJob job{.InputPath = input.Path(),
                                .Load = document.LoadOptions(),
                                .Keys = keys,
-                               .MemoryBytes = TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
+                               .MemoryBytes = TinyBudget(data[2]),
                                .SmallestPieceBytes = 0,
                                .TemporaryFolder = "/tmp"};
     TMemorySink merged;
@@ -308,7 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TExternalSortJob job{.InputPath = input.Path(),
                                .Load = document.LoadOptions(),
                                .Keys = keys,
-                               .MemoryBytes = TinyBudgetBase + size * TinyBudgetStep % TinyBudgetBase,
+                               .MemoryBytes = TinyBudget(data[2]),
                                .SmallestPieceBytes = 0,
                                .TemporaryFolder = "/tmp",
                                .Unique = true};
@@ -348,7 +355,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A NUL inside quotes ends a field's text there, and the quotes that
   // close it are lost with the rest.
   const bool nulInQuotes = document.QuotesRead() && form.Text.find('\0') != std::string::npos;
-  if (!topHasSurplus && !emptyLine && sameEncoding && !gainsMark && !nulInQuotes) {
+  // Under a named UTF-16, a file that starts like a UTF-32 mark is read as
+  // mark-less big-endian, and its output may start with a UTF-16 mark.
+  const bool namedAlike =
+      encoding.Source != TEncodingSource::Named ||
+      DecideEncoding(sorted, {form.Named, CodePageName(), CharacterLocaleName()}, splitChar).Name == encoding.Name;
+  if (!topHasSurplus && !emptyLine && sameEncoding && !gainsMark && !nulInQuotes && namedAlike) {
     TTableDocument reloaded;
     reloaded.SetEncodingName(form.Named);
     Check(Load(reloaded, sorted, splitChar, document.QuotesRead() ? TQuoteMode::On : TQuoteMode::Off) ==
