@@ -8,6 +8,7 @@ namespace {
 
 constexpr const char* CollationKey = "sort/collation";
 constexpr const char* OpenFolderKey = "files/openFolder";
+constexpr const char* ViewerKey = "files/showSavedFile";
 
 QSettings Store() { return QSettings(QStringLiteral("lorvane"), QStringLiteral("lorvane")); }
 
@@ -20,5 +21,9 @@ void SaveCollation(const QString& collation) { Store().setValue(QLatin1String(Co
 QString LastOpenFolder() { return Store().value(QLatin1String(OpenFolderKey)).toString(); }
 
 void SaveLastOpenFolder(const QString& folder) { Store().setValue(QLatin1String(OpenFolderKey), folder); }
+
+bool ViewerOn() { return Store().value(QLatin1String(ViewerKey), true).toBool(); }
+
+void SaveViewerOn(bool on) { Store().setValue(QLatin1String(ViewerKey), on); }
 
 }  // namespace lorvane::ui

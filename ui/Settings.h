@@ -15,4 +15,8 @@ void SaveCollation(const QString& collation);
 QString LastOpenFolder();
 void SaveLastOpenFolder(const QString& folder);
 
+// Whether a save shows the saved file in the desktop's viewer; at first it does.
+bool ViewerOn();
+void SaveViewerOn(bool on);
+
 }  // namespace lorvane::ui
