@@ -122,17 +122,6 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   BtnSave = MakeButton(PanelTop, "BtnSave", SaveButtonCaption, Layout.BtnSave);
   BtnUndo = MakeButton(PanelTop, "BtnUndo", UndoSortCaption, {});
   BtnRestore = MakeButton(PanelTop, "BtnRestore", RestoreOrderCaption, {});
-  ViewerCheck = new QCheckBox(QString::fromUtf8(ViewerCheckCaption), PanelTop);
-  ViewerCheck->setObjectName(QStringLiteral("ViewerCheck"));
-  ViewerCheck->setChecked(ViewerOn());
-  int left = Layout.BtnSave.right() + 1;
-  for (QWidget* control : std::initializer_list<QWidget*>{BtnUndo, BtnRestore, ViewerCheck}) {
-    left += Layout.ButtonGap;
-    const int width = std::max(Layout.BtnSave.width(), control->sizeHint().width());
-    control->setGeometry(left, Layout.BtnSave.top(), width, Layout.BtnSave.height());
-    left += width;
-  }
-  setMinimumWidth(left + Layout.BtnSpit.left());
   ListView = new TListView(this);
   ListView->setObjectName(QStringLiteral("ListView"));
   // After the list, so that Tab goes from the list to the bars' buttons.
@@ -155,6 +144,20 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   layout->addWidget(ListView);
   StatusBar = new TStatusBar(this);
   layout->addWidget(StatusBar);
+  // Made last, so that it is last in the focus chain too: a command's
+  // button that goes off while in focus hands the focus on to the list, as
+  // it always did, and not to the check box.
+  ViewerCheck = new QCheckBox(QString::fromUtf8(ViewerCheckCaption), PanelTop);
+  ViewerCheck->setObjectName(QStringLiteral("ViewerCheck"));
+  ViewerCheck->setChecked(ViewerOn());
+  int left = Layout.BtnSave.right() + 1;
+  for (QWidget* control : std::initializer_list<QWidget*>{BtnUndo, BtnRestore, ViewerCheck}) {
+    left += Layout.ButtonGap;
+    const int width = std::max(Layout.BtnSave.width(), control->sizeHint().width());
+    control->setGeometry(left, Layout.BtnSave.top(), width, Layout.BtnSave.height());
+    left += width;
+  }
+  setMinimumWidth(left + Layout.BtnSpit.left());
 
   OpenDialog = new TFileDialog(this, OpenDialogTitle, QFileDialog::AcceptOpen);
   OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
@@ -205,6 +208,7 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this, [this] { GoToFound(false); });
   connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated, this,
           [this] { GoToFound(true); });
+  EnableButtons();
 }
 
 TFormMain::~TFormMain() {
