@@ -572,7 +572,9 @@ void TFormMain::GoToCell(int index) {
   const TCell cell = FFinder->Cells()[static_cast<std::size_t>(index)];
   const QModelIndex target = FModel->index(cell.Row, cell.Column);
   ListView->setCurrentIndex(target);
-  ListView->scrollTo(target);
+  // A cell out of view comes to the middle, with rows around it to read.
+  const bool inView = ListView->viewport()->rect().contains(ListView->visualRect(target));
+  ListView->scrollTo(target, inView ? QAbstractItemView::EnsureVisible : QAbstractItemView::PositionAtCenter);
 }
 
 void TFormMain::ShowLastOpenFolder() {
