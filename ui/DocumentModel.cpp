@@ -16,14 +16,16 @@ namespace {
 // A title longer than this many characters is cut short with "…".
 constexpr int LongestTitle = 24;
 // How many rows decide whether a column holds numbers: enough to see its
-// kind, few enough to cost nothing at a load.
+// kind, few enough to cost nothing at a load, however many columns.
 constexpr std::int64_t NumberSampleRows = 1000;
+constexpr std::int64_t NumberSampleCells = 200000;
 
 // A number as tables write one: a sign, digits (in groups of three with
 // commas, or not), a decimal part, a percent sign, blanks around it.
 bool IsNumberText(const QString& text) {
   static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d{1,3}(,\d{3})+|\d+)?(\.\d+)?%?\s*$)"));
-  return text.contains(QRegularExpression(QStringLiteral("\\d"))) && number.match(text).hasMatch();
+  static const QRegularExpression digit(QStringLiteral(R"(\d)"));
+  return text.contains(digit) && number.match(text).hasMatch();
 }
 
 QString KeyMark(const TSortKey& key) { return QString::fromUtf8(key.Ascending ? SortedUpMark : SortedDownMark); }
@@ -55,7 +57,8 @@ void TDocumentModel::ShowDocument() {
 }
 
 bool TDocumentModel::HoldsNumbers(int column) const {
-  const std::int64_t last = std::min(FDocument.RowCount(), NumberSampleRows + 1);
+  const std::int64_t rows = std::min(NumberSampleRows, std::max<std::int64_t>(10, NumberSampleCells / FColCount));
+  const std::int64_t last = std::min(FDocument.RowCount(), rows + 1);
   bool anyNumber = false;
   for (std::int64_t row = 1; row < last; ++row) {
     const char* field = FDocument.Rows()[static_cast<std::size_t>(row)].Fields[column];
