@@ -438,7 +438,7 @@ void TFormMain::PutSortState(TSortState state) {
 }
 
 void TFormMain::BtnUndoClick() {
-  if (!FUndo || !BtnSort->isEnabled()) return;
+  if (!FUndo) return;
   FFinder->Stop();
   TSortState state = std::move(*FUndo);
   FUndo.reset();
@@ -450,7 +450,7 @@ void TFormMain::BtnUndoClick() {
 // The rows lie in the file's order in one array, so that order is the
 // order of their addresses.
 void TFormMain::BtnRestoreClick() {
-  if (!FSorted || !BtnSort->isEnabled()) return;
+  if (!FSorted) return;
   FFinder->Stop();
   FUndo = CurrentSortState();
   TRowOrder order = FDocument.RowOrder();
@@ -527,9 +527,9 @@ void TFormMain::OpenFindBar() {
 }
 
 void TFormMain::FindTyped() {
-  FFindGoes = 0;
+  FFindGoes = TFindGoes::Nowhere;
   FindAgain();
-  if (FFinder->Searching()) FFindGoes = 2;
+  if (FFinder->Searching()) FFindGoes = TFindGoes::FromCurrent;
 }
 
 void TFormMain::FindAgain() {
@@ -541,12 +541,12 @@ void TFormMain::FindAgain() {
 // A search started by typing goes to the first cell found from the current
 // one on, as a browser's find does; a search after a sort only counts.
 void TFormMain::ShowFound() {
-  const int goes = std::exchange(FFindGoes, 0);
+  const TFindGoes goes = std::exchange(FFindGoes, TFindGoes::Nowhere);
   const std::vector<TCell>& cells = FFinder->Cells();
   const QModelIndex current = ListView->currentIndex();
   const TCell from = current.isValid() ? TCell{current.row(), current.column()} : TCell{0, -1};
-  if (goes == 2) return GoToCell(FFinder->Next({from.Row, from.Column - 1}, false));
-  if (goes != 0) return GoToFound(goes < 0);
+  if (goes == TFindGoes::FromCurrent) return GoToCell(FFinder->Next({from.Row, from.Column - 1}, false));
+  if (goes != TFindGoes::Nowhere) return GoToFound(goes == TFindGoes::Previous);
   const auto found = std::lower_bound(cells.begin(), cells.end(), from);
   const bool onCell = found != cells.end() && *found == from;
   FindBar->ShowCount(onCell ? static_cast<int>(found - cells.begin()) : -1, static_cast<int>(cells.size()));
@@ -557,7 +557,7 @@ void TFormMain::GoToFound(bool backwards) {
   if (FFindDelay.isActive() || FFinder->Searching()) {
     FFindDelay.stop();
     if (!FFinder->Searching()) FindAgain();
-    FFindGoes = backwards ? -1 : 1;
+    FFindGoes = backwards ? TFindGoes::Previous : TFindGoes::Next;
     return;
   }
   const QModelIndex current = ListView->currentIndex();

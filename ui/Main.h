@@ -179,9 +179,11 @@ class TFormMain final : public QWidget {
   bool FSorted = false;
   TCellFinder* FFinder;
   QTimer FFindDelay;
-  // Where a search under way goes once it has found its cells: 0 nowhere,
-  // 1 to the next cell from the current one, -1 to the one before.
-  int FFindGoes = 0;
+  // Where a search under way goes once it has found its cells: nowhere (it
+  // only counts), to the first cell from the current one on, or to the cell
+  // after or before the current one.
+  enum class TFindGoes { Nowhere, FromCurrent, Next, Previous };
+  TFindGoes FFindGoes = TFindGoes::Nowhere;
 };
 
 }  // namespace lorvane::ui
