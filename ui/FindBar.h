@@ -9,6 +9,9 @@ class QToolButton;
 
 namespace lorvane::ui {
 
+// How long typing may pause before the find bar's text is looked for.
+inline constexpr int FindDelayMs = 150;
+
 // The bar above the list that finds a text in its cells: the text, buttons
 // to the previous and the next cell that holds it, what was found, and a
 // button that closes the bar. Enter in the text goes to the next cell,

@@ -63,9 +63,6 @@ constexpr struct TLayout {
   int ButtonGap = 21;
 } Layout{};
 
-// How long typing may pause before the find bar looks for what was typed.
-constexpr int FindDelayMs = 150;
-
 // The steps of each command's work, for its progress window.
 const TWorkSteps LoadSteps{{TPhase::Reading}, {TPhase::Splitting}};
 const TWorkSteps SaveSteps{{TPhase::Writing}};
