@@ -11,8 +11,11 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,10 +25,12 @@
 #include "support/KeyRowControls.h"
 #include "support/WhenModal.h"
 #include "ui/Application.h"
+#include "ui/FindBar.h"
 #include "ui/ListView.h"
 #include "ui/Main.h"
 #include "ui/ProgressWindow.h"
 #include "ui/SetSortKey.h"
+#include "ui/Strings.h"
 
 namespace {
 
@@ -150,6 +155,19 @@ int main(int argc, char** argv) {
   const double sort = Seconds(timer);
   const double longestGap = gaps.Stop();
 
+  // A text in no cell: the find bar's search looks at every one, beside
+  // the window.
+  window.FindBar->Open();
+  gaps.Start();
+  timer.start();
+  window.FindBar->EditFind->setText(QStringLiteral("§无此文字§"));
+  while (window.FindBar->LabelFound->text() != QString::fromUtf8(lorvane::ui::FindNothing)) {
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  const double find = Seconds(timer);
+  const double longestFindGap = gaps.Stop();
+  window.FindBar->BtnFindClose->click();
+
   QElapsedTimer cancelTimer;
   CancelLater(cancelTimer);
   AnswerSortDialog([] {});
@@ -173,6 +191,9 @@ int main(int argc, char** argv) {
               list);
   std::printf("sort by two keys, OK to repainted list: %.3f s\n", sort);
   std::printf("longest gap between ticks of a %d ms timer during that sort: %.0f ms\n", TickMs, longestGap);
+  std::printf("find a text in no cell, typed to 没有找到 (of which the pause for typing): %.3f s (%d ms)\n", find,
+              lorvane::ui::FindDelayMs);
+  std::printf("longest gap between ticks of a %d ms timer during that find: %.0f ms\n", TickMs, longestFindGap);
   std::printf("from 取消 to a usable window, %d ms into the command: sort %s, save %s, open %s\n", CancelAfterMs,
               sortCancel.constData(), saveCancel.constData(), openCancel.constData());
   return 0;

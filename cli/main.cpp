@@ -213,10 +213,7 @@ int KeyBeyondColumnsError(const lorvane::TSortKey& key, std::int64_t colCount) {
 // The collation named by --collation, else the locale environment's, for
 // texts in `codePage`.
 lorvane::TCollator CollatorFor(const lorvane::TCommandLine& options, const std::string& codePage) {
-  const lorvane::TCollator collator = options.CollationLocale
-                                          ? lorvane::TCollator(*options.CollationLocale, lorvane::TCodePage(codePage))
-                                          : lorvane::TCollator::FromEnvironment(lorvane::TCodePage(codePage));
-  return options.IgnoreCase ? collator.WithoutCaseOrWidth() : collator;
+  return lorvane::SortCollator(options.CollationLocale, lorvane::TCodePage(codePage), options.IgnoreCase);
 }
 
 // What -u removed: a line of --timings, and a line of its own with --progress.

@@ -210,4 +210,9 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vec
   }
 }
 
+TCollator SortCollator(const std::optional<std::string>& icuLocale, const TCodePage& codePage, bool ignoreCase) {
+  const TCollator collator = icuLocale ? TCollator(*icuLocale, codePage) : TCollator::FromEnvironment(codePage);
+  return ignoreCase ? collator.WithoutCaseOrWidth() : collator;
+}
+
 }  // namespace lorvane

@@ -125,4 +125,9 @@ class TCollator {
   mutable std::u16string FScratchB;
 };
 
+// The collator a sort uses, for texts in `codePage`: the collation of
+// `icuLocale` (see ResolveCollationName), else the locale environment's;
+// blind to case and width where `ignoreCase` asks.
+TCollator SortCollator(const std::optional<std::string>& icuLocale, const TCodePage& codePage, bool ignoreCase);
+
 }  // namespace lorvane

@@ -568,7 +568,7 @@ TEST(Cli, TimingsSayHowTheSeparatorWasChosen) {
       {"b;1\na;2\n", {}, "; (given)"},
   };
   for (const auto& c : cases) {
-    for (const std::vector<std::string> budget : {std::vector<std::string>{}, std::vector<std::string>{"-S", "1"}}) {
+    for (const std::vector<std::string>& budget : {std::vector<std::string>{}, std::vector<std::string>{"-S", "1"}}) {
       TTempDir dir;
       WriteFile(dir.File("in.txt"), c.File);
       std::vector<std::string> arguments = budget;

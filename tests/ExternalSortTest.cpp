@@ -22,6 +22,7 @@ TEST(ExternalSort, AFieldTooLongForAKeyIsRefusedInRuns) {
   TTempDir dir;
   WriteFile(dir.File("in.txt"), "r1;b\nr2;aaaaaaaaaa\nr3;c\n");
   const TExternalSortJob job{.InputPath = dir.File("in.txt"),
+                             .Load = TLoadOptions{},
                              .Keys = {TSortKey{1, true}},
                              .MemoryBytes = 1,
                              .SmallestPieceBytes = 0,

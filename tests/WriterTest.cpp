@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -18,7 +17,6 @@
 #include "TestFiles.h"
 #include "document/TableDocument.h"
 #include "io/FdSink.h"
-#include "output/Notepad.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
 #include "sort/RowSort.h"
@@ -426,51 +424,6 @@ TEST_F(SafeSave, AFullDiskKeepsTheOldFileIntact) {
     EXPECT_EQ(ReadFile(target), "the old file\n") << size;
     EXPECT_EQ(ListFolder(folder), "filler out.txt") << "the temporary file is removed";
   }
-}
-
-// What a writer puts into the FIFO at `path` until it closes it. The viewer
-// is started on its own and comes when it comes, so its write is waited
-// for, up to a generous time; empty if none came.
-std::string ReadFifo(const std::string& path) {
-  constexpr int PatienceMs = 10000;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  std::string got;
-  pollfd ready{fd, POLLIN, 0};
-  // A FIFO that no writer has opened yet is not at its end.
-  while (fd >= 0 && ::poll(&ready, 1, PatienceMs) > 0) {
-    char bytes[256];
-    const ssize_t size = ::read(fd, bytes, sizeof bytes);
-    if (size <= 0) break;
-    got.append(bytes, static_cast<std::size_t>(size));
-  }
-  if (fd >= 0) ::close(fd);
-  return got;
-}
-
-// The viewer gets the saved path as one argument, whatever it holds; a fake
-// xdg-open early on PATH says what it was given through a FIFO.
-TEST(Viewer, GetsThePathAsOneArgumentWithoutAShell) {
-  TTempDir dir;
-  const std::string record = dir.File("viewer-args");
-  ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
-  WriteFile(dir.File("xdg-open"), "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + record + "\"\n");
-  ASSERT_EQ(::chmod(dir.File("xdg-open").c_str(), 0755), 0);
-  const char* oldPath = std::getenv("PATH");
-  const std::string savedPath = oldPath != nullptr ? oldPath : "";
-  ::setenv("PATH", (dir.Path() + ":" + savedPath).c_str(), 1);
-
-  const struct {
-    std::string Saved;
-    std::string Given;
-  } cases[] = {
-      {dir.File("it's a \"list\"; rm -rf x $(id).txt"), dir.File("it's a \"list\"; rm -rf x $(id).txt")},
-      {"-n.txt", "./-n.txt"},
-  };
-  for (const auto& c : cases) {
-    OpenInNotepad(c.Saved);
-    EXPECT_EQ(ReadFifo(record), "1|" + c.Given);
-  }
-  ::setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST(FdSink, ReportsAFailedWrite) {

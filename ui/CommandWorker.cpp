@@ -15,7 +15,7 @@ TCommandWorker::TCommandWorker(QWidget* window) : QObject(window), FWindow(windo
   FProgressDelay.setSingleShot(true);
   FProgressDelay.setInterval(ProgressDelayMs);
   connect(&FProgressDelay, &QTimer::timeout, this, [this] {
-    FProgressForm = std::make_unique<TFormProgress>(FWindow, FCommandName, *FProgress);
+    FProgressForm = std::make_unique<TFormProgress>(FWindow, FCommandName, *FProgress, FSteps);
     FProgressForm->show();
   });
 }
@@ -31,8 +31,9 @@ void TCommandWorker::Stop() {
   FPool.waitForDone();
 }
 
-TProgress& TCommandWorker::Begin(const char* commandName) {
+TProgress& TCommandWorker::Begin(const char* commandName, TWorkSteps steps) {
   FCommandName = commandName;
+  FSteps = std::move(steps);
   FWaitCursor.emplace();
   FProgress = std::make_unique<TProgress>(FListener);
   FProgressDelay.start();

@@ -35,12 +35,12 @@ class TCommandWorker final : public QObject {
 
   // Starts `work` off the window's thread and returns at once, with the wait
   // cursor up until it ends. Work that lasts longer than about half a second
-  // shows the progress window, titled `commandName`, whose cancel reaches
-  // `work` through its progress. The future holds what `work` returned, or
+  // shows the progress window, titled `commandName`, counting `steps`, whose
+  // cancel reaches `work` through its progress. The future holds what `work` returned, or
   // what it threw; it is settled on the window's thread, from its event
   // loop, never before Run has returned.
   template <typename TWork>
-  auto Run(const char* commandName, TWork work) -> QFuture<std::invoke_result_t<TWork&, TProgress&>>;
+  auto Run(const char* commandName, TWorkSteps steps, TWork work) -> QFuture<std::invoke_result_t<TWork&, TProgress&>>;
 
   bool Running() const { return FProgress != nullptr; }
   // Asks the running work to stop; it ends as if cancelled in the progress window.
@@ -52,13 +52,14 @@ class TCommandWorker final : public QObject {
   void SetListener(TProgress::TListener listener) { FListener = std::move(listener); }
 
  private:
-  TProgress& Begin(const char* commandName);
+  TProgress& Begin(const char* commandName, TWorkSteps steps);
   void End();
 
   QWidget* FWindow;
   QThreadPool FPool;
   QTimer FProgressDelay;
   const char* FCommandName = "";
+  TWorkSteps FSteps;
   std::unique_ptr<TProgress> FProgress;
   std::unique_ptr<TFormProgress> FProgressForm;
   std::optional<TWaitCursor> FWaitCursor;
@@ -66,9 +67,10 @@ class TCommandWorker final : public QObject {
 };
 
 template <typename TWork>
-auto TCommandWorker::Run(const char* commandName, TWork work) -> QFuture<std::invoke_result_t<TWork&, TProgress&>> {
+auto TCommandWorker::Run(const char* commandName, TWorkSteps steps, TWork work)
+    -> QFuture<std::invoke_result_t<TWork&, TProgress&>> {
   using TResult = std::invoke_result_t<TWork&, TProgress&>;
-  TProgress& progress = Begin(commandName);
+  TProgress& progress = Begin(commandName, std::move(steps));
   // The watcher tells of the end through the event loop, however soon it
   // comes; the future handed back is settled there, on the window's thread.
   auto* watcher = new QFutureWatcher<TResult>(this);

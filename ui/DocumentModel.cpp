@@ -1,17 +1,34 @@
 #include "ui/DocumentModel.h"
 
+#include <QFont>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <climits>
 
+#include "ui/ShownText.h"
 #include "ui/Strings.h"
 
 namespace lorvane::ui {
 
 namespace {
 
-constexpr char16_t LineBreakMark = u'\u21b5';
 // A title longer than this many characters is cut short with "…".
 constexpr int LongestTitle = 24;
+// How many rows decide whether a column holds numbers: enough to see its
+// kind, few enough to cost nothing at a load, however many columns.
+constexpr std::int64_t NumberSampleRows = 1000;
+constexpr std::int64_t NumberSampleCells = 200000;
+
+// A number as tables write one: a sign, digits (in groups of three with
+// commas, or not), a decimal part, a percent sign, blanks around it.
+bool IsNumberText(const QString& text) {
+  static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d{1,3}(,\d{3})+|\d+)?(\.\d+)?%?\s*$)"));
+  static const QRegularExpression digit(QStringLiteral(R"(\d)"));
+  return text.contains(digit) && number.match(text).hasMatch();
+}
+
+QString KeyMark(const TSortKey& key) { return QString::fromUtf8(key.Ascending ? SortedUpMark : SortedDownMark); }
 
 }  // namespace
 
@@ -22,6 +39,8 @@ void TDocumentModel::Clear() {
   beginResetModel();
   FRowCount = 0;
   FColCount = 0;
+  FSortKeys.clear();
+  FNumberColumns.clear();
   endResetModel();
 }
 
@@ -30,7 +49,24 @@ void TDocumentModel::ShowDocument() {
   FCodePage = TCodePage(FDocument.Encoding().TextCodePage);
   FColCount = static_cast<int>(std::min<std::int64_t>(FDocument.ColCount(), INT_MAX));
   FRowCount = static_cast<int>(std::min<std::int64_t>(FDocument.RowCount(), INT_MAX));
+  FSortKeys.clear();
+  FNumberColumns.assign(static_cast<std::size_t>(FColCount), false);
+  for (int column = 0; column < FColCount; ++column)
+    FNumberColumns[static_cast<std::size_t>(column)] = HoldsNumbers(column);
   endResetModel();
+}
+
+bool TDocumentModel::HoldsNumbers(int column) const {
+  const std::int64_t rows = std::min(NumberSampleRows, std::max<std::int64_t>(10, NumberSampleCells / FColCount));
+  const std::int64_t last = std::min(FDocument.RowCount(), rows + 1);
+  bool anyNumber = false;
+  for (std::int64_t row = 1; row < last; ++row) {
+    const char* field = FDocument.Rows()[static_cast<std::size_t>(row)].Fields[column];
+    if (*field == '\0') continue;
+    if (!IsNumberText(Decoded(field))) return false;
+    anyNumber = true;
+  }
+  return anyNumber;
 }
 
 void TDocumentModel::ReorderRows(const std::function<void()>& reorder) {
@@ -41,6 +77,16 @@ void TDocumentModel::ReorderRows(const std::function<void()>& reorder) {
 
 void TDocumentModel::HeaderRowChanged() {
   if (FColCount > 0) emit headerDataChanged(Qt::Horizontal, 0, FColCount - 1);
+  if (FRowCount > 0) emit dataChanged(index(0, 0), index(0, FColCount - 1), {Qt::FontRole});
+}
+
+void TDocumentModel::ShowSortKeys(std::vector<TSortKey> keys) {
+  FSortKeys = std::move(keys);
+  if (FColCount > 0) emit headerDataChanged(Qt::Horizontal, 0, FColCount - 1);
+}
+
+std::int64_t TDocumentModel::FileRowNumber(int row) const {
+  return FDocument.RowOrder()[static_cast<std::size_t>(row)] - FDocument.Rows().data() + 1;
 }
 
 QString TDocumentModel::ColumnTitle(int column) const {
@@ -54,15 +100,39 @@ int TDocumentModel::rowCount(const QModelIndex& parent) const { return parent.is
 int TDocumentModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FColCount; }
 
 QVariant TDocumentModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return ListViewData(index.row(), index.column());
+  if (!index.isValid() || index.row() >= FRowCount || index.column() >= FColCount) return {};
+  switch (role) {
+    case Qt::DisplayRole: return ListViewData(index.row(), index.column());
+    case FieldTextRole: {
+      FCodePage.Decode(FDocument.Field(index.row(), index.column()), FScratch);
+      return QString::fromUtf16(FScratch.data(), static_cast<qsizetype>(FScratch.size()));
+    }
+    case Qt::TextAlignmentRole: {
+      const bool number = FNumberColumns[static_cast<std::size_t>(index.column())];
+      return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    case Qt::FontRole: {
+      if (index.row() != 0 || !FDocument.HasHeaderRow()) return {};
+      QFont bold;
+      bold.setBold(true);
+      return bold;
+    }
+    default: return {};
+  }
 }
 
 QVariant TDocumentModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-  const QString number = QString::number(section + 1);
-  if (!FDocument.HasHeaderRow()) return number;
-  return number + QString::fromUtf8(ColumnTitleFormat).arg(ColumnTitle(section));
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical)
+    return section < FRowCount ? QVariant(static_cast<qlonglong>(FileRowNumber(section))) : QVariant();
+  QString text = QString::number(section + 1);
+  if (FDocument.HasHeaderRow()) text += QString::fromUtf8(ColumnTitleFormat).arg(ColumnTitle(section));
+  const auto key = std::find_if(FSortKeys.begin(), FSortKeys.end(),
+                                [section](const TSortKey& sortKey) { return sortKey.Column == section; });
+  if (key == FSortKeys.end()) return text;
+  text += u' ' + KeyMark(*key);
+  if (FSortKeys.size() > 1) text += QString::number(key - FSortKeys.begin() + 1);
+  return text;
 }
 
 QString TDocumentModel::ListViewData(int row, int column) const {
@@ -70,24 +140,8 @@ QString TDocumentModel::ListViewData(int row, int column) const {
   return Decoded(FDocument.Field(row, column));
 }
 
-// A tab would be drawn out to the next tab stop, past the width its column
-// was given for it, and the text cut short with "…" for no good reason; like
-// any other control character it shows as one space. A quoted field's line
-// break (LF, CR LF or CR) shows as a mark, in the field's one row.
 QString TDocumentModel::Decoded(const char* text) const {
-  FCodePage.Decode(text, FScratch);
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < FScratch.size(); ++i) {
-    char16_t unit = FScratch[i];
-    if (unit == u'\r' && i + 1 < FScratch.size() && FScratch[i + 1] == u'\n') continue;
-    if (unit == u'\n' || unit == u'\r') {
-      unit = LineBreakMark;
-    } else if (unit < u' ') {
-      unit = u' ';
-    }
-    FScratch[kept++] = unit;
-  }
-  FScratch.resize(kept);
+  ShownText(FCodePage, text, FScratch);
   return QString::fromUtf16(FScratch.data(), static_cast<qsizetype>(FScratch.size()));
 }
 

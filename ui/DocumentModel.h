@@ -3,9 +3,11 @@
 #include <QAbstractTableModel>
 
 #include <functional>
+#include <vector>
 
 #include "document/TableDocument.h"
 #include "encoding/CodePage.h"
+#include "sort/SortKey.h"
 
 namespace lorvane::ui {
 
@@ -16,6 +18,9 @@ class TDocumentModel final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
+  // A cell's text as it stands in the field, line breaks included, for a copy.
+  static constexpr int FieldTextRole = Qt::UserRole;
+
   TDocumentModel(const TTableDocument& document, QObject* parent);
 
   // No rows and no columns.
@@ -33,6 +38,12 @@ class TDocumentModel final : public QAbstractTableModel {
   void HeaderRowChanged();
   // The first row's text of `column` as a title, cut short when long.
   QString ColumnTitle(int column) const;
+  // The keys the rows are sorted by, shown in the header as an arrow for
+  // each key's direction and, with several keys, each key's rank.
+  void ShowSortKeys(std::vector<TSortKey> keys);
+  const std::vector<TSortKey>& SortKeys() const { return FSortKeys; }
+  // The row shown at `row` as the file has it: 1 for the file's first row.
+  std::int64_t FileRowNumber(int row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -44,11 +55,16 @@ class TDocumentModel final : public QAbstractTableModel {
   QString ListViewData(int row, int column) const;
   // `text` as the list shows it.
   QString Decoded(const char* text) const;
+  // Whether `column`'s fields are numbers, judged by the rows after the
+  // first (which may be a header) up to a sample's length.
+  bool HoldsNumbers(int column) const;
 
   const TTableDocument& FDocument;
   TCodePage FCodePage;
   int FRowCount = 0;
   int FColCount = 0;
+  std::vector<TSortKey> FSortKeys;
+  std::vector<bool> FNumberColumns;
   mutable std::u16string FScratch;
 };
 

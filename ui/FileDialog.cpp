@@ -26,6 +26,14 @@ constexpr int TypeColumn = 2;
 // unit, as wide as the size column's texts get.
 constexpr qint64 WidestSize = 1024LL * 1024 * 1024 - 1;
 
+// The patterns of a filter such as "制表符分隔(*.tsv *.tab)".
+QStringList FilterPatterns(const QString& filter) {
+  const qsizetype open = filter.lastIndexOf(u'(');
+  const qsizetype close = filter.lastIndexOf(u')');
+  if (open < 0 || close < open) return {};
+  return filter.mid(open + 1, close - open - 1).split(u' ', Qt::SkipEmptyParts);
+}
+
 }  // namespace
 
 TFileDialog::TFileDialog(QWidget* owner, const char* title, AcceptMode mode)
@@ -45,6 +53,21 @@ QLineEdit* TFileDialog::NameBox() const { return findChild<QLineEdit*>(QStringLi
 void TFileDialog::ClearFileName() {
   NameBox()->clear();
   findChild<QAbstractItemView*>(QStringLiteral("listView"))->clearSelection();
+}
+
+void TFileDialog::SelectFilterFor(const QString& name) {
+  const QString suffix = QFileInfo(name).suffix().toLower();
+  const QString pattern = QStringLiteral("*.") + suffix;
+  for (const QString& filter : nameFilters()) {
+    if (suffix.isEmpty() || !FilterPatterns(filter).contains(pattern)) continue;
+    selectNameFilter(filter);
+    FSuffix = suffix;
+    setDefaultSuffix(FSuffix);
+    return;
+  }
+  selectNameFilter(nameFilters().constLast());
+  FSuffix = QString::fromUtf8(TextFileSuffix);
+  setDefaultSuffix(FSuffix);
 }
 
 void TFileDialog::accept() {

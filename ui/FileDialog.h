@@ -17,6 +17,10 @@ class TFileDialog final : public QFileDialog {
   // Empties the name box, so that the next showing proposes no file.
   // (selectFile() ignores an empty name.)
   void ClearFileName();
+  // Chooses the filter that lists files like `name` (CSV 文件 for a .csv
+  // name), and its suffix for a typed name without one; 所有文件 for a
+  // suffix that no filter names.
+  void SelectFilterFor(const QString& name);
 
  protected:
   // A typed pattern such as "*" or "*.csv" that names no file lists the

@@ -4,8 +4,11 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
+#include <numeric>
 
 #include "ui/RowCopy.h"
 
@@ -26,21 +29,29 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setWordWrap(false);
-  verticalHeader()->hide();
+  setTabKeyNavigation(false);
   // The minimum first: a default below the style's minimum would be ignored.
   verticalHeader()->setMinimumSectionSize(RowHeight);
   verticalHeader()->setDefaultSectionSize(RowHeight);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setSectionsClickable(false);
+  verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
   horizontalHeader()->setMinimumSectionSize(MinimumColumnWidth);
-  horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setHighlightSections(false);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    emit HeaderClicked(column, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+  });
+  FitRowNumbers(0);
 }
 
 void TListView::SetColumnWidthsFromLengths(const std::vector<std::int64_t>& lengths) {
   const int pixelsPerByte = PixelsPerByte();
-  for (std::size_t column = 0; column < lengths.size(); ++column) {
-    const auto length = static_cast<int>(std::min(lengths[column], LongestMeasuredField));
-    setColumnWidth(static_cast<int>(column), pixelsPerByte * length + ColumnPadding);
+  FLeastWidths.clear();
+  for (const std::int64_t length : lengths) {
+    FLeastWidths.push_back(pixelsPerByte * static_cast<int>(std::min(length, LongestMeasuredField)) + ColumnPadding);
   }
+  SpreadWidth();
 }
 
 void TListView::WidenColumnsToTitles() {
@@ -48,6 +59,14 @@ void TListView::WidenColumnsToTitles() {
   for (int column = 0; column < model()->columnCount(); ++column) {
     setColumnWidth(column, std::max(columnWidth(column), horizontalHeader()->sectionSizeHint(column)));
   }
+}
+
+// Numbers in the file's order are not the ones the header would measure
+// (it looks at a few rows only), so the width is the widest number's.
+void TListView::FitRowNumbers(std::int64_t rows) {
+  const int digits = static_cast<int>(QString::number(std::max<std::int64_t>(rows, 1)).size());
+  const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, verticalHeader());
+  verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QString(digits, u'9')) + margin + 4);
 }
 
 // The font's printable ASCII characters' average width, rounded up: for
@@ -61,22 +80,36 @@ int TListView::PixelsPerByte() const {
 }
 
 // The viewport's resizes reach here too; only a change of the list's own
-// size shares the width out.
+// size spreads the width.
 void TListView::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   if (size() == FSize) return;
   FSize = size();
-  ShareWidthEqually();
+  SpreadWidth();
 }
 
-void TListView::ShareWidthEqually() {
+void TListView::SpreadWidth() {
   if (model() == nullptr) return;
-  const int columns = model()->columnCount();
+  const int columns = std::min(model()->columnCount(), static_cast<int>(FLeastWidths.size()));
   if (columns == 0) return;
-  const int width = viewport()->width();
-  const int share = width / columns;
-  setColumnWidth(0, share + width % columns);
-  for (int column = 1; column < columns; ++column) setColumnWidth(column, share);
+  const int least = std::accumulate(FLeastWidths.begin(), FLeastWidths.begin() + columns, 0);
+  const int spare = std::max(0, WidthForColumns() - least);
+  const int share = spare / columns;
+  for (int column = 0; column < columns; ++column) {
+    setColumnWidth(column,
+                   FLeastWidths[static_cast<std::size_t>(column)] + share + (column == 0 ? spare % columns : 0));
+  }
+}
+
+// The viewport's width once the vertical scroll bar has come or gone for the
+// rows shown, which may not have happened yet when a load has just ended.
+int TListView::WidthForColumns() const {
+  const int frame = 2 * frameWidth();
+  const int rowsHeight = height() - frame - horizontalHeader()->sizeHint().height();
+  const bool scrolls =
+      static_cast<std::int64_t>(model()->rowCount()) * verticalHeader()->defaultSectionSize() > rowsHeight;
+  const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar()) : 0;
+  return width() - frame - verticalHeader()->width() - bar;
 }
 
 // The view's own copy takes the current cell alone.

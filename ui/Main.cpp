@@ -1,5 +1,6 @@
 #include "ui/Main.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -8,26 +9,32 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "collation/CollationName.h"
 #include "encoding/CodePage.h"
-#include "output/Notepad.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
 #include "sort/SortKey.h"
+#include "ui/CellFinder.h"
 #include "ui/CommandWorker.h"
 #include "ui/DocumentModel.h"
 #include "ui/ErrorBox.h"
 #include "ui/FailureText.h"
 #include "ui/FileDialog.h"
+#include "ui/FindBar.h"
+#include "ui/HeaderKeys.h"
 #include "ui/ListView.h"
 #include "ui/ModalDialog.h"
 #include "ui/ModalResult.h"
@@ -36,6 +43,7 @@
 #include "ui/Settings.h"
 #include "ui/StatusBar.h"
 #include "ui/Strings.h"
+#include "ui/Viewer.h"
 
 namespace lorvane::ui {
 
@@ -50,7 +58,25 @@ constexpr struct TLayout {
   QRect BtnOpen{138, 13, 75, 25};
   QRect BtnSort{234, 13, 75, 25};
   QRect BtnSave{330, 13, 75, 25};
+  // The controls after the four buttons follow at the buttons' pitch, each
+  // as wide as its text needs; the window is never narrower than them all.
+  int ButtonGap = 21;
 } Layout{};
+
+// The steps of each command's work, for its progress window.
+const TWorkSteps LoadSteps{{TPhase::Reading}, {TPhase::Splitting}};
+const TWorkSteps SaveSteps{{TPhase::Writing}};
+
+// The passes of a sort, one a key from the last key to the first, each
+// ranking its column and then ordering the rows.
+TWorkSteps SortSteps(const std::vector<TSortKey>& keys) {
+  TWorkSteps steps;
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    steps.push_back({TPhase::Ranking, key->Column});
+    steps.push_back({TPhase::Sorting, key->Column});
+  }
+  return steps;
+}
 
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -91,8 +117,13 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   BtnOpen = MakeButton(PanelTop, "BtnOpen", OpenButtonCaption, Layout.BtnOpen);
   BtnSort = MakeButton(PanelTop, "BtnSort", SortButtonCaption, Layout.BtnSort);
   BtnSave = MakeButton(PanelTop, "BtnSave", SaveButtonCaption, Layout.BtnSave);
+  BtnUndo = MakeButton(PanelTop, "BtnUndo", UndoSortCaption, {});
+  BtnRestore = MakeButton(PanelTop, "BtnRestore", RestoreOrderCaption, {});
   ListView = new TListView(this);
   ListView->setObjectName(QStringLiteral("ListView"));
+  // After the list, so that Tab goes from the list to the bars' buttons.
+  FindBar = new TFindBar(this);
+  FindBar->setObjectName(QStringLiteral("FindBar"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -106,9 +137,24 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   layout->addWidget(SeparatorBar);
   layout->addWidget(QuoteBar);
   layout->addWidget(LostTextBar);
+  layout->addWidget(FindBar);
   layout->addWidget(ListView);
   StatusBar = new TStatusBar(this);
   layout->addWidget(StatusBar);
+  // Made last, so that it is last in the focus chain too: a command's
+  // button that goes off while in focus hands the focus on to the list, as
+  // it always did, and not to the check box.
+  ViewerCheck = new QCheckBox(QString::fromUtf8(ViewerCheckCaption), PanelTop);
+  ViewerCheck->setObjectName(QStringLiteral("ViewerCheck"));
+  ViewerCheck->setChecked(ViewerOn());
+  int left = Layout.BtnSave.right() + 1;
+  for (QWidget* control : std::initializer_list<QWidget*>{BtnUndo, BtnRestore, ViewerCheck}) {
+    left += Layout.ButtonGap;
+    const int width = std::max(Layout.BtnSave.width(), control->sizeHint().width());
+    control->setGeometry(left, Layout.BtnSave.top(), width, Layout.BtnSave.height());
+    left += width;
+  }
+  setMinimumWidth(left + Layout.BtnSpit.left());
 
   OpenDialog = new TFileDialog(this, OpenDialogTitle, QFileDialog::AcceptOpen);
   OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
@@ -119,6 +165,11 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   connect(BtnOpen, &QPushButton::clicked, this, [this] { BtnOpenClick(BtnOpen); });
   connect(BtnSort, &QPushButton::clicked, this, [this] { BtnSortClick(BtnSort); });
   connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(BtnSave); });
+  connect(BtnUndo, &QPushButton::clicked, this, [this] { BtnUndoClick(); });
+  connect(BtnRestore, &QPushButton::clicked, this, [this] { BtnRestoreClick(); });
+  connect(ViewerCheck, &QCheckBox::toggled, this, [](bool on) { SaveViewerOn(on); });
+  connect(ListView, &TListView::HeaderClicked, this, [this](int column, bool shift) { HeaderClick(column, shift); });
+  connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, BtnUndo, &QPushButton::click);
   connect(SeparatorBar, &TNoticeBar::ActionClicked, this, [this] {
     RunCommand(BtnSpit, [this] {
       FDocument.SetSplitChar(FSuggestedSeparator);
@@ -132,13 +183,35 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   FWorker = new TCommandWorker(this);
   ListView->setModel(FModel);
   FFormSetSortKey = new TFormSetSortKey(this);
+  FFinder = new TCellFinder(FDocument, this);
   ClearDocument();
-  FViewerStart = OpenInNotepad;
+  FViewer = new TViewer(this);
+  connect(FViewer, &TViewer::Failed, StatusBar, &TStatusBar::ShowViewerFailed);
+  FViewerStart = [this](const std::string& path) { FViewer->Start(QFile::decodeName(path.c_str())); };
+
+  FFindDelay.setSingleShot(true);
+  FFindDelay.setInterval(FindDelayMs);
+  connect(&FFindDelay, &QTimer::timeout, this, [this] { FindTyped(); });
+  connect(FindBar, &TFindBar::TextChanged, this, [this] { FFindDelay.start(); });
+  connect(FindBar, &TFindBar::NextWanted, this, [this] { GoToFound(false); });
+  connect(FindBar, &TFindBar::PreviousWanted, this, [this] { GoToFound(true); });
+  connect(FindBar, &TFindBar::Closed, this, [this] {
+    FFinder->Stop();
+    ListView->setFocus(Qt::OtherFocusReason);
+  });
+  connect(FFinder, &TCellFinder::Found, this, [this] { ShowFound(); });
+  connect(this, &TFormMain::CommandEnded, this, [this] { FindAgain(); });
+  connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] { OpenFindBar(); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, this, [this] { GoToFound(false); });
+  connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated, this,
+          [this] { GoToFound(true); });
+  EnableButtons();
 }
 
 TFormMain::~TFormMain() {
-  // The work reads the document: it stops before the document goes.
+  // The work and the search read the document: they stop before it goes.
   FWorker->Stop();
+  FFinder->Stop();
   ClearDocument();
 }
 
@@ -161,15 +234,21 @@ void TFormMain::DisableButtons(QObject* sender) {
   if (auto* widget = qobject_cast<QWidget*>(sender)) widget->setEnabled(false);
 }
 
-// The bar's action reloads the file, so it is off with the buttons.
+// The bar's action reloads the file, so it is off with the buttons; undo
+// and the file's order are on where there is a sort to take back.
 void TFormMain::SetCommandsEnabled(bool enabled) {
   for (QWidget* control : std::initializer_list<QWidget*>{BtnSpit, BtnOpen, BtnSort, BtnSave, SeparatorBar}) {
     control->setEnabled(enabled);
   }
+  BtnUndo->setEnabled(enabled && FUndo.has_value());
+  BtnRestore->setEnabled(enabled && FSorted);
 }
 
 void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>& command) {
   DisableButtons(sender);
+  // A load fills the document and a sort reorders it: the search, which
+  // reads it, waits for the command's end.
+  FFinder->Stop();
   QFuture<void> steps;
   try {
     steps = command();
@@ -195,6 +274,10 @@ void TFormMain::ShowError(const char* format, const std::string& path, const std
 }
 
 void TFormMain::ClearDocument() {
+  FFinder->Stop();
+  FUndo.reset();
+  FSorted = false;
+  FColumnKinds.clear();
   FModel->Clear();
   FFormSetSortKey->SetColumnCount(0);
   FDocument.ClearDocument();
@@ -210,7 +293,8 @@ QFuture<void> TFormMain::LoadDocument() {
   // A header row belongs to the file it was set for.
   FDocument.SetHeaderRow(false);
   // The list shows nothing while the document is being filled.
-  return FWorker->Run(OpenCommandName, [this](TProgress& progress) { return FDocument.LoadDocument(&progress); })
+  return FWorker
+      ->Run(OpenCommandName, LoadSteps, [this](TProgress& progress) { return FDocument.LoadDocument(&progress); })
       .then(this, [this](const TLoadResult& result) { ShowLoadResult(result); });
 }
 
@@ -225,6 +309,8 @@ void TFormMain::ShowLoadResult(const TLoadResult& result) {
   if (result.Status != TLoadStatus::Loaded) return;
   ShowLoadNotices(result);
   FModel->ShowDocument();
+  FColumnKinds.assign(static_cast<std::size_t>(FModel->columnCount()), TKeyKind::Text);
+  ListView->FitRowNumbers(FDocument.RowCount());
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
   FFormSetSortKey->SetColumnCount(FModel->columnCount());
   StatusBar->ShowDocument(FDocument);
@@ -305,50 +391,106 @@ void TFormMain::BtnSortClick(QObject* sender) {
     if (FFormSetSortKey->exec() != ModalOk) return QtFuture::makeReadyFuture();
 
     const std::vector<TSortKey> keys = FilledKeys(FFormSetSortKey->Keys());
-    const bool unique = FFormSetSortKey->Unique();
-    const TCollator collator = ChosenCollator();
+    for (const TSortKey& key : keys) FColumnKinds[static_cast<std::size_t>(key.Column)] = key.Kind;
     SaveCollation(FFormSetSortKey->Collation());
     SaveIgnoreCase(FFormSetSortKey->IgnoreCase());
-    const THeaderUndo undo = ApplyHeaderRow(FFormSetSortKey->HeaderRow());
-    // The sort only reads the document, so the list goes on showing the
-    // old order until the new one is put in place here.
-    return FWorker
-        ->Run(SortCommandName,
-              [this, keys, collator, unique](TProgress& progress) {
-                return SortedRowOrder(FDocument, keys, collator, &progress, unique);
-              })
-        .then(this, [this, undo](std::optional<TRowOrder> sorted) {
-          if (!sorted) return UndoHeaderRow(undo);
-          const auto dropped = FDocument.RowCount() - static_cast<std::int64_t>(sorted->size());
-          StatusBar->ShowRowsDropped(dropped);
-          if (dropped == 0) {
-            FModel->ReorderRows([this, &sorted] { FDocument.RowOrder() = std::move(*sorted); });
-            return;
-          }
-          // Fewer rows: the list counts them again.
-          FDocument.RowOrder() = std::move(*sorted);
-          FModel->ShowDocument();
-          StatusBar->ShowDocument(FDocument);
-          StatusBar->ShowRowsDropped(dropped);
-        });
+    return SortRows(keys, FFormSetSortKey->HeaderRow(),
+                    CollatorFor(FFormSetSortKey->Collation(), FFormSetSortKey->IgnoreCase()),
+                    FFormSetSortKey->Unique());
   });
+}
+
+void TFormMain::HeaderClick(int column, bool shift) {
+  if (FDocument.RowCount() == 0 || !BtnSort->isEnabled()) return;
+  const std::vector<TSortKey> keys =
+      ClickedKeys(FModel->SortKeys(), column, shift, FColumnKinds[static_cast<std::size_t>(column)]);
+  RunCommand(BtnSort, [this, keys] {
+    return SortRows(keys, FDocument.HasHeaderRow(), CollatorFor(SavedCollation(), SavedIgnoreCase()), false);
+  });
+}
+
+QFuture<void> TFormMain::SortRows(const std::vector<TSortKey>& keys, bool headerRow, const TCollator& collator,
+                                  bool unique) {
+  auto before = std::make_shared<TSortState>(CurrentSortState());
+  const THeaderUndo undo = ApplyHeaderRow(headerRow);
+  // The sort only reads the document, so the list goes on showing the
+  // old order until the new one is put in place here.
+  return FWorker
+      ->Run(SortCommandName, SortSteps(keys),
+            [this, keys, collator, unique](TProgress& progress) {
+              return SortedRowOrder(FDocument, keys, collator, &progress, unique);
+            })
+      .then(this, [this, undo, before, keys](std::optional<TRowOrder> sorted) {
+        if (!sorted) return UndoHeaderRow(undo);
+        const auto dropped = static_cast<std::int64_t>(FDocument.RowOrder().size() - sorted->size());
+        FUndo = std::move(*before);
+        PutSortState({std::move(*sorted), FDocument.HasHeaderRow(), keys, true});
+        StatusBar->ShowRowsDropped(dropped);
+      });
+}
+
+TFormMain::TSortState TFormMain::CurrentSortState() const {
+  return {FDocument.RowOrder(), FDocument.HasHeaderRow(), FModel->SortKeys(), FSorted};
+}
+
+void TFormMain::PutSortState(TSortState state) {
+  if (state.Order.size() == FDocument.RowOrder().size()) {
+    FModel->ReorderRows([this, &state] { FDocument.RowOrder() = std::move(state.Order); });
+  } else {
+    // Repeated rows dropped, or brought back by an undo: the list counts
+    // its rows again.
+    FDocument.RowOrder() = std::move(state.Order);
+    FModel->ShowDocument();
+    StatusBar->ShowDocument(FDocument);
+  }
+  if (state.HeaderRow != FDocument.HasHeaderRow()) {
+    FDocument.SetHeaderRow(state.HeaderRow);
+    FModel->HeaderRowChanged();
+  }
+  FModel->ShowSortKeys(std::move(state.Keys));
+  FSorted = state.Sorted;
+}
+
+void TFormMain::BtnUndoClick() {
+  if (!FUndo) return;
+  FFinder->Stop();
+  TSortState state = std::move(*FUndo);
+  FUndo.reset();
+  PutSortState(std::move(state));
+  EnableButtons();
+  FindAgain();
+}
+
+// The rows lie in the file's order in one array, so that order is the
+// order of their addresses.
+void TFormMain::BtnRestoreClick() {
+  if (!FSorted) return;
+  FFinder->Stop();
+  FUndo = CurrentSortState();
+  TRowOrder order = FDocument.RowOrder();
+  std::sort(order.begin(), order.end());
+  PutSortState({std::move(order), FDocument.HasHeaderRow(), {}, false});
+  EnableButtons();
+  FindAgain();
 }
 
 void TFormMain::BtnSaveClick(QObject* sender) {
   if (FDocument.RowCount() == 0) return;
   RunCommand(sender, [this] {
+    SaveDialog->SelectFilterFor(QFile::decodeName(FDocument.SaveName().c_str()));
     SaveDialog->selectFile(QFile::decodeName(FDocument.SaveName().c_str()));
     if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) {
       return QtFuture::makeReadyFuture();
     }
     const std::string path = PathBytes(SaveDialog->selectedFiles().constFirst());
     return FWorker
-        ->Run(SaveCommandName, [this, path](TProgress& progress) { return SaveDocument(FDocument, path, &progress); })
+        ->Run(SaveCommandName, SaveSteps,
+              [this, path](TProgress& progress) { return SaveDocument(FDocument, path, &progress); })
         .then(this, [this, path](const TIoStatus& status) {
           if (status.WasCancelled()) return;
           if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason(), status.Detail());
           StatusBar->ShowSaved(path);
-          FViewerStart(path);
+          if (ViewerCheck->isChecked()) FViewerStart(path);
         });
   });
 }
@@ -360,15 +502,11 @@ void TFormMain::PresetSortKeys() {
   FFormSetSortKey->Preset(FDocument.HasHeaderRow(), titles, SavedCollation(), SavedIgnoreCase());
 }
 
-// The same collator lorvane-sort makes for --collation with the chosen
-// order's name, or for the locale when the locale's order is chosen.
-TCollator TFormMain::ChosenCollator() const {
-  const TCodePage codePage(FDocument.Encoding().TextCodePage);
-  const QString collation = FFormSetSortKey->Collation();
+TCollator TFormMain::CollatorFor(const QString& collation, bool ignoreCase) const {
   const TCollationName name = ResolveCollationName(collation.toStdString());
-  const TCollator chosen =
-      !collation.isEmpty() && name.Ok() ? TCollator(name.IcuLocale, codePage) : TCollator::FromEnvironment(codePage);
-  return FFormSetSortKey->IgnoreCase() ? chosen.WithoutCaseOrWidth() : chosen;
+  const std::optional<std::string> icuLocale =
+      !collation.isEmpty() && name.Ok() ? std::make_optional(name.IcuLocale) : std::nullopt;
+  return SortCollator(icuLocale, TCodePage(FDocument.Encoding().TextCodePage), ignoreCase);
 }
 
 TFormMain::THeaderUndo TFormMain::ApplyHeaderRow(bool headerRow) {
@@ -394,6 +532,63 @@ void TFormMain::UndoHeaderRow(const THeaderUndo& undo) {
     FDocument.SetHeaderRow(undo.HadHeaderRow);
     FModel->HeaderRowChanged();
   }
+}
+
+void TFormMain::OpenFindBar() {
+  const bool wasOpen = FindBar->isVisible();
+  FindBar->Open();
+  if (!wasOpen) FindAgain();
+}
+
+void TFormMain::FindTyped() {
+  FFindGoes = TFindGoes::Nowhere;
+  FindAgain();
+  if (FFinder->Searching()) FFindGoes = TFindGoes::FromCurrent;
+}
+
+void TFormMain::FindAgain() {
+  if (!FindBar->isVisible() || FWorker->Running()) return;
+  FFinder->Find(FindBar->Text(), FModel->rowCount());
+  if (FFinder->Searching()) FindBar->ShowSearching();
+}
+
+// A search started by typing goes to the first cell found from the current
+// one on, as a browser's find does; a search after a sort only counts.
+void TFormMain::ShowFound() {
+  const TFindGoes goes = std::exchange(FFindGoes, TFindGoes::Nowhere);
+  const std::vector<TCell>& cells = FFinder->Cells();
+  const QModelIndex current = ListView->currentIndex();
+  const TCell from = current.isValid() ? TCell{current.row(), current.column()} : TCell{0, -1};
+  if (goes == TFindGoes::FromCurrent) return GoToCell(FFinder->Next({from.Row, from.Column - 1}, false));
+  if (goes != TFindGoes::Nowhere) return GoToFound(goes == TFindGoes::Previous);
+  const auto found = std::lower_bound(cells.begin(), cells.end(), from);
+  const bool onCell = found != cells.end() && *found == from;
+  FindBar->ShowCount(onCell ? static_cast<int>(found - cells.begin()) : -1, static_cast<int>(cells.size()));
+}
+
+void TFormMain::GoToFound(bool backwards) {
+  if (!FindBar->isVisible() || FindBar->Text().isEmpty()) return OpenFindBar();
+  if (FFindDelay.isActive() || FFinder->Searching()) {
+    FFindDelay.stop();
+    if (!FFinder->Searching()) FindAgain();
+    FFindGoes = backwards ? TFindGoes::Previous : TFindGoes::Next;
+    return;
+  }
+  const QModelIndex current = ListView->currentIndex();
+  const TCell from = current.isValid() ? TCell{current.row(), current.column()} : TCell{backwards ? INT_MAX : -1, 0};
+  GoToCell(FFinder->Next(from, backwards));
+}
+
+void TFormMain::GoToCell(int index) {
+  const auto count = static_cast<int>(FFinder->Cells().size());
+  FindBar->ShowCount(index, count);
+  if (index < 0) return;
+  const TCell cell = FFinder->Cells()[static_cast<std::size_t>(index)];
+  const QModelIndex target = FModel->index(cell.Row, cell.Column);
+  ListView->setCurrentIndex(target);
+  // A cell out of view comes to the middle, with rows around it to read.
+  const bool inView = ListView->viewport()->rect().contains(ListView->visualRect(target));
+  ListView->scrollTo(target, inView ? QAbstractItemView::EnsureVisible : QAbstractItemView::PositionAtCenter);
 }
 
 void TFormMain::ShowLastOpenFolder() {

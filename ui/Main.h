@@ -1,34 +1,43 @@
 #pragma once
 
 #include <QFuture>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "collation/Collator.h"
 #include "document/TableDocument.h"
 #include "sort/RowSort.h"
 #include "ui/NoticeBar.h"
 
+class QCheckBox;
 class QDragEnterEvent;
 class QDropEvent;
 class QPushButton;
 
 namespace lorvane::ui {
 
+class TCellFinder;
 class TCommandWorker;
 class TDocumentModel;
 class TFileDialog;
+class TFindBar;
 class TFormSetSortKey;
 class TListView;
 class TStatusBar;
+class TViewer;
 
 // Shows a saved file to the user; by default the desktop's text viewer.
 using TViewerStart = std::function<void(const std::string& path)>;
 
 // The main window: four commands (separator, open, sort, save) over one
-// table document shown in a virtual list.
+// table document shown in a virtual list, and what table programs offer
+// beside them: a click on a column's header sorts by it, the last sort can
+// be undone and the file's order brought back, and a bar finds a text.
 class TFormMain final : public QWidget {
   Q_OBJECT
 
@@ -52,7 +61,12 @@ class TFormMain final : public QWidget {
   QPushButton* BtnOpen;
   QPushButton* BtnSort;
   QPushButton* BtnSave;
+  QPushButton* BtnUndo;
+  QPushButton* BtnRestore;
+  // Whether a successful save shows the file in the desktop's viewer.
+  QCheckBox* ViewerCheck;
   TListView* ListView;
+  TFindBar* FindBar;
   // Above the list: a separator that would cut a one-column file into
   // columns, why quotes were not read, and how many rows lost text after a
   // CR or NUL byte.
@@ -76,6 +90,13 @@ class TFormMain final : public QWidget {
   void BtnOpenClick(QObject* sender);
   void BtnSortClick(QObject* sender);
   void BtnSaveClick(QObject* sender);
+  // Ctrl+Z: the order, the header row and the keys from before the last sort.
+  void BtnUndoClick();
+  // The rows in the file's order, which Ctrl+Z takes back as it would a sort.
+  void BtnRestoreClick();
+  // Sorts by the clicked column, with the kind the sort-key dialog last had
+  // for it and the sort order it last had.
+  void HeaderClick(int column, bool shift);
 
   // Dropping one local file on the window opens it, unless a command runs:
   // the window takes no drop while its Open button is off.
@@ -95,7 +116,36 @@ class TFormMain final : public QWidget {
   void ShowLoadResult(const TLoadResult& result);
   // The sort-key dialog as each sort command starts it.
   void PresetSortKeys();
-  TCollator ChosenCollator() const;
+  // The same collator lorvane-sort makes for --collation with `collation`
+  // (or for the locale when that is empty) and, with `ignoreCase`, -f.
+  TCollator CollatorFor(const QString& collation, bool ignoreCase) const;
+  // The sort that the sort command and a header click share: the rows
+  // sorted by `keys` off the window's thread with the header row as
+  // `headerRow` says, with `unique` those equal on every key to one before
+  // them dropped, and the order before kept for undoing it.
+  QFuture<void> SortRows(const std::vector<TSortKey>& keys, bool headerRow, const TCollator& collator, bool unique);
+
+  // What a sort changes, for undoing it.
+  struct TSortState {
+    TRowOrder Order;
+    bool HeaderRow;
+    std::vector<TSortKey> Keys;
+    bool Sorted;
+  };
+  TSortState CurrentSortState() const;
+  void PutSortState(TSortState state);
+
+  // The find bar's steps: a search of the text typed, going to the cell
+  // found after (or before) the current one, and a new count whenever the
+  // rows have changed.
+  void OpenFindBar();
+  void FindTyped();
+  void FindAgain();
+  void ShowFound();
+  void GoToFound(bool backwards);
+  void GoToCell(int index);
+  // The viewer for a save, unless the user turned it off.
+  void ShowSavedFile(const std::string& path);
   // Takes the header row check box's state for the document: a header row
   // is the file's first row, put back first where an earlier sort moved it.
   // Returns what UndoHeaderRow needs to put things back.
@@ -123,6 +173,18 @@ class TFormMain final : public QWidget {
   char FSuggestedSeparator = DefaultSeparator;
   TFormSetSortKey* FFormSetSortKey;
   TViewerStart FViewerStart;
+  TViewer* FViewer;
+  // Per column, the kind that the sort-key dialog last sorted it as.
+  std::vector<TKeyKind> FColumnKinds;
+  std::optional<TSortState> FUndo;
+  bool FSorted = false;
+  TCellFinder* FFinder;
+  QTimer FFindDelay;
+  // Where a search under way goes once it has found its cells: nowhere (it
+  // only counts), to the first cell from the current one on, or to the cell
+  // after or before the current one.
+  enum class TFindGoes { Nowhere, FromCurrent, Next, Previous };
+  TFindGoes FFindGoes = TFindGoes::Nowhere;
 };
 
 }  // namespace lorvane::ui

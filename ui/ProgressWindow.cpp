@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 #include "ui/Strings.h"
 
 namespace lorvane::ui {
@@ -28,7 +31,9 @@ constexpr int RefreshMs = 100;
 
 }  // namespace
 
-QString PhaseText(const TProgressState& state) {
+namespace {
+
+QString PhaseOnly(const TProgressState& state) {
   const QString column = QString::number(state.Column + 1);
   switch (state.Phase) {
     case TPhase::Reading: return QString::fromUtf8(PhaseReading);
@@ -42,8 +47,18 @@ QString PhaseText(const TProgressState& state) {
   return QString::fromUtf8(PhaseStarting);
 }
 
-TFormProgress::TFormProgress(QWidget* owner, const char* commandName, TProgress& progress)
-    : TModalDialog(owner), FProgress(progress) {
+}  // namespace
+
+QString PhaseText(const TProgressState& state, const TWorkSteps& steps) {
+  const auto step = std::find_if(steps.begin(), steps.end(), [&state](const TWorkStep& one) {
+    return one.Phase == state.Phase && (one.Column < 0 || one.Column == state.Column);
+  });
+  if (steps.size() < 2 || step == steps.end()) return PhaseOnly(state);
+  return QString::fromUtf8(ProgressStep).arg(step - steps.begin() + 1).arg(steps.size()) + PhaseOnly(state);
+}
+
+TFormProgress::TFormProgress(QWidget* owner, const char* commandName, TProgress& progress, TWorkSteps steps)
+    : TModalDialog(owner), FProgress(progress), FSteps(std::move(steps)) {
   setWindowTitle(QString::fromUtf8(commandName));
   setFixedSize(Layout.Form);
   // It blocks nothing: the commands' buttons are off while work runs, and
@@ -59,6 +74,8 @@ TFormProgress::TFormProgress(QWidget* owner, const char* commandName, TProgress&
   ProgressBar->setGeometry(Layout.ProgressBar);
   ProgressBar->setRange(0, 100);
   BtnCancel = MakeButton(this, "BtnCancel", ProgressCancelCaption, Layout.BtnCancel);
+  // Enter, pressed for the window below or by habit, must not stop the work.
+  BtnCancel->setAutoDefault(false);
   connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
 
   auto* timer = new QTimer(this);
@@ -73,7 +90,7 @@ void TFormProgress::Refresh() {
     return;
   }
   const TProgressState state = FProgress.State();
-  LabelPhase->setText(PhaseText(state));
+  LabelPhase->setText(PhaseText(state, FSteps));
   // A bar without a range runs to and fro: the share cannot be known.
   if (state.Percent < 0) {
     ProgressBar->setRange(0, 0);
@@ -90,9 +107,12 @@ void TFormProgress::BtnCancelClick() {
 }
 
 void TFormProgress::keyPressEvent(QKeyEvent* event) {
-  if (event->key() != Qt::Key_Escape) return TModalDialog::keyPressEvent(event);
-  event->accept();
-  BtnCancelClick();
+  switch (event->key()) {
+    case Qt::Key_Escape: event->accept(); return BtnCancelClick();
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return event->accept();
+    default: return TModalDialog::keyPressEvent(event);
+  }
 }
 
 // The close button cancels too; the window goes once the work has stopped.

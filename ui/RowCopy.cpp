@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/DocumentModel.h"
+
 namespace lorvane::ui {
 
 namespace {
@@ -45,7 +47,7 @@ QString RowsAsTabSeparated(const QAbstractItemModel& model, const QItemSelection
     for (int row = top; row <= bottom; ++row) {
       for (int column = 0; column < columns; ++column) {
         if (column > 0) text += u'\t';
-        text += CellText(model.index(row, column).data().toString());
+        text += CellText(model.index(row, column).data(TDocumentModel::FieldTextRole).toString());
       }
       text += u'\n';
     }

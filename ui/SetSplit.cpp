@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QToolTip>
 #include <QValidator>
 
 #include <algorithm>
@@ -19,7 +20,8 @@ namespace lorvane::ui {
 
 namespace {
 
-// Lets through only a character that the code page writes as one byte.
+// Lets through only a character that the code page writes as one byte,
+// and keeps the last one it turned away for that reason.
 class TSingleByteValidator final : public QValidator {
   Q_OBJECT
 
@@ -27,13 +29,18 @@ class TSingleByteValidator final : public QValidator {
   TSingleByteValidator(const TCodePage& codePage, QObject* parent) : QValidator(parent), FCodePage(codePage) {}
 
   State validate(QString& input, int& /*position*/) const override {
+    FRefused.clear();
     if (input.isEmpty()) return Acceptable;
     if (input.size() == 1 && FCodePage.SingleByte(input.at(0).unicode()).has_value()) return Acceptable;
+    if (input.size() == 1 || (input.size() == 2 && input.at(0).isHighSurrogate())) FRefused = input;
     return Invalid;
   }
 
+  const QString& Refused() const { return FRefused; }
+
  private:
   const TCodePage& FCodePage;
+  mutable QString FRefused;
 };
 
 // The dialog's layout: its client size, then its controls from top to
@@ -76,7 +83,15 @@ TFormSetSplit::TFormSetSplit(QWidget* owner, TCodePage codePage) : TModalDialog(
   EditSplit->setGeometry(Layout.EditSplit);
   EditSplit->setEnabled(false);
   EditSplit->setMaxLength(1);
-  EditSplit->setValidator(new TSingleByteValidator(FCodePage, EditSplit));
+  auto* validator = new TSingleByteValidator(FCodePage, EditSplit);
+  EditSplit->setValidator(validator);
+  // A refused character is said to be refused, where the user typed it.
+  connect(EditSplit, &QLineEdit::inputRejected, this, [this, validator] {
+    if (validator->Refused().isEmpty()) return;
+    const QString text =
+        QString::fromUtf8(SplitNotOneByte).arg(validator->Refused(), QString::fromStdString(FCodePage.Name()));
+    QToolTip::showText(EditSplit->mapToGlobal(QPoint(0, EditSplit->height())), text, EditSplit);
+  });
   EditSplit->setTextMargins(0, 0, 0, 0);
   BtnOK = MakeButton(this, "BtnOK", OkCaption, Layout.BtnOK);
   BtnOK->setDefault(true);

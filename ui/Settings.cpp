@@ -9,6 +9,7 @@ namespace {
 constexpr const char* CollationKey = "sort/collation";
 constexpr const char* IgnoreCaseKey = "sort/ignoreCase";
 constexpr const char* OpenFolderKey = "files/openFolder";
+constexpr const char* ViewerKey = "files/showSavedFile";
 
 QSettings Store() { return QSettings(QStringLiteral("lorvane"), QStringLiteral("lorvane")); }
 
@@ -25,5 +26,9 @@ void SaveIgnoreCase(bool ignoreCase) { Store().setValue(QLatin1String(IgnoreCase
 QString LastOpenFolder() { return Store().value(QLatin1String(OpenFolderKey)).toString(); }
 
 void SaveLastOpenFolder(const QString& folder) { Store().setValue(QLatin1String(OpenFolderKey), folder); }
+
+bool ViewerOn() { return Store().value(QLatin1String(ViewerKey), true).toBool(); }
+
+void SaveViewerOn(bool on) { Store().setValue(QLatin1String(ViewerKey), on); }
 
 }  // namespace lorvane::ui

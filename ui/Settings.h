@@ -19,4 +19,8 @@ void SaveIgnoreCase(bool ignoreCase);
 QString LastOpenFolder();
 void SaveLastOpenFolder(const QString& folder);
 
+// Whether a save shows the saved file in the desktop's viewer; at first it does.
+bool ViewerOn();
+void SaveViewerOn(bool on);
+
 }  // namespace lorvane::ui

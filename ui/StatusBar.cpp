@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLocale>
 
+#include "document/Separator.h"
+#include "encoding/CodePage.h"
 #include "ui/Strings.h"
 
 namespace lorvane::ui {
@@ -17,15 +19,35 @@ QString LineBreakName(const std::string& lineBreak) {
   return QString::fromUtf8(lineBreak == "\r\n" ? StatusCrLf : StatusLf);
 }
 
+// The separator as the separator dialog offers it: by name where it is
+// not seen, else the character itself.
+QString SeparatorText(const TTableDocument& document) {
+  switch (document.SplitChar()) {
+    case NoSeparator: return QString::fromUtf8(StatusNoSeparator);
+    case TabSeparator: return QString::fromUtf8(StatusTab);
+    case BlankSeparator: return QString::fromUtf8(StatusBlank);
+    default: break;
+  }
+  std::u16string text;
+  const char separator = document.SplitChar();
+  TCodePage(document.Encoding().TextCodePage).Decode(std::string_view(&separator, 1), text);
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A file name longer than this is cut in its middle, so that what the bar
+// says beside it stays in view.
+constexpr int WidestFileName = 320;
+
 }  // namespace
 
 TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
   setObjectName(QStringLiteral("StatusBar"));
   setSizeGripEnabled(false);
   // In the order they read: what is loaded, then what became of it.
-  LabelFile = AddLabel("LabelFile", true);
+  LabelFile = AddLabel("LabelFile", false);
   LabelRows = AddLabel("LabelRows", false);
   LabelColumns = AddLabel("LabelColumns", false);
+  LabelSeparator = AddLabel("LabelSeparator", false);
   LabelEncoding = AddLabel("LabelEncoding", false);
   LabelLineBreak = AddLabel("LabelLineBreak", false);
   LabelQuotes = AddLabel("LabelQuotes", false);
@@ -49,8 +71,8 @@ QLabel* TStatusBar::AddLabel(const char* name, bool stretches) {
 }
 
 void TStatusBar::ShowDocument(const TTableDocument& document) {
-  for (QLabel* label :
-       {LabelFile, LabelRows, LabelColumns, LabelEncoding, LabelLineBreak, LabelQuotes, LabelSaved, LabelDropped}) {
+  for (QLabel* label : {LabelFile, LabelRows, LabelColumns, LabelSeparator, LabelEncoding, LabelLineBreak, LabelQuotes,
+                        LabelSaved, LabelDropped}) {
     label->clear();
     label->setToolTip({});
     label->setVisible(false);
@@ -59,15 +81,19 @@ void TStatusBar::ShowDocument(const TTableDocument& document) {
   const QLocale locale(QLocale::Chinese, QLocale::China);
   const TDocumentEncoding& encoding = document.Encoding();
   const QString mark = encoding.Save.Mark.empty() ? QString() : QString::fromUtf8(StatusWithMark);
-  LabelFile->setText(QString::fromUtf8(StatusFile).arg(QFileInfo(PathText(document.FileName())).fileName()));
+  const QString name = QFileInfo(PathText(document.FileName())).fileName();
+  LabelFile->setText(
+      QString::fromUtf8(StatusFile).arg(fontMetrics().elidedText(name, Qt::ElideMiddle, WidestFileName)));
   LabelFile->setToolTip(PathText(document.FileName()));
   LabelRows->setText(QString::fromUtf8(StatusRows).arg(locale.toString(static_cast<qlonglong>(document.RowCount()))));
   LabelColumns->setText(
       QString::fromUtf8(StatusColumns).arg(locale.toString(static_cast<qlonglong>(document.ColCount()))));
+  LabelSeparator->setText(QString::fromUtf8(StatusSeparator).arg(SeparatorText(document)));
   LabelEncoding->setText(QString::fromUtf8(StatusEncoding).arg(QString::fromStdString(encoding.Name), mark));
   LabelLineBreak->setText(QString::fromUtf8(StatusLineBreak).arg(LineBreakName(document.LineBreak())));
   LabelQuotes->setText(QString::fromUtf8(document.QuotesRead() ? StatusQuotesRead : StatusQuotesNotRead));
-  for (QLabel* label : {LabelFile, LabelRows, LabelColumns, LabelEncoding, LabelLineBreak, LabelQuotes}) {
+  for (QLabel* label :
+       {LabelFile, LabelRows, LabelColumns, LabelSeparator, LabelEncoding, LabelLineBreak, LabelQuotes}) {
     label->setVisible(true);
   }
 }
@@ -80,6 +106,12 @@ void TStatusBar::ShowRowsDropped(std::int64_t rows) {
 void TStatusBar::ShowSaved(const std::string& path) {
   LabelSaved->setText(QString::fromUtf8(StatusSaved).arg(PathText(path)));
   LabelSaved->setToolTip(PathText(path));
+  LabelSaved->setVisible(true);
+}
+
+void TStatusBar::ShowViewerFailed(const QString& path) {
+  LabelSaved->setText(QString::fromUtf8(StatusViewerFailed).arg(path));
+  LabelSaved->setToolTip(path);
   LabelSaved->setVisible(true);
 }
 

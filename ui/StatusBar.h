@@ -9,7 +9,9 @@ class QLabel;
 namespace lorvane::ui {
 
 // The bar at the window's foot: what is loaded (the file's name, its rows
-// and columns, its encoding and line break) and where it was last saved.
+// and columns, its separator, encoding and line break) and where it was last
+// saved. The file's name keeps its room however narrow the window; the
+// whole path is its tool tip.
 class TStatusBar final : public QStatusBar {
   Q_OBJECT
 
@@ -23,10 +25,13 @@ class TStatusBar final : public QStatusBar {
   // Says that the last sort dropped `rows` repeated rows (nothing for 0),
   // until the next ShowDocument.
   void ShowRowsDropped(std::int64_t rows);
+  // The viewer could not show the file saved at `path`.
+  void ShowViewerFailed(const QString& path);
 
   QLabel* LabelFile;
   QLabel* LabelRows;
   QLabel* LabelColumns;
+  QLabel* LabelSeparator;
   QLabel* LabelEncoding;
   QLabel* LabelLineBreak;
   QLabel* LabelQuotes;

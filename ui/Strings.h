@@ -11,6 +11,24 @@ inline constexpr const char* SplitButtonCaption = "分隔符(&P)";
 inline constexpr const char* OpenButtonCaption = "打开(&O)";
 inline constexpr const char* SortButtonCaption = "排序(&T)";
 inline constexpr const char* SaveButtonCaption = "保存(&S)";
+// Beside the four commands: back to the order before the last sort, back to
+// the file's order, and whether a save shows the file in the viewer.
+inline constexpr const char* UndoSortCaption = "撤销排序(&Z)";
+inline constexpr const char* RestoreOrderCaption = "恢复原始顺序(&R)";
+inline constexpr const char* ViewerCheckCaption = "保存后打开(&V)";
+
+// The list's header: a key's direction, then its rank when there are several.
+inline constexpr const char* SortedUpMark = "▲";
+inline constexpr const char* SortedDownMark = "▼";
+
+// The find bar. %1 is the cell's number among those found, %2 how many.
+inline constexpr const char* FindLabel = "查找(&F)：";
+inline constexpr const char* FindPreviousCaption = "上一个";
+inline constexpr const char* FindNextCaption = "下一个";
+inline constexpr const char* FindCount = "第 %1 个，共 %2 个";
+inline constexpr const char* FindCountOnly = "共 %1 个";
+inline constexpr const char* FindNothing = "没有找到";
+inline constexpr const char* FindSearching = "正在查找…";
 
 inline constexpr const char* OpenDialogTitle = "打开需要排序的文本文件";
 inline constexpr const char* SaveDialogTitle = "保存排序的结果";
@@ -30,6 +48,8 @@ inline constexpr const char* QuotesLabel = "引号(&Q)";
 inline constexpr const char* QuotesAuto = "自动";
 inline constexpr const char* QuotesOn = "读取";
 inline constexpr const char* QuotesOff = "不读取";
+// %1 is the character typed, %2 the file's encoding.
+inline constexpr const char* SplitNotOneByte = "“%1”在 %2 编码中不是单字节字符，不能用作分隔符。";
 
 inline constexpr const char* SortKeyDialogCaption = "设置排序关键字";
 inline constexpr const char* KeyCancel = "<取消>";
@@ -78,6 +98,11 @@ inline constexpr const char* StatusQuotesNotRead = "引号：未读取";
 inline constexpr const char* StatusLf = "LF";
 inline constexpr const char* StatusCrLf = "CR LF";
 inline constexpr const char* StatusSaved = "已保存到：%1";
+inline constexpr const char* StatusSeparator = "分隔符：%1";
+inline constexpr const char* StatusNoSeparator = "无";
+inline constexpr const char* StatusTab = "Tab";
+inline constexpr const char* StatusBlank = "空格";
+inline constexpr const char* StatusViewerFailed = "无法打开查看程序（xdg-open）显示“%1”";
 
 // The progress window of long work: its title is the command's name.
 inline constexpr const char* OpenCommandName = "打开";
@@ -93,6 +118,8 @@ inline constexpr const char* PhaseRuns = "正在分段排序…";
 inline constexpr const char* PhaseWriting = "正在写入文件…";
 inline constexpr const char* PhaseCancelling = "正在取消…";
 inline constexpr const char* ProgressCancelCaption = "取消";
+// Before the phase, when the work has more than one step: %1 of %2.
+inline constexpr const char* ProgressStep = "第 %1 步，共 %2 步：";
 
 // %1 is the file's path, %2 the system's reason.
 inline constexpr const char* OpenFailed = "无法打开文件“%1”：%2";

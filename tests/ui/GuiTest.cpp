@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,9 +25,12 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <functional>
@@ -42,6 +46,7 @@
 #include "ui/Application.h"
 #include "ui/DocumentModel.h"
 #include "ui/FileDialog.h"
+#include "ui/FindBar.h"
 #include "ui/ListView.h"
 #include "ui/Main.h"
 #include "ui/ProgressWindow.h"
@@ -377,20 +382,30 @@ class GuiTest : public QObject {
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QString("3"));
     QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
     QCOMPARE(Cell(*FWindow, 1, 1), QString("上海"));
-    // One width per byte for every column: 张伟 and 李娜 are 6 bytes, 41 is 2.
-    const int perByte = (FWindow->ListView->columnWidth(0) - FWindow->ListView->columnWidth(2)) / 4;
+    // One width per byte for every column (张伟 and 李娜 are 6 bytes, 41 is
+    // 2), and the list's width left over shared among them.
+    const int perByte = (FWindow->ListView->columnWidth(1) - FWindow->ListView->columnWidth(2)) / 4;
     QVERIFY2(perByte >= 6, qPrintable(QString::number(perByte)));
-    QCOMPARE(FWindow->ListView->columnWidth(0), perByte * 6 + 14);
-    QCOMPARE(FWindow->ListView->columnWidth(1), perByte * 6 + 14);
-    QCOMPARE(FWindow->ListView->columnWidth(2), perByte * 2 + 14);
+    const auto shares = [this, perByte] {
+      const int spare = FWindow->ListView->viewport()->width() - (perByte * 14 + 3 * 14);
+      return std::pair{spare / 3 + spare % 3, spare / 3};
+    };
+    QCOMPARE(FWindow->ListView->columnWidth(0), perByte * 6 + 14 + shares().first);
+    QCOMPARE(FWindow->ListView->columnWidth(1), perByte * 6 + 14 + shares().second);
+    QCOMPARE(FWindow->ListView->columnWidth(2), perByte * 2 + 14 + shares().second);
     QVERIFY(ButtonsEnabled(*FWindow));
     QCOMPARE(FWindow->Document().SaveName(), File("people_sort.txt"));
 
     FWindow->resize(900, 600);
     QApplication::processEvents();
-    const int share = FWindow->ListView->viewport()->width() / 3;
-    QCOMPARE(FWindow->ListView->columnWidth(1), share);
-    QCOMPARE(FWindow->ListView->columnWidth(2), share);
+    QCOMPARE(FWindow->ListView->columnWidth(2), perByte * 2 + 14 + shares().second);
+
+    // A list narrower than the fields keeps every column as wide as its
+    // longest field: a number is never cut.
+    FWindow->resize(FWindow->minimumWidth(), 600);
+    FWindow->ListView->setFixedWidth(60);
+    QApplication::processEvents();
+    QCOMPARE(FWindow->ListView->columnWidth(2), perByte * 2 + 14);
   }
 
   void everyWayOfOpeningAFileDoesTheSame_data() {
@@ -410,9 +425,9 @@ class GuiTest : public QObject {
     QCOMPARE(Column(*FWindow, 0), QStringList({"张伟", "Alice", "李娜", "bob", "alice"}));
     QCOMPARE(FWindow->Document().FileName(), File("people.txt"));
     QCOMPARE(FWindow->Document().SaveName(), File("people_sort.txt"));
-    // Widths from the longest fields: 6 bytes in column 1, 2 in column 3.
-    const int perByte = (FWindow->ListView->columnWidth(0) - FWindow->ListView->columnWidth(2)) / 4;
-    QCOMPARE(FWindow->ListView->columnWidth(0), perByte * 6 + 14);
+    // Widths from the longest fields: 6 bytes in column 2, 2 in column 3.
+    const int perByte = (FWindow->ListView->columnWidth(1) - FWindow->ListView->columnWidth(2)) / 4;
+    QVERIFY(perByte >= 6);
     QVERIFY(ButtonsEnabled(*FWindow));
     QCOMPARE(FWindow->BtnOpen->text(), captionBefore);
     // The sort-key dialog has a key row per column of the new file.
@@ -514,24 +529,26 @@ class GuiTest : public QObject {
     }
   }
 
-  // A file tall enough for a vertical scroll bar keeps its load-time widths;
-  // only resizing the window shares the width out.
+  // A file tall enough for a vertical scroll bar fills the viewport beside
+  // it exactly, at the load and after a resize: no horizontal scroll bar.
   void aVerticalScrollBarIsNoResize() {
     std::string rows;
     for (int row = 0; row < 500; ++row) rows += "a;bb;" + std::to_string(row) + "\n";
     WriteFile(File("tall.txt"), rows);
     Open(File("tall.txt"));
     QApplication::processEvents();
-    QVERIFY(FWindow->ListView->verticalScrollBar()->isVisible());
-    const int perByte = FWindow->ListView->columnWidth(1) - FWindow->ListView->columnWidth(0);
-    QCOMPARE(FWindow->ListView->columnWidth(0), perByte + 14);
-    QCOMPARE(FWindow->ListView->columnWidth(2), 3 * perByte + 14);
+    TListView* list = FWindow->ListView;
+    QVERIFY(list->verticalScrollBar()->isVisible());
+    const auto filled = [list] { return list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2); };
+    QCOMPARE(filled(), list->viewport()->width());
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    const int perByte = list->columnWidth(2) - list->columnWidth(1);
+    QVERIFY(perByte >= 6);
 
     FWindow->resize(700, 500);
     QApplication::processEvents();
-    const int share = FWindow->ListView->viewport()->width() / 3;
-    QCOMPARE(FWindow->ListView->columnWidth(1), share);
-    QCOMPARE(FWindow->ListView->columnWidth(2), share);
+    QCOMPARE(filled(), list->viewport()->width());
+    QCOMPARE(list->columnWidth(2) - list->columnWidth(1), perByte);
   }
 
   void aFileThatCannotBeReadShowsAMessageAndEmptiesTheList() {
@@ -975,22 +992,23 @@ class GuiTest : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("status");
     QTest::newRow("UTF-8, LF") << QByteArray("b;1\na;2\nc;3\n")
-                               << QStringList{"文件：in.txt", "3 行", "2 列", "编码：UTF-8", "换行符：LF"};
+                               << QStringList{"文件：in.txt", "3 行", "2 列", "分隔符：;", "编码：UTF-8", "换行符：LF"};
     QTest::newRow("UTF-8 with a mark, CR LF")
         << QByteArray(
                "\xEF\xBB\xBF"
                "b;1;x\r\na\r\n")
-        << QStringList{"文件：in.txt", "2 行", "3 列", "编码：UTF-8（带 BOM）", "换行符：CR LF"};
+        << QStringList{"文件：in.txt", "2 行", "3 列", "分隔符：;", "编码：UTF-8（带 BOM）", "换行符：CR LF"};
     QTest::newRow("UTF-16LE with its mark")
         << QByteArray(
                "\xFF\xFE"
                "b\0;\0"
                "1\0\n\0",
                10)
-        << QStringList{"文件：in.txt", "1 行", "2 列", "编码：UTF-16LE（带 BOM）", "换行符：LF"};
+        << QStringList{"文件：in.txt", "1 行", "2 列", "分隔符：;", "编码：UTF-16LE（带 BOM）", "换行符：LF"};
     QString many = "x\n";
     QTest::newRow("thousands grouped") << QByteArray(QString(many.repeated(12345)).toUtf8())
-                                       << QStringList{"文件：in.txt", "12,345 行", "1 列", "编码：UTF-8", "换行符：LF"};
+                                       << QStringList{"文件：in.txt", "12,345 行",   "1 列",
+                                                      "分隔符：;",    "编码：UTF-8", "换行符：LF"};
   }
 
   void statusBarDescribesTheFile() {
@@ -1001,8 +1019,8 @@ class GuiTest : public QObject {
     const TStatusBar* bar = FWindow->StatusBar;
     const auto shown = [bar] {
       QStringList texts;
-      for (const QLabel* label : {bar->LabelFile, bar->LabelRows, bar->LabelColumns, bar->LabelEncoding,
-                                  bar->LabelLineBreak, bar->LabelSaved}) {
+      for (const QLabel* label : {bar->LabelFile, bar->LabelRows, bar->LabelColumns, bar->LabelSeparator,
+                                  bar->LabelEncoding, bar->LabelLineBreak, bar->LabelSaved}) {
         if (label->isVisibleTo(bar)) texts << label->text();
       }
       return texts;
@@ -1139,15 +1157,27 @@ class GuiTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), QString("张伟\t北京\t41\n"));
   }
 
-  // A field that holds a tab (shown as a space) or a leading quote pastes
-  // into one cell; an empty field is an empty cell. (The text after the
-  // closing quote keeps the file from being read as quoted fields.)
+  // A field that holds a tab (shown as a space), a line break (shown as a
+  // mark) or a leading quote pastes into one cell with its own text; an
+  // empty field is an empty cell. (The text after the closing quote keeps
+  // the first file from being read as quoted fields.)
+  void copiedFieldsStayInTheirCells_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("tab, quote, empty") << QByteArray("a\tb;\"q\"r;\nx;;z\n")
+                                       << QString("\"a\tb\"\t\"\"\"q\"\"r\"\t\nx\t\tz\n");
+    QTest::newRow("line breaks in quoted fields") << QByteArray("\"note\nsecond\";1\n\"crlf\r\nend\";2\n")
+                                                  << QString("\"note\nsecond\"\t1\n\"crlf\r\nend\"\t2\n");
+  }
+
   void copiedFieldsStayInTheirCells() {
-    WriteFile(File("odd.txt"), "a\tb;\"q\"r;\nx;;z\n");
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, copied);
+    WriteFile(File("odd.txt"), bytes.toStdString());
     Open(File("odd.txt"));
     QTest::keyClick(FWindow->ListView, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(FWindow->ListView, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QString("a b\t\"\"\"q\"\"r\"\t\nx\t\tz\n"));
+    QCOMPARE(QApplication::clipboard()->text(), copied);
   }
 
   void picking_cancel_entry_empties_the_combo() {
@@ -1393,7 +1423,7 @@ class GuiTest : public QObject {
     SortByTwoKeys();
 
     QCOMPARE(title, QString("排序"));
-    QVERIFY2(phase.startsWith("正在") && phase.contains("列 "), qPrintable(phase));
+    QVERIFY2(phase.contains("步：正在") && phase.contains("列 "), qPrintable(phase));
     QVERIFY2(percent >= 0 && percent <= 100, qPrintable(QString::number(percent)));
     QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     QVERIFY(paintsMeanwhile > 0);
@@ -1591,11 +1621,367 @@ class GuiTest : public QObject {
     QVERIFY(FViewed.empty());
   }
 
+  // Clicks the header of `column` (from 1), with Shift or not, and waits
+  // for the sort it starts.
+  void ClickHeader(int column, bool shift) {
+    QHeaderView* header = FWindow->ListView->horizontalHeader();
+    const int x = header->sectionViewportPosition(column - 1) + header->sectionSize(column - 1) / 2;
+    UntilEnded([header, x, shift] {
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::NoModifier,
+                        QPoint(x, header->height() / 2));
+    });
+  }
+
+  // Ctrl+Z in the list, as the window has it after a command's dialog.
+  void PressUndo() {
+    QApplication::setActiveWindow(FWindow.get());
+    FWindow->ListView->setFocus();
+    PressKeys({"Ctrl+Z"});
+  }
+
+  QString HeaderText(int column) const {
+    return FWindow->ListView->model()->headerData(column - 1, Qt::Horizontal).toString();
+  }
+
+  // A click on a header sorts by its column, a second one the other way;
+  // Shift+click adds a key or turns one; each key's kind and the sort order
+  // are the ones the sort-key dialog last had. The saved file is what
+  // lorvane-sort writes for the same keys.
+  void headerClicksSortAsTheCommandLine_data() {
+    QTest::addColumn<QStringList>("dialogKeys");  // a sort-key dialog's keys first, with the header row
+    QTest::addColumn<QStringList>("clicks");      // "COL" or "shift COL"
+    QTest::addColumn<QStringList>("keys");        // lorvane-sort's -k for the same order
+    QTest::addColumn<QStringList>("headers");     // the three columns' header texts
+    QTest::newRow("a click") << QStringList{} << QStringList{"2"} << QStringList{"2"} << QStringList{"1", "2 ▲", "3"};
+    QTest::newRow("the same column again")
+        << QStringList{} << QStringList{"2", "2"} << QStringList{"2:desc"} << QStringList{"1", "2 ▼", "3"};
+    QTest::newRow("Shift adds a key") << QStringList{} << QStringList{"2", "shift 1"} << QStringList{"2", "1"}
+                                      << QStringList{"1 ▲2", "2 ▲1", "3"};
+    QTest::newRow("Shift turns a key") << QStringList{} << QStringList{"2", "shift 1", "shift 1"}
+                                       << QStringList{"2", "1:desc"} << QStringList{"1 ▼2", "2 ▲1", "3"};
+    QTest::newRow("a click after several keys sorts by one")
+        << QStringList{} << QStringList{"2", "shift 1", "1"} << QStringList{"1"} << QStringList{"1 ▲", "2", "3"};
+    QTest::newRow("the dialog's kind and header row")
+        << QStringList{"3:num"} << QStringList{"3"} << QStringList{"3:desc:num"}
+        << QStringList{"1（姓名）", "2（城市）", "3（编号） ▼"};
+    QTest::newRow("a kind kept for a later click")
+        << QStringList{"3:num"} << QStringList{"2", "shift 3"} << QStringList{"2", "3:num"}
+        << QStringList{"1（姓名）", "2（城市） ▲1", "3（编号） ▲2"};
+  }
+
+  void headerClicksSortAsTheCommandLine() {
+    QFETCH(QStringList, dialogKeys);
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, headers);
+    WriteFile(File("cities.csv"),
+              "姓名,城市,编号\n赵,北京,995\n李,上海,9\n明,广州,89\n田,北京,885\n王,上海,10\n丁,广州,994\n");
+    Open(File("cities.csv"));
+    UntilEnded([this] { FWindow->SeparatorBar->findChild<QPushButton*>()->click(); });
+    const bool header = !dialogKeys.isEmpty();
+    if (header) {
+      Sort([&](TFormSetSortKey* dialog) {
+        for (int row = 0; row < dialogKeys.size(); ++row) ChooseKey(dialog, row, dialogKeys[row]);
+        dialog->HeaderCheck->setChecked(true);
+        dialog->OrderCombo->setCurrentIndex(2);
+      });
+    }
+    for (const QString& click : clicks) ClickHeader(click.split(' ').last().toInt(), click.startsWith("shift"));
+    QCOMPARE((QStringList{HeaderText(1), HeaderText(2), HeaderText(3)}), headers);
+
+    std::vector<std::string> arguments = {"-t", ",", "-o", "-"};
+    for (const QString& key : keys) arguments.insert(arguments.end(), {"-k", key.toStdString()});
+    if (header) arguments.insert(arguments.end(), {"--header", "--collation=zh-u-co-stroke"});
+    arguments.push_back("cities.csv");
+    const TRun cli = RunCli(*FDir, arguments);
+    QCOMPARE(cli.Exit, 0);
+    QCOMPARE(SaveAs("saved.csv"), cli.Out);
+  }
+
+  // Ctrl+Z takes the last sort back, keys and header row too, once; 恢复原始顺序
+  // brings the file's order back, and Ctrl+Z takes that back as well. The
+  // row numbers are the rows' lines in the file throughout.
+  void undoAndTheFilesOrder() {
+    WriteFile(File("cities.txt"), "姓名;编号\n赵;995\n李;9\n明;89\n");
+    Open(File("cities.txt"));
+    const auto rowNumbers = [this] {
+      QStringList numbers;
+      for (int row = 0; row < 4; ++row) {
+        numbers << FWindow->ListView->model()->headerData(row, Qt::Vertical).toString();
+      }
+      return numbers;
+    };
+    QVERIFY(!FWindow->BtnUndo->isEnabled());
+    QVERIFY(!FWindow->BtnRestore->isEnabled());
+    QCOMPARE(rowNumbers(), QStringList({"1", "2", "3", "4"}));
+    Sort([](TFormSetSortKey* dialog) {
+      ChooseKey(dialog, 0, "2:num");
+      dialog->HeaderCheck->setChecked(true);
+    });
+    ClickHeader(2, false);
+    QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "赵", "明", "李"}));
+    QCOMPARE(rowNumbers(), QStringList({"1", "2", "4", "3"}));
+    QVERIFY(FWindow->BtnUndo->isEnabled() && FWindow->BtnRestore->isEnabled());
+
+    PressUndo();
+    QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "李", "明", "赵"}));
+    QCOMPARE(HeaderText(2), QString("2（编号） ▲"));
+    QVERIFY(!FWindow->BtnUndo->isEnabled());
+    PressUndo();
+    QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "李", "明", "赵"}));
+
+    FWindow->BtnRestore->click();
+    QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "赵", "李", "明"}));
+    QCOMPARE(rowNumbers(), QStringList({"1", "2", "3", "4"}));
+    QCOMPARE(HeaderText(2), QString("2（编号）"));
+    QVERIFY(!FWindow->BtnRestore->isEnabled());
+    QCOMPARE(SaveAs("restored.txt"), ReadFile(File("cities.txt")));
+    PressUndo();
+    QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "李", "明", "赵"}));
+
+    // A new load has nothing to undo; undoing the sort that set the header
+    // row takes the header row back too.
+    Open(File("cities.txt"));
+    QVERIFY(!FWindow->BtnUndo->isEnabled() && !FWindow->BtnRestore->isEnabled());
+    Sort([](TFormSetSortKey* dialog) { dialog->HeaderCheck->setChecked(true); });
+    QVERIFY(FWindow->Document().HasHeaderRow());
+    PressUndo();
+    QVERIFY(!FWindow->Document().HasHeaderRow());
+    QCOMPARE(HeaderText(1), QString("1"));
+  }
+
+  // The row numbers' column is as wide as the largest number, whichever
+  // rows are in view.
+  void rowNumbersFitTheirColumn() {
+    OpenManyRows();
+    QHeaderView* numbers = FWindow->ListView->verticalHeader();
+    QVERIFY(numbers->isVisible());
+    QVERIFY(numbers->width() >= numbers->fontMetrics().horizontalAdvance("100000"));
+  }
+
+  // Ctrl+F opens the find bar; what is typed is found whatever its case, the
+  // first cell from the current one on is selected and in view; Enter and F3
+  // go on, Shift+F3 goes back, both round the ends.
+  void theFindBarGoesFromCellToCell() {
+    OpenManyRows();
+    QApplication::setActiveWindow(FWindow.get());
+    FWindow->ListView->setFocus();
+    QVERIFY(!FWindow->FindBar->isVisible());
+    PressKeys({"Ctrl+F"});
+    QVERIFY(FWindow->FindBar->isVisible());
+    QCOMPARE(QApplication::focusWidget(), FWindow->FindBar->EditFind);
+    TListView* list = FWindow->ListView;
+    const auto current = [list] {
+      return QString("%1 %2")
+          .arg(list->model()->index(list->currentIndex().row(), 2).data().toString())
+          .arg(list->currentIndex().column() + 1);
+    };
+    QLabel* found = FWindow->FindBar->LabelFound;
+
+    QTest::keyClicks(FWindow->FindBar->EditFind, "99999");
+    QTRY_COMPARE_WITH_TIMEOUT(found->text(), QString("第 1 个，共 1 个"), CommandTimeoutMs);
+    QCOMPARE(current(), QString("99999 3"));
+    QVERIFY(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())));
+
+    FWindow->FindBar->EditFind->clear();
+    QTest::keyClicks(FWindow->FindBar->EditFind, "CITY36");
+    QTRY_COMPARE_WITH_TIMEOUT(found->text(), QString("第 1 个，共 2702 个"), CommandTimeoutMs);
+    const QString first = current();
+    PressKeys({"Return"});
+    QCOMPARE(found->text(), QString("第 2 个，共 2702 个"));
+    PressKeys({"F3"});
+    QCOMPARE(found->text(), QString("第 3 个，共 2702 个"));
+    PressKeys({"Shift+F3", "Shift+F3"});
+    QCOMPARE(found->text(), QString("第 1 个，共 2702 个"));
+    QCOMPARE(current(), first);
+    PressKeys({"Shift+F3"});
+    QCOMPARE(found->text(), QString("第 2702 个，共 2702 个"));
+
+    QTest::keyClicks(FWindow->FindBar->EditFind, "x");
+    QTRY_COMPARE_WITH_TIMEOUT(found->text(), QString("没有找到"), CommandTimeoutMs);
+
+    // A sort while the bar is open counts again; Escape closes the bar.
+    FWindow->FindBar->EditFind->setText("city36");
+    QTRY_COMPARE_WITH_TIMEOUT(found->text(), QString("第 2702 个，共 2702 个"), CommandTimeoutMs);
+    SortByTwoKeys();
+    QTRY_VERIFY_WITH_TIMEOUT(found->text().endsWith("共 2702 个"), CommandTimeoutMs);
+    QApplication::setActiveWindow(FWindow.get());
+    FWindow->FindBar->EditFind->setFocus();
+    PressKeys({"Escape"});
+    QVERIFY(!FWindow->FindBar->isVisible());
+  }
+
+  // Tab goes from the list to every bar's buttons and round to the list.
+  void tabReachesEveryBarsButtons() {
+    WriteFile(File("prices.csv"), "name,price\n\"Widget, large\",12\nApple,3\n");
+    Open(File("prices.csv"));
+    QApplication::setActiveWindow(FWindow.get());
+    FWindow->ListView->setFocus();
+    PressKeys({"Ctrl+F"});
+    FWindow->ListView->setFocus();
+    QStringList visited;
+    for (int step = 0; step < 30; ++step) {
+      PressKeys({"Tab"});
+      if (QApplication::focusWidget() == FWindow->ListView) break;
+      visited << QApplication::focusWidget()->objectName();
+    }
+    for (const char* name : {"EditFind", "BtnFindPrevious", "BtnFindNext", "BtnFindClose", "NoticeAction",
+                             "NoticeClose", "BtnSpit", "BtnOpen", "BtnSort", "BtnSave", "ViewerCheck"}) {
+      QVERIFY2(visited.contains(name), qPrintable(visited.join(' ')));
+    }
+    QCOMPARE(QApplication::focusWidget(), FWindow->ListView);
+  }
+
+  // A header row looks like one; numbers stand at the right of their cells.
+  void theHeaderRowIsBoldAndNumbersStandRight() {
+    WriteFile(File("cities.txt"), "姓名;编号;金额\n赵;995;1,200.50\n李;9;-3\n明;;7%\n");
+    Open(File("cities.txt"));
+    QAbstractItemModel* model = FWindow->ListView->model();
+    const auto alignment = [model](int column) {
+      return model->index(1, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+    };
+    QCOMPARE(alignment(0), Qt::AlignLeft);
+    QCOMPARE(alignment(1), Qt::AlignRight);
+    QCOMPARE(alignment(2), Qt::AlignRight);
+    QVERIFY(!model->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+    Sort([](TFormSetSortKey* dialog) { dialog->HeaderCheck->setChecked(true); });
+    QVERIFY(model->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!model->index(1, 0).data(Qt::FontRole).value<QFont>().bold());
+  }
+
+  // Enter in the progress window leaves the work running.
+  void enterDoesNotCancelTheWork() {
+    OpenManyRows();
+    HoldWork();
+    bool runningAfterEnter = false;
+    QString phase;
+    WhenModal<TFormProgress>([&](TFormProgress* form) {
+      QApplication::setActiveWindow(form);
+      QTest::keyClick(form, Qt::Key_Return);
+      QTest::keyClick(form->BtnCancel, Qt::Key_Enter);
+      runningAfterEnter = form->BtnCancel->isEnabled() && form->isVisible();
+      phase = form->LabelPhase->text();
+      FGate->Open();
+    });
+    SortByTwoKeys();
+    QVERIFY(runningAfterEnter);
+    QVERIFY2(phase.startsWith("第 1 步，共 4 步：正在"), qPrintable(phase));
+    QCOMPARE(Column(*FWindow, 1).constFirst(), QString("city0"));
+  }
+
+  // The window is never too narrow for its buttons, and the status bar then
+  // still names the file.
+  void theSmallestWindowShowsEveryButtonAndTheFileName() {
+    Open(File("people.txt"));
+    FWindow->resize(100, 300);
+    QApplication::processEvents();
+    for (QWidget* control : std::initializer_list<QWidget*>{FWindow->BtnSave, FWindow->BtnUndo, FWindow->BtnRestore,
+                                                            FWindow->ViewerCheck}) {
+      QVERIFY2(control->geometry().right() < FWindow->width(), qPrintable(control->objectName()));
+    }
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{FWindow->BtnUndo, FWindow->BtnRestore, FWindow->ViewerCheck}) {
+      QVERIFY2(control->width() >= control->sizeHint().width(), qPrintable(control->objectName()));
+    }
+    QLabel* file = FWindow->StatusBar->LabelFile;
+    QVERIFY(file->isVisible());
+    QVERIFY(file->width() >= file->sizeHint().width());
+    QCOMPARE(file->toolTip(), QString::fromStdString(File("people.txt")));
+  }
+
+  // The save dialog lists files like the one it proposes.
+  void theSaveFilterFollowsTheProposedName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("txt") << "in.txt"
+                         << "文本文件(*.txt)";
+    QTest::newRow("csv") << "in.csv"
+                         << "CSV 文件(*.csv)";
+    QTest::newRow("tab") << "in.tab"
+                         << "制表符分隔(*.tsv *.tab)";
+    QTest::newRow("other") << "in.dat"
+                           << "所有文件(*)";
+  }
+
+  void theSaveFilterFollowsTheProposedName() {
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    WriteFile(File(name.toStdString()), "b;1\na;2\n");
+    Open(File(name.toStdString()));
+    QString chosen;
+    WhenModal<QFileDialog>([&chosen](QFileDialog* dialog) {
+      chosen = dialog->selectedNameFilter();
+      dialog->reject();
+    });
+    Click(FWindow->BtnSave);
+    QCOMPARE(chosen, filter);
+  }
+
+  // The viewer gets the saved path as one argument, whatever it holds; one
+  // that fails is named in the status bar; the check box turns it off.
+  void theViewerShowsTheSavedFileOrSaysItFailed() {
+    const std::string record = File("viewer-args");
+    WriteFile(File("xdg-open"),
+              "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + record + "\"\nexit \"${VIEWER_EXIT:-0}\"\n");
+    QVERIFY(::chmod(File("xdg-open").c_str(), 0755) == 0);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(FDir->Path()) + ":" + oldPath);
+    FWindow = std::make_unique<TFormMain>();
+    FWindow->show();
+    Open(File("people.txt"));
+
+    const std::string odd = "it's a list; rm -rf x $(id).txt";
+    SaveAs(odd);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(record), "1|" + File(odd), CommandTimeoutMs);
+    QVERIFY(FWindow->StatusBar->LabelSaved->text().startsWith("已保存到："));
+
+    qputenv("VIEWER_EXIT", "3");
+    SaveAs("out.txt");
+    QTRY_COMPARE_WITH_TIMEOUT(FWindow->StatusBar->LabelSaved->text(),
+                              "无法打开查看程序（xdg-open）显示“" + QString::fromStdString(File("out.txt")) + "”",
+                              CommandTimeoutMs);
+    qunsetenv("VIEWER_EXIT");
+
+    ::unlink(record.c_str());
+    FWindow->ViewerCheck->click();
+    SaveAs("quiet.txt");
+    QTest::qWait(300);
+    QVERIFY(!QFile::exists(QString::fromStdString(record)));
+    qputenv("PATH", oldPath);
+    // The choice holds for the next run.
+    QVERIFY(!TFormMain().ViewerCheck->isChecked());
+  }
+
+  // A character that the file's encoding does not write as one byte is
+  // refused in 其它 with a word why.
+  void aSeparatorOfMoreThanOneByteIsRefusedWithAWord() {
+    TFormSetSplit split(FWindow.get(), TCodePage("UTF-8"));
+    split.show();
+    QApplication::setActiveWindow(&split);
+    split.RBtnOther->click();
+    split.EditSplit->clear();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString("，"));
+    QApplication::sendEvent(split.EditSplit, &typed);
+    QCOMPARE(split.EditSplit->text(), QString());
+    QCOMPARE(QToolTip::text(), QString("“，”在 UTF-8 编码中不是单字节字符，不能用作分隔符。"));
+    split.close();
+  }
+
   void screenshots() {
     Open(File("people.txt"));
     FWindow->resize(783, 540);
     QApplication::processEvents();
     QVERIFY(FWindow->grab().save(QStringLiteral(LORVANE_SCREENSHOT_DIR "/main-window.png")));
+
+    // The smallest window, with two keys in the header and the find bar open.
+    ClickHeader(2, false);
+    ClickHeader(3, true);
+    FWindow->FindBar->Open();
+    FWindow->FindBar->EditFind->setText("北京");
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FindBar->LabelFound->text().startsWith("第"), CommandTimeoutMs);
+    FWindow->resize(FWindow->minimumWidth(), 300);
+    QApplication::processEvents();
+    QVERIFY(FWindow->grab().save(QStringLiteral(LORVANE_SCREENSHOT_DIR "/main-window-smallest.png")));
 
     TFormSetSplit split(FWindow.get(), TCodePage("UTF-8"));
     split.show();
