@@ -90,8 +90,9 @@ TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t co
   if (failure == TExternalFailure::Temporary && status.Detail().Errno == EMFILE) {
     failure = TExternalFailure::Descriptors;
     status = TIoStatus::Failure("too many open files for the temporary runs: merging two runs takes " +
-                                std::to_string((FewestRunsPerMerge + 1) * DescriptorsPerRun) +
-                                " descriptors beside those open; raise the limit on open files (ulimit -n)");
+                                    std::to_string((FewestRunsPerMerge + 1) * DescriptorsPerRun) +
+                                    " descriptors beside those open; raise the limit on open files (ulimit -n)",
+                                FailureOf(TFailureKind::TooFewDescriptors));
   }
   TExternalResult result;
   result.Failure = failure;

@@ -96,7 +96,11 @@ TIoStatus TLineChunks::CheckQuotes() {
       }
       // Offsets count bytes of the file where its text is its own bytes, as a load counts them.
       FQuoteFault.Offset += FText.Offset;
-      if (FQuoteMode == TQuoteMode::On) return TIoStatus::Failure(DescribeQuoteFault(FQuoteFault));
+      if (FQuoteMode == TQuoteMode::On) {
+        TFailureDetail detail = FailureOf(TFailureKind::MalformedQuote);
+        detail.ByteOffset = FQuoteFault.Offset;
+        return TIoStatus::Failure(DescribeQuoteFault(FQuoteFault), detail);
+      }
       return TIoStatus::Success();
     }
     if (got == 0) break;
@@ -271,7 +275,7 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
                     FReadQuotes ? TQuoteMode::On : TQuoteMode::Off, !FTextStarted, FColCount, text, nullptr,
                     TColumnWidths::NotMeasured)) {
       // The whole file was found well formed when it was opened.
-      return TIoStatus::Failure("the file changed while it was read");
+      return TIoStatus::Failure("the file changed while it was read", FailureOf(TFailureKind::FileChanged));
     }
     text.LineBreak = FLineBreak;
     FColCount = text.ColCount;

@@ -41,7 +41,7 @@ class TRunReader {
     while (size > 0) {
       if (FPosition == FEnd) {
         if (TIoStatus status = Fill(); !status.Ok()) return status;
-        if (FEnd == 0) return TIoStatus::Failure(ShortRunReason);
+        if (FEnd == 0) return TIoStatus::Failure(ShortRunReason, FailureOf(TFailureKind::DamagedRun));
       }
       const std::size_t part = std::min(size, FEnd - FPosition);
       out.append(FBytes.data() + FPosition, part);

@@ -10,7 +10,7 @@ namespace lorvane {
 // so that a program can word it in its user's language; the reason is the
 // same in English.
 enum class TFailureKind {
-  Other,              // worded only in English; the kinds below are meant to leave nothing here
+  Other,              // no kind: the detail of a success; every failure names one of those below
   Cancelled,          // the user stopped the work
   System,             // the system refused: Errno
   NotRegularFile,     // a folder, a device
@@ -21,9 +21,13 @@ enum class TFailureKind {
   Utf32Mark,          // the file starts with Encoding's byte-order mark
   InvalidBytes,       // not valid Encoding at ByteOffset; Truncated: the file ends inside a character
   SeparatorNotAscii,  // the separator is no ASCII character, in a multi-byte Encoding file
-  NotCuttable,  // an Encoding file whose separator byte occurs inside characters and that does not convert exactly
-  Unwritable,   // a text cannot be written in Encoding
-  Last = Unwritable,
+  NotCuttable,     // an Encoding file whose separator byte occurs inside characters and that does not convert exactly
+  Unwritable,      // a text cannot be written in Encoding
+  MalformedQuote,  // a quoted field not well formed, at ByteOffset, where quotes must be read
+  FileChanged,     // the file changed while it was read
+  DamagedRun,      // a temporary file became shorter while it was read
+  TooFewDescriptors,  // the limit on open files leaves too few for the temporary runs
+  Last = TooFewDescriptors,
 };
 
 struct TFailureDetail {
@@ -48,7 +52,7 @@ inline TFailureDetail FailureOf(TFailureKind kind, std::string encoding = {}) {
 class [[nodiscard]] TIoStatus {
  public:
   static TIoStatus Success() { return TIoStatus(); }
-  static TIoStatus Failure(std::string reason, TFailureDetail detail = {});
+  static TIoStatus Failure(std::string reason, TFailureDetail detail);
   static TIoStatus FromErrno(int error);
   // A file could not be made in `folder`: the folder, not the file asked
   // about, is what the user has to look at.

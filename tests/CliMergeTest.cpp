@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{"TabSeparated", "b\t2\na\t1\nb\t1\na\t2\n", {"-t", "tab", "-k", "2", "-k", "1:desc"}},
         TMergeCase{"NumberKeys", NumberRows(900), {"-k", "2:num", "-k", "1:desc"}},
         TMergeCase{"NumberKeysDescending", NumberRows(900), {"-k", "2:desc:num"}},
-        TMergeCase{"NaturalKeys", NumberRows(900), {"-k", "3:natural", "-k", "2:num:desc"}},
+        TMergeCase{"NaturalKeys", NumberRows(900), {"-k", "3:natural", "-k", "2:desc:num"}},
         TMergeCase{"HeaderStaysFirst", "name;n;file\n" + NumberRows(900), {"--header", "-k", "2:num"}},
         TMergeCase{"HeaderThatSortsLastStaysFirst", "~~~;n\n" + RepeatingRows(900, "\n"), {"--header", "-k", "1"}},
         TMergeCase{

@@ -60,6 +60,11 @@ QString FailureText(const std::string& reason, const TFailureDetail& detail) {
     case TFailureKind::SeparatorNotAscii: return QString::fromUtf8(ErrorSeparatorNotAscii).arg(encoding);
     case TFailureKind::NotCuttable: return QString::fromUtf8(ErrorNotCuttable).arg(encoding);
     case TFailureKind::Unwritable: return QString::fromUtf8(ErrorUnwritable).arg(encoding);
+    case TFailureKind::MalformedQuote:
+      return QString::fromUtf8(ErrorMalformedQuote).arg(static_cast<qlonglong>(detail.ByteOffset));
+    case TFailureKind::FileChanged: return QString::fromUtf8(ErrorFileChanged);
+    case TFailureKind::DamagedRun: return QString::fromUtf8(ErrorDamagedRun);
+    case TFailureKind::TooFewDescriptors: return QString::fromUtf8(ErrorTooFewDescriptors);
     case TFailureKind::Other: break;
   }
   return QString::fromLocal8Bit(reason.c_str());

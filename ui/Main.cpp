@@ -187,7 +187,7 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   ClearDocument();
   FViewer = new TViewer(this);
   connect(FViewer, &TViewer::Failed, StatusBar, &TStatusBar::ShowViewerFailed);
-  FViewerStart = [this](const std::string& path) { FViewer->Start(QFile::decodeName(path.c_str())); };
+  FViewerStart = [this](const std::string& path) { FViewer->OpenInNotepad(QFile::decodeName(path.c_str())); };
 
   FFindDelay.setSingleShot(true);
   FFindDelay.setInterval(FindDelayMs);

@@ -147,6 +147,11 @@ inline constexpr const char* ErrorNotRegularFile = "这不是普通文件（而�
 inline constexpr const char* ErrorReadOnlyFile = "文件是只读的";
 inline constexpr const char* ErrorForeignLink = "共享的粘滞文件夹中属于其他用户的符号链接，为安全起见不予跟随";
 inline constexpr const char* ErrorCancelled = "操作已取消";
+// %1 is a byte offset.
+inline constexpr const char* ErrorMalformedQuote = "带引号的字段格式不正确（字节偏移 %1 处）";
+inline constexpr const char* ErrorFileChanged = "文件在读取时被改动了";
+inline constexpr const char* ErrorDamagedRun = "临时文件在读取时变短了";
+inline constexpr const char* ErrorTooFewDescriptors = "允许打开的文件数太少，无法合并临时文件";
 inline constexpr const char* ErrorUnknownEncoding = "未知的编码“%1”";
 inline constexpr const char* ErrorUtf32Mark = "文件以 %1 的字节顺序标记（BOM）开头；不支持 UTF-32 文件";
 inline constexpr const char* ErrorInvalidBytes = "文件不是有效的 %1 编码（字节偏移 %2 处）";

@@ -21,7 +21,7 @@ TViewer::~TViewer() {
   }
 }
 
-void TViewer::Start(const QString& path) {
+void TViewer::OpenInNotepad(const QString& path) {
   auto* process = new QProcess(this);
   // A relative name starting with "-" would read as an option to the viewer.
   const QString argument = path.startsWith(u'-') ? QStringLiteral("./") + path : path;

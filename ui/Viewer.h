@@ -16,7 +16,8 @@ class TViewer final : public QObject {
   // A viewer still starting when the window goes is let run.
   ~TViewer() override;
 
-  void Start(const QString& path);
+  // Starts the viewer on `path`, not waited for.
+  void OpenInNotepad(const QString& path);
 
  signals:
   void Failed(const QString& path);
