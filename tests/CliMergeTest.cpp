@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -195,9 +194,11 @@ TEST(CliMerge, APieceHoldsAMebibyteWhateverTheBudget) {
 
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_TRUE(run.Out == inMemory.Out);
-  std::smatch runs;
-  ASSERT_TRUE(std::regex_search(run.Err, runs, std::regex("merge ([0-9]+) runs and write"))) << run.Err;
-  EXPECT_LE(std::stoi(runs[1]), 8) << run.Err;
+  // "merge N runs and write", N the runs written.
+  const std::size_t end = run.Err.find(" runs and write");
+  ASSERT_NE(end, std::string::npos) << run.Err;
+  const std::size_t start = run.Err.find_last_not_of("0123456789", end - 1) + 1;
+  EXPECT_LE(std::stoi(run.Err.substr(start, end - start)), 8) << run.Err;
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
 }
 

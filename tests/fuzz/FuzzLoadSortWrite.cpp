@@ -266,19 +266,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(verdict < 0 || (verdict == 0 && a - first < b - first), "adjacent rows in key order, ties stable");
   }
 
-  // Sorted in pieces through temporary runs, with a budget of a few
-  // kilobytes (down to one row a piece), the file gives the same bytes.
-  {
+  // The file sorted in pieces through temporary runs, read as the document
+  // was, with a budget of a few kilobytes (down to one row a piece).
+  const auto sortThroughRuns = [&](bool unique, TMemorySink& merged) {
     const TMemoryFile input(form.File);
     const TExternalSortJob job{.InputPath = input.Path(),
                                .Load = document.LoadOptions(),
                                .Keys = keys,
                                .MemoryBytes = TinyBudget(data[2]),
                                .SmallestPieceBytes = 0,
-                               .TemporaryFolder = "/tmp"};
-    TMemorySink merged;
-    const TExternalResult result = SortExternally(
+                               .TemporaryFolder = "/tmp",
+                               .Unique = unique};
+    return SortExternally(
         job, [&](const TCodePage& codePage) { return CollatorFor(chinese, codePage.Name()); }, merged);
+  };
+
+  // Sorted through temporary runs, the file gives the same bytes.
+  {
+    TMemorySink merged;
+    const TExternalResult result = sortThroughRuns(false, merged);
     Check(result.Failure == TExternalFailure::None, "the sort through temporary runs sorts what loads in memory");
     Check(merged.Bytes == sorted, "the sort through temporary runs writes what the sort in memory writes");
   }
@@ -311,17 +317,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(document.RowOrder() == model, "one sort over every key keeps the first of each group of equal rows");
     }
     const std::string unique = Written(document);
-    const TMemoryFile input(form.File);
-    const TExternalSortJob job{.InputPath = input.Path(),
-                               .Load = document.LoadOptions(),
-                               .Keys = keys,
-                               .MemoryBytes = TinyBudget(data[2]),
-                               .SmallestPieceBytes = 0,
-                               .TemporaryFolder = "/tmp",
-                               .Unique = true};
     TMemorySink merged;
-    const TExternalResult result = SortExternally(
-        job, [&](const TCodePage& codePage) { return CollatorFor(chinese, codePage.Name()); }, merged);
+    const TExternalResult result = sortThroughRuns(true, merged);
     if (result.Failure == TExternalFailure::None) {
       Check(merged.Bytes == unique, "the sort through temporary runs drops the rows the sort in memory drops");
       Check(result.RowsDropped == rows - static_cast<std::int64_t>(model.size()),
