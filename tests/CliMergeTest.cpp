@@ -157,6 +157,9 @@ TEST(CliMerge, AHugeQuotedRecordTakesLittleMoreThanItsSize) {
 // A limit on open files too low for two runs and their merge is said
 // plainly, with what the runs take, and leaves nothing behind.
 TEST(CliMerge, TooFewDescriptorsForTheRunsAreSaidPlainly) {
+  // The sanitizers' own checks open files too, and under so low a limit
+  // take the program's objects for broken ones.
+  if (UnderAddressSanitizer) GTEST_SKIP() << "the sanitizers need descriptors of their own";
   TTempDir dir;
   WriteFile(dir.File("in.txt"), RepeatingRows(3000, "\n"));
 

@@ -24,6 +24,7 @@
 
 #include "collation/CollationName.h"
 #include "encoding/CodePage.h"
+#include "encoding/LocaleEnvironment.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
 #include "sort/SortKey.h"
@@ -133,10 +134,14 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   QuoteBar->setObjectName(QStringLiteral("QuoteBar"));
   LostTextBar = new TNoticeBar(this);
   LostTextBar->setObjectName(QStringLiteral("LostTextBar"));
+  CollationBar = new TNoticeBar(this);
+  CollationBar->setObjectName(QStringLiteral("CollationBar"));
+  CollationBar->hide();
   layout->addWidget(PanelTop);
   layout->addWidget(SeparatorBar);
   layout->addWidget(QuoteBar);
   layout->addWidget(LostTextBar);
+  layout->addWidget(CollationBar);
   layout->addWidget(FindBar);
   layout->addWidget(ListView);
   StatusBar = new TStatusBar(this);
@@ -502,10 +507,19 @@ void TFormMain::PresetSortKeys() {
   FFormSetSortKey->Preset(FDocument.HasHeaderRow(), titles, SavedCollation(), SavedIgnoreCase());
 }
 
-TCollator TFormMain::CollatorFor(const QString& collation, bool ignoreCase) const {
-  const TCollationName name = ResolveCollationName(collation.toStdString());
-  const std::optional<std::string> icuLocale =
-      !collation.isEmpty() && name.Ok() ? std::make_optional(name.IcuLocale) : std::nullopt;
+TCollator TFormMain::CollatorFor(const QString& collation, bool ignoreCase) {
+  const std::string wanted = collation.isEmpty() ? CollationLocaleName() : collation.toStdString();
+  const TCollationName name = wanted.empty() ? TCollationName{} : ResolveCollationName(wanted);
+  // None: the locale's own order, as lorvane-sort takes it.
+  std::optional<std::string> icuLocale;
+  if (name.Ok()) {
+    CollationBar->hide();
+    if (!collation.isEmpty()) icuLocale = name.IcuLocale;
+  } else {
+    // ICU would quietly take its neutral order: it is taken here too, but said.
+    icuLocale = std::string();
+    CollationBar->ShowNotice(QString::fromUtf8(UnknownCollation).arg(QString::fromStdString(wanted)));
+  }
   return SortCollator(icuLocale, TCodePage(FDocument.Encoding().TextCodePage), ignoreCase);
 }
 

@@ -73,6 +73,7 @@ class TFormMain final : public QWidget {
   TNoticeBar* SeparatorBar;
   TNoticeBar* QuoteBar;
   TNoticeBar* LostTextBar;
+  TNoticeBar* CollationBar;
   TStatusBar* StatusBar;
   TFileDialog* OpenDialog;
   TFileDialog* SaveDialog;
@@ -117,8 +118,9 @@ class TFormMain final : public QWidget {
   // The sort-key dialog as each sort command starts it.
   void PresetSortKeys();
   // The same collator lorvane-sort makes for --collation with `collation`
-  // (or for the locale when that is empty) and, with `ignoreCase`, -f.
-  TCollator CollatorFor(const QString& collation, bool ignoreCase) const;
+  // (or for the locale when that is empty) and, with `ignoreCase`, -f. An
+  // order ICU does not know is said in a bar, and the neutral order sorts.
+  TCollator CollatorFor(const QString& collation, bool ignoreCase);
   // The sort that the sort command and a header click share: the rows
   // sorted by `keys` off the window's thread with the header row as
   // `headerRow` says, with `unique` those equal on every key to one before

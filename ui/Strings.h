@@ -173,6 +173,8 @@ inline constexpr const char* SeparatorVerticalBar = "竖线";
 // %1 is the line, %2 the byte offset of the malformed quoted field.
 inline constexpr const char* QuotesNotRead =
     "第 %1 行（字节偏移 %2）的带引号字段格式不对，引号未按 CSV 读取，文件按行读取。";
+// %1 is the name of a sort order or locale that ICU does not know.
+inline constexpr const char* UnknownCollation = "不认识排序规则“%1”，已按通用顺序排序。";
 inline constexpr const char* TextLostAfterCrOrNul =
     "有 %1 行的字段中含有 CR 或 NUL 字节，其后的文字未读入（只有单独 CR 换行的文件只读入第一行）。";
 inline constexpr const char* QuoteUnclosed = "第 %1 行（字节偏移 %2）的带引号字段没有结束的引号";

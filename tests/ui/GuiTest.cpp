@@ -52,6 +52,7 @@
 #include "ui/ProgressWindow.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
+#include "ui/Settings.h"
 #include "ui/StatusBar.h"
 
 namespace lorvane::ui {
@@ -201,7 +202,8 @@ class GuiTest : public QObject {
   // The texts of the bars shown above the list, top to bottom.
   QStringList ShownNotices() const {
     QStringList texts;
-    for (const TNoticeBar* bar : {FWindow->SeparatorBar, FWindow->QuoteBar, FWindow->LostTextBar}) {
+    for (const TNoticeBar* bar :
+         {FWindow->SeparatorBar, FWindow->QuoteBar, FWindow->LostTextBar, FWindow->CollationBar}) {
       if (bar->isVisibleTo(FWindow.get())) texts << bar->findChild<QLabel*>()->text();
     }
     return texts;
@@ -1696,6 +1698,22 @@ class GuiTest : public QObject {
     const TRun cli = RunCli(*FDir, arguments);
     QCOMPARE(cli.Exit, 0);
     QCOMPARE(SaveAs("saved.csv"), cli.Out);
+  }
+
+  // A sort order ICU does not know (a setting from elsewhere, or the
+  // locale's) sorts in the neutral order and says so above the list, until
+  // a sort in a known order.
+  void anUnknownSortOrderIsSaid() {
+    WriteFile(File("names.txt"), "b\nB\na\n");
+    Open(File("names.txt"));
+    SaveCollation(QStringLiteral("xx-u-co-nothing"));
+    ClickHeader(1, false);
+    QCOMPARE(ShownNotices(), QStringList({"不认识排序规则“xx-u-co-nothing”，已按通用顺序排序。"}));
+    QCOMPARE(Column(*FWindow, 0), QStringList({"a", "b", "B"}));
+
+    SaveCollation(QString());
+    ClickHeader(1, false);
+    QCOMPARE(ShownNotices(), QStringList());
   }
 
   // Ctrl+Z takes the last sort back, keys and header row too, once; 恢复原始顺序
