@@ -18,6 +18,18 @@ std::string Conflict(char option, const std::string& first, const std::string& s
   return std::string("-") + option + " given twice with different values, '" + first + "' and '" + second + "'";
 }
 
+// Takes an option without a value that turns `Flag` on.
+template <bool TCommandLine::*Flag>
+std::optional<std::string> TakeFlag(const std::string&, TCommandLineDraft& draft) {
+  draft.Options.*Flag = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeHeader(const std::string&, TCommandLineDraft& draft) {
+  draft.Options.Load.HasHeaderRow = true;
+  return std::nullopt;
+}
+
 std::optional<std::string> TakeSeparator(const std::string& value, TCommandLineDraft& draft) {
   TCommandLine& options = draft.Options;
   if (value == "auto") {
@@ -117,32 +129,20 @@ const TOption Options[] = {
     {'u', "unique", nullptr,
      "of rows equal on every key keep only the first in the\n"
      "file (without -k: of rows equal in every field)\n",
-     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
-       draft.Options.Unique = true;
-       return std::nullopt;
-     }},
+     TakeFlag<&TCommandLine::Unique>},
     {'f', "ignore-case", nullptr,
      "compare texts without regard to case or to full- and\n"
      "half-width forms (as -u-ks-level2 in the collation)\n",
-     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
-       draft.Options.IgnoreCase = true;
-       return std::nullopt;
-     }},
+     TakeFlag<&TCommandLine::IgnoreCase>},
     {'c', "check", nullptr,
      "write nothing: exit 0 when the file is already in key\n"
      "order (with -u: and has no repeated rows), else 1,\n"
      "naming the first row out of order\n",
-     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
-       draft.Options.CheckOnly = true;
-       return std::nullopt;
-     }},
+     TakeFlag<&TCommandLine::CheckOnly>},
     {'\0', "header", nullptr,
      "keep the first row (the first non-blank line) first and\n"
      "sort the rows after it\n",
-     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
-       draft.Options.Load.HasHeaderRow = true;
-       return std::nullopt;
-     }},
+     TakeHeader},
     {'\0', "quotes", "MODE",
      "whether a field that starts with a double quote runs to\n"
      "its closing quote, as in CSV (\"\" inside is one quote;\n"
@@ -189,10 +189,7 @@ const TOption Options[] = {
      "and how far it got on standard error: one line,\n"
      "redrawn, on a terminal; else a line as each begins;\n"
      "with -u, then how many repeated rows were removed\n",
-     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
-       draft.Options.ShowProgress = true;
-       return std::nullopt;
-     }},
+     TakeFlag<&TCommandLine::ShowProgress>},
     {'\0', "timings", nullptr,
      "print the encoding and how it was decided, the\n"
      "separator, whether quotes were read, and the time of\n"
@@ -201,20 +198,9 @@ const TOption Options[] = {
      "through temporary runs also the runs written and\n"
      "merged), and with -u how many repeated rows were\n"
      "removed, to standard error\n",
-     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
-       draft.Options.ShowTimings = true;
-       return std::nullopt;
-     }},
-    {'h', "help", nullptr, "show this help and exit\n",
-     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
-       draft.Options.ShowHelp = true;
-       return std::nullopt;
-     }},
-    {'\0', "version", nullptr, "show the version and exit\n",
-     [](const std::string&, TCommandLineDraft& draft) -> std::optional<std::string> {
-       draft.Options.ShowVersion = true;
-       return std::nullopt;
-     }},
+     TakeFlag<&TCommandLine::ShowTimings>},
+    {'h', "help", nullptr, "show this help and exit\n", TakeFlag<&TCommandLine::ShowHelp>},
+    {'\0', "version", nullptr, "show the version and exit\n", TakeFlag<&TCommandLine::ShowVersion>},
 };
 
 // "-k, --key=COL[:DIR][:KIND]", "-t SEP" or "    --header": how the help
