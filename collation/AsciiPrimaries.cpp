@@ -84,16 +84,22 @@ std::optional<TAsciiPrimaries> TAsciiPrimaries::Of(const UCollator& collator) {
   return table;
 }
 
-bool TAsciiPrimaries::AppendKey(std::string_view text, std::vector<std::uint8_t>& keys) const {
+bool TAsciiPrimaries::Covers(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < AsciiCount; });
+}
+
+bool TAsciiPrimaries::AppendKey(std::string_view text, TLargeVector<std::uint8_t>& keys) const {
+  if (!Covers(text)) return false;
+  // A byte a character at most: room for all, then the ignorable ones given back.
   const std::size_t start = keys.size();
+  keys.resize(start + text.size());
+  std::uint8_t* out = keys.data() + start;
   for (const char byte : text) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (c >= AsciiCount) {
-      keys.resize(start);
-      return false;
-    }
-    if (FPlace[c] != 0) keys.push_back(FPlace[c]);
+    const std::uint8_t place = FPlace[static_cast<unsigned char>(byte)];
+    *out = place;
+    out += place != 0 ? 1 : 0;
   }
+  keys.resize(static_cast<std::size_t>(out - keys.data()));
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/LargeAllocator.h"
+
 struct UCollator;
 
 namespace lorvane {
@@ -26,9 +28,12 @@ class TAsciiPrimaries {
   // way the key cannot follow. Takes some milliseconds.
   static std::optional<TAsciiPrimaries> Of(const UCollator& collator);
 
+  // Whether `text` is ASCII alone, and so has a key.
+  static bool Covers(std::string_view text);
+
   // Appends the key of `text` and returns true; returns false, appending
   // nothing, when the text has a byte that is not ASCII.
-  bool AppendKey(std::string_view text, std::vector<std::uint8_t>& keys) const;
+  bool AppendKey(std::string_view text, TLargeVector<std::uint8_t>& keys) const;
 
  private:
   // By character: its primary weight's place among the ASCII characters'

@@ -167,15 +167,17 @@ std::size_t TCollator::AppendSortKey(std::string_view text, std::vector<std::uin
   return AppendKeyOfUnits(*FCollator, FScratchA, keys);
 }
 
-void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vector<std::uint8_t>& keys,
-                               std::vector<std::size_t>& ends) const {
-  // Decoding stays on this thread (a legacy code page's converter is not
-  // shared safely); the keys, most of the work, are made by as many threads
-  // as there are processors, each with a collator of its own.
+void TCollator::AppendSortKeys(std::span<const std::string_view> texts, TLargeVector<std::uint8_t>& keys,
+                               TLargeVector<std::size_t>& ends) const {
+  // The keys are made by as many threads as there are processors, each
+  // with a collator of its own. Each decodes its own texts from UTF-8; a
+  // legacy code page's converter is not shared safely, so those texts are
+  // all decoded first, on this thread.
   const std::size_t threads =
       std::clamp<std::size_t>(texts.size() / TextsPerKeyThread, 1, std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::u16string> units(texts.size());
-  for (std::size_t t = 0; t < texts.size(); ++t) {
+  const bool decodedByThreads = FCodePage.IsUtf8();
+  std::vector<std::u16string> units(decodedByThreads ? 0 : texts.size());
+  for (std::size_t t = 0; t < units.size(); ++t) {
     if (texts[t].size() <= FLimits.MaxKeyedBytes) DecodeText(texts[t], units[t]);
   }
 
@@ -185,10 +187,15 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, std::vec
     parts[p].Begin = std::min(texts.size(), p * perThread);
     parts[p].End = std::min(texts.size(), parts[p].Begin + perThread);
   }
-  const auto makePart = [&units, &texts, limit = FLimits.MaxKeyedBytes](const UCollator& collator, TKeyPart& part) {
+  const auto makePart = [this, &units, &texts, decodedByThreads](const UCollator& collator, TKeyPart& part) {
     try {
+      std::u16string decoded;
+      part.Ends.reserve(part.End - part.Begin);
       for (std::size_t t = part.Begin; t < part.End; ++t) {
-        if (texts[t].size() <= limit) AppendKeyOfUnits(collator, units[t], part.Keys);
+        if (texts[t].size() <= FLimits.MaxKeyedBytes) {
+          if (decodedByThreads) DecodeText(texts[t], decoded);
+          AppendKeyOfUnits(collator, decodedByThreads ? decoded : units[t], part.Keys);
+        }
         part.Ends.push_back(part.Keys.size());
       }
     } catch (...) {

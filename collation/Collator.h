@@ -12,6 +12,7 @@
 
 #include "collation/AsciiPrimaries.h"
 #include "encoding/CodePage.h"
+#include "support/LargeAllocator.h"
 
 struct UCollator;
 
@@ -95,8 +96,8 @@ class TCollator {
   // where each one ends to `ends`: the same keys as AppendSortKey (none for
   // a text past MaxKeyedBytes), made on several processors side by side when
   // there are many.
-  void AppendSortKeys(std::span<const std::string_view> texts, std::vector<std::uint8_t>& keys,
-                      std::vector<std::size_t>& ends) const;
+  void AppendSortKeys(std::span<const std::string_view> texts, TLargeVector<std::uint8_t>& keys,
+                      TLargeVector<std::size_t>& ends) const;
 
   // The cheap first-level key for ASCII texts that this collation and code
   // page allow (see TAsciiPrimaries), or null. Made on first use, which

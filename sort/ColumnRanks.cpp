@@ -32,7 +32,7 @@ bool ReportKeyed(TProgress* progress, std::size_t rowCount, double share) {
 TColumnKeys KeyColumn(const TRowTable& rows, std::int64_t column, const TCollator& collator, TProgress* progress) {
   std::optional<TColumnTexts> collected = CollectTexts(rows, column, progress);
   if (!collected) return {};
-  const std::vector<std::string_view>& texts = collected->Texts;
+  const TLargeVector<std::string_view>& texts = collected->Texts;
   TColumnKeys keys;
   keys.TextOfRow = std::move(collected->TextOfRow);
   keys.Offsets.reserve(texts.size() + 1);

@@ -65,8 +65,8 @@ struct TColumnRanks {
 // each row holds.
 struct TColumnKeys {
   TLargeVector<std::uint32_t> TextOfRow;  // by row in file order: the id of its text
-  std::vector<std::uint8_t> Bytes;        // the keys of the texts, by id, back to back
-  std::vector<std::size_t> Offsets;       // where each id's key starts, plus the end
+  TLargeVector<std::uint8_t> Bytes;       // the keys of the texts, by id, back to back
+  TLargeVector<std::size_t> Offsets;      // where each id's key starts, plus the end
   // Whether every text got a key. A text too long for one has an empty key
   // (see TCollator::AppendSortKey).
   bool AllKeyed = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/Common.h"
+#include "support/LargeAllocator.h"
 #include "support/Progress.h"
 
 namespace lorvane {
@@ -39,7 +40,7 @@ class TDistinctTexts {
   void Expect(std::size_t texts);
 
   // Hands over the distinct texts, by id; the table is spent after this.
-  std::vector<std::string_view> TakeTexts() { return std::move(FTexts); }
+  TLargeVector<std::string_view> TakeTexts() { return std::move(FTexts); }
 
  private:
   struct TSlot {
@@ -49,9 +50,9 @@ class TDistinctTexts {
 
   void Rehash(std::size_t slots);
 
-  std::vector<TSlot> FSlots;
-  std::vector<std::size_t> FHashes;  // by id, to place the texts again when the table grows
-  std::vector<std::string_view> FTexts;
+  TLargeVector<TSlot> FSlots;
+  TLargeVector<std::size_t> FHashes;  // by id, to place the texts again when the table grows
+  TLargeVector<std::string_view> FTexts;
   std::size_t FMask = 0;
 };
 
@@ -61,7 +62,7 @@ class TDistinctTexts {
 // orders them to find equal.
 struct TColumnTexts {
   TLargeVector<std::uint32_t> TextOfRow;
-  std::vector<std::string_view> Texts;
+  TLargeVector<std::string_view> Texts;
 };
 
 // Numbers the texts of `column`, a row at a time, advancing `progress` (in a

@@ -1,6 +1,7 @@
 #include "sort/TextRanks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace lorvane {
@@ -15,6 +16,8 @@ constexpr std::size_t DeepestPrefix = 8 * PrefixBytes;
 // Keys are made this many texts at a time, each batch on every processor,
 // with a report between batches.
 constexpr std::size_t TextsPerBatch = std::size_t{1} << 16;
+// How much more room than the first batch's keys ask for the keys of all.
+constexpr double KeyRoomMargin = 1.1;
 // Below this many texts, making the ASCII table costs more than it saves.
 constexpr std::size_t AsciiKeyMinimum = 4096;
 
@@ -25,9 +28,9 @@ struct TKeyedTexts {
   explicit TKeyedTexts(bool keysAreFinal) : KeysAreFinal(keysAreFinal) {}
 
   bool KeysAreFinal;
-  std::vector<std::uint32_t> Ids;
-  std::vector<std::uint8_t> Bytes;
-  std::vector<std::size_t> Ends;
+  TLargeVector<std::uint32_t> Ids;
+  TLargeVector<std::uint8_t> Bytes;
+  TLargeVector<std::size_t> Ends;
 
   std::size_t Begin(std::size_t k) const { return k == 0 ? 0 : Ends[k - 1]; }
   std::size_t Length(std::size_t k) const { return Ends[k] - Begin(k); }
@@ -36,9 +39,13 @@ struct TKeyedTexts {
   // that orders as they do bytewise; a key that ends sooner is padded with
   // zero bytes.
   std::uint64_t Prefix(std::size_t k, std::size_t depth) const {
-    std::uint64_t prefix = 0;
     const std::size_t length = Length(k);
     const std::uint8_t* key = Bytes.data() + Begin(k);
+    std::uint64_t prefix = 0;
+    if (depth + PrefixBytes <= length) {
+      std::memcpy(&prefix, key + depth, PrefixBytes);
+      return std::endian::native == std::endian::little ? __builtin_bswap64(prefix) : prefix;
+    }
     for (std::size_t i = depth; i < depth + PrefixBytes; ++i) prefix = prefix << 8 | (i < length ? key[i] : 0u);
     return prefix;
   }
@@ -58,7 +65,7 @@ struct TKeyedTexts {
 // Texts in the collator's order, each with whether it is equal to the one
 // before it.
 struct TOrderedTexts {
-  std::vector<std::uint32_t> Ids;
+  TLargeVector<std::uint32_t> Ids;
   std::vector<bool> SameAsBefore;
 };
 
@@ -90,7 +97,8 @@ void SortByKeyBytes(const TKeyedTexts& group, std::span<TEntry> entries, std::si
   const auto before = [](const TEntry& a, const TEntry& b) {
     return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Rest < b.Rest;
   };
-  std::sort(entries.begin(), entries.end(), before);
+  // Tables often come sorted by their codes or names already.
+  if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
   for (std::size_t first = 0; first < entries.size();) {
     std::size_t last = first + 1;
     while (last < entries.size() && !before(entries[first], entries[last])) ++last;
@@ -109,7 +117,7 @@ void SortByKeyBytes(const TKeyedTexts& group, std::span<TEntry> entries, std::si
 // that are not final tie, by the collator.
 TOrderedTexts OrderByKeys(const TKeyedTexts& group, std::span<const std::string_view> texts,
                           const TCollator& collator) {
-  std::vector<TEntry> entries(group.Ids.size());
+  TLargeVector<TEntry> entries(group.Ids.size());
   for (std::size_t k = 0; k < entries.size(); ++k) entries[k].K = static_cast<std::uint32_t>(k);
   SortByKeyBytes(group, entries, 0);
 
@@ -137,7 +145,7 @@ TOrderedTexts OrderByKeys(const TKeyedTexts& group, std::span<const std::string_
 }
 
 // Texts in the collator's order by comparing them: those too long for a key.
-TOrderedTexts OrderByCollator(std::vector<std::uint32_t> ids, std::span<const std::string_view> texts,
+TOrderedTexts OrderByCollator(TLargeVector<std::uint32_t> ids, std::span<const std::string_view> texts,
                               const TCollator& collator) {
   std::sort(ids.begin(), ids.end(),
             [&](std::uint32_t a, std::uint32_t b) { return collator.Compare(texts[a], texts[b]) < 0; });
@@ -159,7 +167,7 @@ constexpr std::size_t GallopAfter = 8;
 // steps of 1, 2, 4... past the stretch, then halving back to its end, so a
 // long stretch costs comparisons by its logarithm.
 template <class TBefore>
-std::size_t EndOfStretch(const std::vector<std::uint32_t>& ids, std::size_t from, const TBefore& before) {
+std::size_t EndOfStretch(const TLargeVector<std::uint32_t>& ids, std::size_t from, const TBefore& before) {
   std::size_t step = 1;
   std::size_t known = from;  // every place before it holds
   while (from + step - 1 < ids.size() && before(ids[from + step - 1])) {
@@ -245,11 +253,20 @@ TTextRanks RanksOf(const TOrderedTexts& ordered, std::size_t textCount) {
 }  // namespace
 
 bool AppendSortKeysInBatches(std::span<const std::string_view> texts, const TCollator& collator,
-                             std::vector<std::uint8_t>& keys, std::vector<std::size_t>& ends,
+                             TLargeVector<std::uint8_t>& keys, TLargeVector<std::size_t>& ends,
                              const std::function<bool(std::size_t keyed)>& keyed) {
+  ends.reserve(ends.size() + texts.size());
+  const std::size_t keysBefore = keys.size();
   for (std::size_t first = 0; first < texts.size(); first += TextsPerBatch) {
     const std::size_t count = std::min(TextsPerBatch, texts.size() - first);
     collator.AppendSortKeys(texts.subspan(first, count), keys, ends);
+    // Room for the rest at once, as long as the first batch's keys are on
+    // average, and a little more: growing by doubling would copy the keys
+    // made so far again and again.
+    if (first == 0 && count < texts.size()) {
+      const double perText = static_cast<double>(keys.size() - keysBefore) / static_cast<double>(count);
+      keys.reserve(keysBefore + static_cast<std::size_t>(perText * KeyRoomMargin * static_cast<double>(texts.size())));
+    }
     if (!keyed(first + count)) return false;
   }
   return true;
@@ -259,19 +276,32 @@ std::optional<TTextRanks> RankTexts(std::span<const std::string_view> texts, con
                                     const TKeyingReport& report) {
   TKeyedTexts ascii(false);
   TKeyedTexts keyed(true);
-  std::vector<std::string_view> keyedTexts;
-  std::vector<std::uint32_t> tooLongForKeys;
+  TLargeVector<std::string_view> keyedTexts;
+  TLargeVector<std::uint32_t> tooLongForKeys;
   const TAsciiPrimaries* primaries = texts.size() >= AsciiKeyMinimum ? collator.AsciiPrimaries() : nullptr;
-  if (primaries != nullptr) {
-    std::size_t bytes = 0;
-    for (const std::string_view text : texts) bytes += text.size();
-    ascii.Bytes.reserve(bytes);
-    ascii.Ids.reserve(texts.size());
-    ascii.Ends.reserve(texts.size());
+  // Each group's room made at once and to size: growing by doubling would
+  // touch, and copy, half as much again.
+  const auto tooLong = [&](std::string_view text) { return text.size() > collator.Limits().MaxKeyedBytes; };
+  std::size_t asciiTexts = 0;
+  std::size_t asciiBytes = 0;
+  std::size_t tooLongTexts = 0;
+  for (const std::string_view text : texts) {
+    if (tooLong(text)) {
+      ++tooLongTexts;
+    } else if (primaries != nullptr && TAsciiPrimaries::Covers(text)) {
+      ++asciiTexts;
+      asciiBytes += text.size();
+    }
   }
+  ascii.Bytes.reserve(asciiBytes);
+  ascii.Ids.reserve(asciiTexts);
+  ascii.Ends.reserve(asciiTexts);
+  keyed.Ids.reserve(texts.size() - asciiTexts - tooLongTexts);
+  keyedTexts.reserve(keyed.Ids.capacity());
+  tooLongForKeys.reserve(tooLongTexts);
   for (std::uint32_t id = 0; id < texts.size(); ++id) {
     const std::string_view text = texts[id];
-    if (text.size() > collator.Limits().MaxKeyedBytes) {
+    if (tooLong(text)) {
       tooLongForKeys.push_back(id);
     } else if (primaries != nullptr && primaries->AppendKey(text, ascii.Bytes)) {
       ascii.Ids.push_back(id);

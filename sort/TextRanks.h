@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "collation/Collator.h"
+#include "support/LargeAllocator.h"
 
 namespace lorvane {
 
 // The ranks of a set of distinct texts: entry id is the rank of text id,
 // from 0 up.
 struct TTextRanks {
-  std::vector<std::uint32_t> OfText;
+  TLargeVector<std::uint32_t> OfText;
   std::uint32_t Largest = 0;
 };
 
@@ -27,7 +28,7 @@ using TKeyingReport = std::function<bool(double share)>;
 // after each batch `keyed` is told how many texts have their keys, and
 // false from it stops the work there and is returned.
 bool AppendSortKeysInBatches(std::span<const std::string_view> texts, const TCollator& collator,
-                             std::vector<std::uint8_t>& keys, std::vector<std::size_t>& ends,
+                             TLargeVector<std::uint8_t>& keys, TLargeVector<std::size_t>& ends,
                              const std::function<bool(std::size_t keyed)>& keyed);
 
 // Ranks `texts` as `collator` orders them: two texts share a rank exactly

@@ -254,8 +254,8 @@ TEST(Collator, KeysOfManyTextsAreTheKeysOfEachText) {
     }
     const std::vector<std::string_view> texts(owned.begin(), owned.end());
 
-    std::vector<std::uint8_t> keys;
-    std::vector<std::size_t> ends;
+    TLargeVector<std::uint8_t> keys;
+    TLargeVector<std::size_t> ends;
     collator.AppendSortKeys(texts, keys, ends);
 
     std::vector<std::uint8_t> expected;
@@ -264,8 +264,8 @@ TEST(Collator, KeysOfManyTextsAreTheKeysOfEachText) {
       collator.AppendSortKey(text, expected);
       expectedEnds.push_back(expected.size());
     }
-    EXPECT_TRUE(keys == expected) << c.Name;
-    EXPECT_TRUE(ends == expectedEnds) << c.Name;
+    EXPECT_TRUE(std::ranges::equal(keys, expected)) << c.Name;
+    EXPECT_TRUE(std::ranges::equal(ends, expectedEnds)) << c.Name;
   }
 }
 

@@ -66,15 +66,18 @@ TEST(AsciiPrimaries, KeysOnlyAsciiTexts) {
   std::unique_ptr<UCollator, decltype(&ucol_close)> collator(ucol_open("en_US", &error), ucol_close);
   const std::optional<TAsciiPrimaries> table = TAsciiPrimaries::Of(*collator);
   ASSERT_TRUE(table.has_value());
-  std::vector<std::uint8_t> keys{7};
+  TLargeVector<std::uint8_t> keys{7};
   EXPECT_FALSE(table->AppendKey("ab\xC3\xA9", keys));
-  EXPECT_EQ(keys, std::vector<std::uint8_t>{7}) << "nothing appended for a text that is not ASCII";
+  EXPECT_TRUE(std::ranges::equal(keys, std::vector<std::uint8_t>{7}))
+      << "nothing appended for a text that is not ASCII";
   ASSERT_TRUE(table->AppendKey("aA\x01", keys));
   ASSERT_EQ(keys.size(), 3u) << "the control character is ignorable";
   EXPECT_EQ(keys[1], keys[2]) << "a and A differ only past the first level";
 }
 
 // The ranks the collator itself gives, by comparing texts pairwise.
+std::vector<std::uint32_t> AsVector(const TLargeVector<std::uint32_t>& ranks) { return {ranks.begin(), ranks.end()}; }
+
 std::vector<std::uint32_t> RanksByComparing(const std::vector<std::string_view>& texts, const TCollator& collator) {
   std::vector<std::uint32_t> ids(texts.size());
   std::iota(ids.begin(), ids.end(), 0u);
@@ -132,7 +135,7 @@ TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
     const std::optional<TTextRanks> ranks = RankTexts(texts, collator, [](double) { return true; });
 
     ASSERT_TRUE(ranks.has_value()) << c.Locale;
-    EXPECT_EQ(ranks->OfText, expected) << c.Locale << " " << c.CodePage;
+    EXPECT_EQ(AsVector(ranks->OfText), expected) << c.Locale << " " << c.CodePage;
     EXPECT_EQ(ranks->Largest, *std::max_element(expected.begin(), expected.end())) << c.Locale;
     EXPECT_LT(ranks->Largest + 1, texts.size()) << c.Locale << ": the table ties some texts";
   }
@@ -150,7 +153,7 @@ TEST(RankTexts, TextsAlikeForLongRanksAsTheCollatorCompares) {
     const TCollator collator(locale, TCodePage("UTF-8"));
     const std::optional<TTextRanks> ranks = RankTexts(texts, collator, [](double) { return true; });
     ASSERT_TRUE(ranks.has_value());
-    EXPECT_EQ(ranks->OfText, RanksByComparing(texts, collator)) << locale;
+    EXPECT_EQ(AsVector(ranks->OfText), RanksByComparing(texts, collator)) << locale;
   }
 }
 
