@@ -111,7 +111,8 @@ TCollator TCollator::WithAttribute(int attribute, int value) const {
   ThrowOnIcuFailure(error, "set a collator's attribute");
   TCollator copy(*this);
   copy.FCollator = std::move(changed);
-  copy.FAscii = std::make_shared<TAsciiTable>();
+  copy.FAscii = std::make_shared<TLazyTable<TAsciiPrimaries>>();
+  copy.FCharacters = std::make_shared<TLazyTable<TCharacterPrimaries>>();
   return copy;
 }
 
@@ -135,6 +136,13 @@ const TAsciiPrimaries* TCollator::AsciiPrimaries() const {
     if (FCodePage.KeepsAscii()) FAscii->Table = TAsciiPrimaries::Of(*FCollator);
   });
   return FAscii->Table ? &*FAscii->Table : nullptr;
+}
+
+const TCharacterPrimaries* TCollator::CharacterPrimaries() const {
+  std::call_once(FCharacters->Made, [this] {
+    if (FCodePage.IsUtf8()) FCharacters->Table = TCharacterPrimaries::Of(*FCollator);
+  });
+  return FCharacters->Table ? &*FCharacters->Table : nullptr;
 }
 
 int TCollator::Compare(std::string_view a, std::string_view b) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "collation/AsciiPrimaries.h"
+#include "collation/CharacterPrimaries.h"
 #include "encoding/CodePage.h"
 #include "support/LargeAllocator.h"
 
@@ -103,12 +104,16 @@ class TCollator {
   // page allow (see TAsciiPrimaries), or null. Made on first use, which
   // takes some milliseconds; copies made after that share it.
   const TAsciiPrimaries* AsciiPrimaries() const;
+  // The same for UTF-8 texts of Han characters, punctuation and ASCII (see
+  // TCharacterPrimaries); made on first use, in some tens of milliseconds.
+  const TCharacterPrimaries* CharacterPrimaries() const;
 
  private:
   // Made once, by whichever thread asks first.
-  struct TAsciiTable {
+  template <typename TTable>
+  struct TLazyTable {
     std::once_flag Made;
-    std::optional<TAsciiPrimaries> Table;
+    std::optional<TTable> Table;
   };
 
   void CheckLength(std::size_t length) const;
@@ -121,7 +126,8 @@ class TCollator {
   TCodePage FCodePage;
   TCollationLimits FLimits;
   bool FChineseNumerals = false;
-  std::shared_ptr<TAsciiTable> FAscii = std::make_shared<TAsciiTable>();
+  std::shared_ptr<TLazyTable<TAsciiPrimaries>> FAscii = std::make_shared<TLazyTable<TAsciiPrimaries>>();
+  std::shared_ptr<TLazyTable<TCharacterPrimaries>> FCharacters = std::make_shared<TLazyTable<TCharacterPrimaries>>();
   mutable std::u16string FScratchA;
   mutable std::u16string FScratchB;
 };

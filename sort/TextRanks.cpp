@@ -20,6 +20,8 @@ constexpr std::size_t TextsPerBatch = std::size_t{1} << 16;
 constexpr double KeyRoomMargin = 1.1;
 // Below this many texts, making the ASCII table costs more than it saves.
 constexpr std::size_t AsciiKeyMinimum = 4096;
+// Below this many texts that are not ASCII, so does the table of characters.
+constexpr std::size_t CharacterKeyMinimum = 32768;
 
 // A group of texts with a key each, back to back. ICU's collation keys are
 // final: equal keys are equal texts. The ASCII keys are not: texts whose
@@ -31,6 +33,18 @@ struct TKeyedTexts {
   TLargeVector<std::uint32_t> Ids;
   TLargeVector<std::uint8_t> Bytes;
   TLargeVector<std::size_t> Ends;
+
+  // Makes room for `texts` texts whose keys take `bytes` in all.
+  void Reserve(std::size_t texts, std::size_t bytes) {
+    Bytes.reserve(bytes);
+    Ids.reserve(texts);
+    Ends.reserve(texts);
+  }
+  // Records text `id`, whose key has just been appended to Bytes.
+  void Keyed(std::uint32_t id) {
+    Ids.push_back(id);
+    Ends.push_back(Bytes.size());
+  }
 
   std::size_t Begin(std::size_t k) const { return k == 0 ? 0 : Ends[k - 1]; }
   std::size_t Length(std::size_t k) const { return Ends[k] - Begin(k); }
@@ -275,51 +289,69 @@ bool AppendSortKeysInBatches(std::span<const std::string_view> texts, const TCol
 std::optional<TTextRanks> RankTexts(std::span<const std::string_view> texts, const TCollator& collator,
                                     const TKeyingReport& report) {
   TKeyedTexts ascii(false);
+  TKeyedTexts characters(false);
   TKeyedTexts keyed(true);
   TLargeVector<std::string_view> keyedTexts;
   TLargeVector<std::uint32_t> tooLongForKeys;
-  const TAsciiPrimaries* primaries = texts.size() >= AsciiKeyMinimum ? collator.AsciiPrimaries() : nullptr;
-  // Each group's room made at once and to size: growing by doubling would
-  // touch, and copy, half as much again.
   const auto tooLong = [&](std::string_view text) { return text.size() > collator.Limits().MaxKeyedBytes; };
-  std::size_t asciiTexts = 0;
+
+  // Each group's room is made at once and to size: growing by doubling
+  // would touch, and copy, half as much again. So the texts are counted
+  // first, by the key each gets.
+  const TAsciiPrimaries* asciiTable = texts.size() >= AsciiKeyMinimum ? collator.AsciiPrimaries() : nullptr;
   std::size_t asciiBytes = 0;
+  std::size_t asciiTexts = 0;
   std::size_t tooLongTexts = 0;
   for (const std::string_view text : texts) {
     if (tooLong(text)) {
       ++tooLongTexts;
-    } else if (primaries != nullptr && TAsciiPrimaries::Covers(text)) {
+    } else if (asciiTable != nullptr && TAsciiPrimaries::Covers(text)) {
       ++asciiTexts;
       asciiBytes += text.size();
     }
   }
-  ascii.Bytes.reserve(asciiBytes);
-  ascii.Ids.reserve(asciiTexts);
-  ascii.Ends.reserve(asciiTexts);
-  keyed.Ids.reserve(texts.size() - asciiTexts - tooLongTexts);
-  keyedTexts.reserve(keyed.Ids.capacity());
+  const std::size_t otherTexts = texts.size() - asciiTexts - tooLongTexts;
+  const TCharacterPrimaries* characterTable =
+      otherTexts >= CharacterKeyMinimum ? collator.CharacterPrimaries() : nullptr;
+  std::size_t characterBytes = 0;
+  std::size_t characterTexts = 0;
+  if (characterTable != nullptr) {
+    for (const std::string_view text : texts) {
+      if (tooLong(text) || (asciiTable != nullptr && TAsciiPrimaries::Covers(text))) continue;
+      if (const std::optional<std::size_t> length = characterTable->KeyLength(text)) {
+        ++characterTexts;
+        characterBytes += *length;
+      }
+    }
+  }
+  ascii.Reserve(asciiTexts, asciiBytes);
+  characters.Reserve(characterTexts, characterBytes);
+  keyed.Ids.reserve(otherTexts - characterTexts);
+  keyedTexts.reserve(otherTexts - characterTexts);
   tooLongForKeys.reserve(tooLongTexts);
+
   for (std::uint32_t id = 0; id < texts.size(); ++id) {
     const std::string_view text = texts[id];
     if (tooLong(text)) {
       tooLongForKeys.push_back(id);
-    } else if (primaries != nullptr && primaries->AppendKey(text, ascii.Bytes)) {
-      ascii.Ids.push_back(id);
-      ascii.Ends.push_back(ascii.Bytes.size());
+    } else if (asciiTable != nullptr && asciiTable->AppendKey(text, ascii.Bytes)) {
+      ascii.Keyed(id);
+    } else if (characterTable != nullptr && characterTable->AppendKey(text, characters.Bytes)) {
+      characters.Keyed(id);
     } else {
       keyed.Ids.push_back(id);
       keyedTexts.push_back(text);
     }
   }
   const auto reportKeyed = [&](std::size_t done) {
-    return report(static_cast<double>(ascii.Ids.size() + tooLongForKeys.size() + done) /
-                  static_cast<double>(texts.size()));
+    return report(static_cast<double>(texts.size() - keyedTexts.size() + done) / static_cast<double>(texts.size()));
   };
   if (!AppendSortKeysInBatches(keyedTexts, collator, keyed.Bytes, keyed.Ends, reportKeyed) || !report(1.0)) {
     return std::nullopt;
   }
   TOrderedTexts ordered =
-      Merge(OrderByKeys(ascii, texts, collator), OrderByKeys(keyed, texts, collator), texts, collator);
+      Merge(OrderByKeys(ascii, texts, collator), OrderByKeys(characters, texts, collator), texts, collator);
+  ordered = Merge(std::move(ordered), OrderByKeys(keyed, texts, collator), texts, collator);
   ordered = Merge(std::move(ordered), OrderByCollator(std::move(tooLongForKeys), texts, collator), texts, collator);
   return RanksOf(ordered, texts.size());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "collation/AsciiPrimaries.h"
+#include "collation/CharacterPrimaries.h"
 #include "collation/Collator.h"
 #include "encoding/CodePage.h"
 #include "sort/ColumnRanks.h"
@@ -138,6 +140,105 @@ TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
     EXPECT_EQ(AsVector(ranks->OfText), expected) << c.Locale << " " << c.CodePage;
     EXPECT_EQ(ranks->Largest, *std::max_element(expected.begin(), expected.end())) << c.Locale;
     EXPECT_LT(ranks->Largest + 1, texts.size()) << c.Locale << ": the table ties some texts";
+  }
+}
+
+TEST(CharacterPrimaries, KeysWellFormedTextsOfTheCharactersCovered) {
+  UErrorCode error = U_ZERO_ERROR;
+  std::unique_ptr<UCollator, decltype(&ucol_close)> collator(ucol_open("zh_CN", &error), ucol_close);
+  const std::optional<TCharacterPrimaries> table = TCharacterPrimaries::Of(*collator);
+  ASSERT_TRUE(table.has_value());
+  const struct {
+    std::string Text;
+    std::optional<std::size_t> KeyLength;
+  } cases[] = {
+      {"", 0},
+      {"\xE5\xBC\xA0\xE4\xB8\x89", 4},   // 张三: two bytes a character
+      {"A\xEF\xBC\xA1\xE3\x80\x81", 6},  // A, fullwidth A, ideographic comma
+      {"a\x01"
+       "b",
+       4},                                 // the control character is ignorable
+      {"\xC3\xA9", std::nullopt},          // é is not covered
+      {"\xF0\xA0\x80\x80", std::nullopt},  // nor are characters past the first plane
+      {"\xE5\xBC", std::nullopt},          // a character cut short
+      {"\xC0\x80", std::nullopt},          // an overlong form
+      {"\xED\xA0\x80", std::nullopt},      // a surrogate
+      {"\x80", std::nullopt},              // a lone continuation byte
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(table->KeyLength(c.Text), c.KeyLength) << c.Text;
+    TLargeVector<std::uint8_t> keys{7};
+    EXPECT_EQ(table->AppendKey(c.Text, keys), c.KeyLength.has_value()) << c.Text;
+    EXPECT_EQ(keys.size(), 1 + c.KeyLength.value_or(0)) << c.Text;
+  }
+  ucol_setAttribute(collator.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &error);
+  EXPECT_FALSE(TCharacterPrimaries::Of(*collator).has_value()) << "digits read as numbers";
+  EXPECT_EQ(TCollator("zh_CN", TCodePage("GB18030")).CharacterPrimaries(), nullptr) << "for UTF-8 texts only";
+}
+
+// Enough distinct texts, most of them not ASCII, for the table of characters
+// to be used: Han characters of several planes and blocks, punctuation,
+// full-width forms, ASCII, and characters the table does not cover.
+std::vector<std::string> HanTexts(std::size_t count) {
+  const std::string pieces[] = {
+      "\xE4\xB8\xAD",
+      "\xE6\x96\x87",
+      "\xE5\xBC\xA0",
+      "\xE6\x9D\x8E",
+      "\xE7\x8E\x8B",
+      "\xE4\xB8\x80",
+      "\xE4\xB9\x99",
+      "\xE6\x9D\x91",
+      "\xE7\xA4\xBE",
+      "\xE5\x8C\xBA",
+      "\xE5\xA7\x94",
+      "\xE4\xBC\x9A",
+      "\xE9\x95\xBF",
+      "\xE8\xA1\x8C",
+      "\xE9\x87\x8D",
+      "\xE3\x90\x80",
+      "\xE9\xBE\xA5",  // 长 行 重 㐀 龥
+      "\xE3\x80\x81",
+      "\xE3\x80\x8C",
+      "\xE2\x80\x94",
+      "\xE2\x80\xA6",  // 、 「 — …
+      "\xEF\xBC\xA1",
+      "\xEF\xBC\x91",
+      "\xEF\xBD\x81",  // Ａ １ ａ
+      "a",
+      "A",
+      "1",
+      "10",
+      " ",
+      "-",
+      "\x01",
+      "\xC3\xA9",
+      "\xF0\xA0\x80\x80",
+      "\xED\x95\x9C",  // é, a Han character of the second plane, 한
+  };
+  std::mt19937 random(2026);
+  std::set<std::string> texts;
+  while (texts.size() < count) {
+    std::string text;
+    const std::size_t length = 1 + random() % 5;
+    for (std::size_t p = 0; p < length; ++p) text += pieces[random() % std::size(pieces)];
+    texts.insert(text);
+  }
+  return {texts.begin(), texts.end()};
+}
+
+TEST(RankTexts, RanksHanTextsAsTheCollatorCompares) {
+  const std::vector<std::string> owned = HanTexts(40000);
+  const std::vector<std::string_view> texts(owned.begin(), owned.end());
+  for (const char* locale : {"zh_CN", "zh_TW", "zh@collation=stroke", "en_US", "ja", "ko", ""}) {
+    for (const bool ignoreCase : {false, true}) {
+      const TCollator plain(locale, TCodePage("UTF-8"));
+      const TCollator collator = ignoreCase ? plain.WithoutCaseOrWidth() : plain;
+      ASSERT_NE(collator.CharacterPrimaries(), nullptr) << locale;
+      const std::optional<TTextRanks> ranks = RankTexts(texts, collator, [](double) { return true; });
+      ASSERT_TRUE(ranks.has_value()) << locale;
+      EXPECT_EQ(AsVector(ranks->OfText), RanksByComparing(texts, collator)) << locale << " ignoreCase=" << ignoreCase;
+    }
   }
 }
 

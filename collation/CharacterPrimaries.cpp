@@ -1,0 +1,119 @@
+#include "collation/CharacterPrimaries.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <string>
+#include <utility>
+
+#include "collation/LoneWeights.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr std::uint16_t NotCovered = 0;
+constexpr std::uint16_t Ignorable = 1;
+constexpr std::uint16_t FirstPlace = 2;
+
+constexpr std::size_t PlaneSize = 0x10000;
+
+// The characters covered, as ranges of code points.
+constexpr std::array<std::pair<char32_t, char32_t>, 6> CoveredRanges{{
+    {0x0000, 0x007F},  // ASCII
+    {0x2000, 0x206F},  // general punctuation
+    {0x3000, 0x303F},  // CJK symbols and punctuation
+    {0x3400, 0x4DBF},  // CJK unified ideographs, extension A
+    {0x4E00, 0x9FFF},  // CJK unified ideographs
+    {0xFF00, 0xFFEF},  // half-width and full-width forms
+}};
+
+bool InCoveredRange(char32_t c) {
+  return std::any_of(CoveredRanges.begin(), CoveredRanges.end(),
+                     [c](const auto& range) { return range.first <= c && c <= range.second; });
+}
+
+bool Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::optional<TCharacterPrimaries> TCharacterPrimaries::Of(const UCollator& collator) {
+  // Digits read as numbers are weighed as runs, not each alone.
+  if (ReadsDigitsAsNumbers(collator)) return std::nullopt;
+  const TNotAlone notAlone(collator, InCoveredRange);
+  const TPrimaryWeigher weigher(collator);
+  if (!notAlone.Known() || !weigher.Ok()) return std::nullopt;
+
+  std::vector<char32_t> characters;
+  std::vector<std::string> weights;
+  for (const auto& [first, last] : CoveredRanges) {
+    for (char32_t c = first; c <= last; ++c) {
+      if (!notAlone.Alone(c)) continue;
+      std::string weight;
+      if (!weigher.Weigh(c, weight)) return std::nullopt;
+      characters.push_back(c);
+      weights.push_back(std::move(weight));
+    }
+  }
+  std::vector<std::uint32_t> byWeight(weights.size());
+  std::iota(byWeight.begin(), byWeight.end(), 0u);
+  std::sort(byWeight.begin(), byWeight.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return weights[a] < weights[b]; });
+
+  TCharacterPrimaries table;
+  table.FPlace.assign(PlaneSize, NotCovered);
+  std::uint32_t place = FirstPlace;
+  for (std::size_t k = 0; k < byWeight.size(); ++k) {
+    const std::string& weight = weights[byWeight[k]];
+    if (k > 0 && !weights[byWeight[k - 1]].empty() && weights[byWeight[k - 1]] != weight) ++place;
+    table.FPlace[characters[byWeight[k]]] = weight.empty() ? Ignorable : static_cast<std::uint16_t>(place);
+  }
+  return table;
+}
+
+template <typename TPlace>
+bool TCharacterPrimaries::ReadPlaces(std::string_view text, const TPlace& place) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size;) {
+    const unsigned char lead = bytes[i];
+    char32_t c = 0;
+    if (lead < 0x80) {
+      c = lead;
+      i += 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && Continuation(bytes[i + 1])) {
+      c = static_cast<char32_t>((lead & 0x1F) << 6 | (bytes[i + 1] & 0x3F));
+      i += 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF && i + 2 < size && Continuation(bytes[i + 1]) &&
+               Continuation(bytes[i + 2])) {
+      c = static_cast<char32_t>((lead & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 | (bytes[i + 2] & 0x3F));
+      // Overlong forms and surrogates are not UTF-8.
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
+      i += 3;
+    } else {
+      return false;
+    }
+    const std::uint16_t weight = FPlace[c];
+    if (weight == NotCovered) return false;
+    if (weight != Ignorable) place(weight);
+  }
+  return true;
+}
+
+std::optional<std::size_t> TCharacterPrimaries::KeyLength(std::string_view text) const {
+  std::size_t length = 0;
+  if (!ReadPlaces(text, [&length](std::uint16_t) { length += 2; })) return std::nullopt;
+  return length;
+}
+
+bool TCharacterPrimaries::AppendKey(std::string_view text, TLargeVector<std::uint8_t>& keys) const {
+  const std::size_t start = keys.size();
+  const bool covered = ReadPlaces(text, [&keys](std::uint16_t place) {
+    keys.push_back(static_cast<std::uint8_t>(place >> 8));
+    keys.push_back(static_cast<std::uint8_t>(place & 0xFF));
+  });
+  if (!covered) keys.resize(start);
+  return covered;
+}
+
+}  // namespace lorvane
