@@ -4,7 +4,9 @@
 #include <cstring>
 #include <future>
 #include <new>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "encoding/TextConversion.h"
 #include "io/SafeWrite.h"
@@ -27,8 +29,37 @@ constexpr std::size_t FieldsAhead = 16;
 constexpr std::size_t TextsAhead = 8;
 constexpr std::size_t CacheLine = 64;
 
+// Where the bytes of a quoted file's row begin and end if they still lie as
+// they were read, or nothing. A quoted field's text then stands between its
+// opening quote and the NUL its closing quote became, with no "" in it (a
+// quote in its text; reading "" moved the text), and its separator after
+// that; an unquoted field is ended by the NUL its separator became. Every
+// NUL in the span ends a field.
+std::optional<std::pair<const char*, const char*>> RowAsRead(const TTableDocument& document, const TOneRow* row,
+                                                             std::int64_t lastColumn, char splitChar) {
+  const char* const* fields = row->Fields;
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  bool quoted = false;
+  for (std::int64_t column = 0; column <= lastColumn; ++column) {
+    const bool wasQuoted = std::exchange(quoted, document.IsQuoted(row, column));
+    if (column == 0) {
+      begin = fields[0] - (quoted ? 1 : 0);
+    } else {
+      const char* separator = wasQuoted ? end + 1 : end;
+      if (wasQuoted && *separator != splitChar) return std::nullopt;
+      if (fields[column] != separator + (quoted ? 2 : 1)) return std::nullopt;
+    }
+    const std::size_t length = std::strlen(fields[column]);
+    if (quoted && std::memchr(fields[column], QuoteChar, length) != nullptr) return std::nullopt;
+    end = fields[column] + length;
+  }
+  return std::make_pair(begin, quoted ? end + 1 : end);
+}
+
 // Puts the rows at places [first, last) of the document's row order into
-// `out` (a TRowBuffer or TStagedRows), field by field.
+// `out` (a TRowBuffer or TStagedRows), in one copy each where its bytes lie
+// as they were read, else field by field.
 template <typename TOut>
 TIoStatus PutRows(const TTableDocument& document, std::size_t first, std::size_t last, TOut& out) {
   const char splitChar = document.SplitChar();
@@ -67,6 +98,21 @@ TIoStatus PutRows(const TTableDocument& document, std::size_t first, std::size_t
         std::memcpy(bytes + length, lineBreak.data(), lineBreak.size());
         continue;
       }
+    } else if (const auto span = RowAsRead(document, row, lastColumn, splitChar)) {
+      const auto length = static_cast<std::size_t>(span->second - span->first);
+      char* bytes = nullptr;
+      if (TIoStatus status = out.Reserve(length + lineBreak.size(), bytes); !status.Ok()) return status;
+      std::memcpy(bytes, span->first, length);
+      // The NULs end the fields in order: put back each one's closing quote
+      // or separator.
+      char* nul = bytes;
+      for (std::int64_t column = 0;
+           (nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<std::size_t>(bytes + length - nul))));
+           ++column) {
+        *nul++ = document.IsQuoted(row, column) ? QuoteChar : splitChar;
+      }
+      std::memcpy(bytes + length, lineBreak.data(), lineBreak.size());
+      continue;
     }
     for (std::int64_t column = 0; column <= lastColumn; ++column) {
       const char* field = row->Fields[column];
