@@ -13,10 +13,10 @@ constexpr char32_t AsciiCount = 128;
 
 }  // namespace
 
-std::optional<TAsciiPrimaries> TAsciiPrimaries::Of(const UCollator& collator) {
+std::optional<TAsciiPrimaries> TAsciiPrimaries::Of(const UCollator& collator, const TWeighedTogether& together) {
   // Digits read as numbers are weighed as runs, not each alone.
-  if (ReadsDigitsAsNumbers(collator)) return std::nullopt;
-  if (!TNotAlone(collator, [](char32_t c) { return c < AsciiCount; }).AllAlone()) return std::nullopt;
+  if (ReadsDigitsAsNumbers(collator) || !together.Known()) return std::nullopt;
+  if (!together.NotAlone([](char32_t c) { return c < AsciiCount; }).AllAlone()) return std::nullopt;
   const TPrimaryWeigher weigher(collator);
   if (!weigher.Ok()) return std::nullopt;
 

@@ -11,6 +11,10 @@
 struct UCollator;
 
 namespace lorvane {
+class TWeighedTogether;
+}
+
+namespace lorvane {
 
 // A cheap key for texts of ASCII characters alone, where a collator weighs
 // each such character on its own: one collation element per character, no
@@ -24,9 +28,10 @@ namespace lorvane {
 // equal at the first level only, and the collator decides between them.
 class TAsciiPrimaries {
  public:
-  // The table for `collator`, or nothing where it weighs ASCII text in a
-  // way the key cannot follow. Takes some milliseconds.
-  static std::optional<TAsciiPrimaries> Of(const UCollator& collator);
+  // The table for `collator`, whose contractions and expansions are
+  // `together`, or nothing where it weighs ASCII text in a way the key
+  // cannot follow.
+  static std::optional<TAsciiPrimaries> Of(const UCollator& collator, const TWeighedTogether& together);
 
   // Whether `text` is ASCII alone, and so has a key.
   static bool Covers(std::string_view text);

@@ -37,12 +37,13 @@ bool Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::optional<TCharacterPrimaries> TCharacterPrimaries::Of(const UCollator& collator) {
+std::optional<TCharacterPrimaries> TCharacterPrimaries::Of(const UCollator& collator,
+                                                           const TWeighedTogether& together) {
   // Digits read as numbers are weighed as runs, not each alone.
-  if (ReadsDigitsAsNumbers(collator)) return std::nullopt;
-  const TNotAlone notAlone(collator, InCoveredRange);
+  if (ReadsDigitsAsNumbers(collator) || !together.Known()) return std::nullopt;
+  const TNotAlone notAlone = together.NotAlone(InCoveredRange);
   const TPrimaryWeigher weigher(collator);
-  if (!notAlone.Known() || !weigher.Ok()) return std::nullopt;
+  if (!weigher.Ok()) return std::nullopt;
 
   std::vector<char32_t> characters;
   std::vector<std::string> weights;

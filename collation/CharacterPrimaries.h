@@ -10,6 +10,10 @@
 struct UCollator;
 
 namespace lorvane {
+class TWeighedTogether;
+}
+
+namespace lorvane {
 
 // A cheap key, as TAsciiPrimaries makes for ASCII texts, for UTF-8 texts of
 // the characters Chinese tables are mostly made of: ASCII, general, CJK and
@@ -23,9 +27,10 @@ namespace lorvane {
 // equal at the first level only, and the collator decides between them.
 class TCharacterPrimaries {
  public:
-  // The table for `collator`, or nothing where it reads digits as numbers
-  // or ICU cannot weigh the characters. Takes some tens of milliseconds.
-  static std::optional<TCharacterPrimaries> Of(const UCollator& collator);
+  // The table for `collator`, whose contractions and expansions are
+  // `together`, or nothing where it reads digits as numbers or ICU cannot
+  // weigh the characters. Takes some milliseconds.
+  static std::optional<TCharacterPrimaries> Of(const UCollator& collator, const TWeighedTogether& together);
 
   // The length of `text`'s key, or nothing when it is not well-formed UTF-8
   // or has a character the table does not cover.

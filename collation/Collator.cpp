@@ -113,6 +113,7 @@ TCollator TCollator::WithAttribute(int attribute, int value) const {
   copy.FCollator = std::move(changed);
   copy.FAscii = std::make_shared<TLazyTable<TAsciiPrimaries>>();
   copy.FCharacters = std::make_shared<TLazyTable<TCharacterPrimaries>>();
+  copy.FTogether = std::make_shared<TLazyTable<TWeighedTogether>>();
   return copy;
 }
 
@@ -131,16 +132,21 @@ void TCollator::DecodeText(std::string_view text, std::u16string& units) const {
   if (FChineseNumerals) RewriteChineseNumerals(units);
 }
 
+const TWeighedTogether& TCollator::WeighedTogether() const {
+  std::call_once(FTogether->Made, [this] { FTogether->Table.emplace(*FCollator); });
+  return *FTogether->Table;
+}
+
 const TAsciiPrimaries* TCollator::AsciiPrimaries() const {
   std::call_once(FAscii->Made, [this] {
-    if (FCodePage.KeepsAscii()) FAscii->Table = TAsciiPrimaries::Of(*FCollator);
+    if (FCodePage.KeepsAscii()) FAscii->Table = TAsciiPrimaries::Of(*FCollator, WeighedTogether());
   });
   return FAscii->Table ? &*FAscii->Table : nullptr;
 }
 
 const TCharacterPrimaries* TCollator::CharacterPrimaries() const {
   std::call_once(FCharacters->Made, [this] {
-    if (FCodePage.IsUtf8()) FCharacters->Table = TCharacterPrimaries::Of(*FCollator);
+    if (FCodePage.IsUtf8()) FCharacters->Table = TCharacterPrimaries::Of(*FCollator, WeighedTogether());
   });
   return FCharacters->Table ? &*FCharacters->Table : nullptr;
 }

@@ -12,6 +12,7 @@
 
 #include "collation/AsciiPrimaries.h"
 #include "collation/CharacterPrimaries.h"
+#include "collation/LoneWeights.h"
 #include "encoding/CodePage.h"
 #include "support/LargeAllocator.h"
 
@@ -119,6 +120,9 @@ class TCollator {
   void CheckLength(std::size_t length) const;
   // A copy with `attribute` of ICU's set to `value`.
   TCollator WithAttribute(int attribute, int value) const;
+  // The contractions and expansions that both tables of cheap keys ask for,
+  // read on first use.
+  const TWeighedTogether& WeighedTogether() const;
   // `text` decoded into `units`, its Chinese numerals rewritten where asked.
   void DecodeText(std::string_view text, std::u16string& units) const;
 
@@ -128,6 +132,7 @@ class TCollator {
   bool FChineseNumerals = false;
   std::shared_ptr<TLazyTable<TAsciiPrimaries>> FAscii = std::make_shared<TLazyTable<TAsciiPrimaries>>();
   std::shared_ptr<TLazyTable<TCharacterPrimaries>> FCharacters = std::make_shared<TLazyTable<TCharacterPrimaries>>();
+  std::shared_ptr<TLazyTable<TWeighedTogether>> FTogether = std::make_shared<TLazyTable<TWeighedTogether>>();
   mutable std::u16string FScratchA;
   mutable std::u16string FScratchB;
 };

@@ -17,53 +17,59 @@ using TSet = std::unique_ptr<USet, decltype(&uset_close)>;
 // and its first characters count as not alone, which only costs speed.
 constexpr int32_t ItemUnits = 64;
 
-// Adds the covered characters of item `item` of `set` to `out`: each of a
-// range, or all of a string made of covered characters only. A string too
-// long to read whole counts as such, to be safe.
-void AddItem(const USet& set, int32_t item, const std::function<bool(char32_t)>& covered, std::u32string& out) {
-  UChar units[ItemUnits];
-  UChar32 start = 0;
-  UChar32 end = 0;
-  UErrorCode error = U_ZERO_ERROR;
-  const int32_t length = uset_getItem(&set, item, &start, &end, units, ItemUnits, &error);
-  if (U_FAILURE(error) && error != U_BUFFER_OVERFLOW_ERROR) return;
-  if (length == 0) {
-    for (UChar32 c = start; c <= end; ++c) {
-      if (covered(static_cast<char32_t>(c))) out.push_back(static_cast<char32_t>(c));
+// Appends the items of `set`: each string as its characters (one too long
+// to read whole, as its first ones), and each character of a range alone.
+void AddItems(const USet& set, std::vector<std::u32string>& items) {
+  for (int32_t item = 0; item < uset_getItemCount(&set); ++item) {
+    UChar units[ItemUnits];
+    UChar32 start = 0;
+    UChar32 end = 0;
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length = uset_getItem(&set, item, &start, &end, units, ItemUnits, &error);
+    if (U_FAILURE(error) && error != U_BUFFER_OVERFLOW_ERROR) continue;
+    if (length == 0) {
+      for (UChar32 c = start; c <= end; ++c) items.emplace_back(1, static_cast<char32_t>(c));
+      continue;
     }
-    return;
-  }
-  std::u32string characters;
-  for (int32_t i = 0; i < std::min(length, ItemUnits);) {
-    UChar32 c = 0;
-    U16_NEXT(units, i, std::min(length, ItemUnits), c);
-    characters.push_back(static_cast<char32_t>(c));
-  }
-  if (length <= ItemUnits && !std::all_of(characters.begin(), characters.end(), covered)) return;
-  for (const char32_t c : characters) {
-    if (covered(c)) out.push_back(c);
+    std::u32string characters;
+    for (int32_t i = 0; i < std::min(length, ItemUnits);) {
+      UChar32 c = 0;
+      U16_NEXT(units, i, std::min(length, ItemUnits), c);
+      characters.push_back(static_cast<char32_t>(c));
+    }
+    // Cut short, it could hold anything: the characters read count alone.
+    if (length > ItemUnits) {
+      for (const char32_t c : characters) items.emplace_back(1, c);
+    } else {
+      items.push_back(std::move(characters));
+    }
   }
 }
 
 }  // namespace
 
-TNotAlone::TNotAlone(const UCollator& collator, const std::function<bool(char32_t)>& covered) {
+TWeighedTogether::TWeighedTogether(const UCollator& collator) {
   TSet contractions(uset_openEmpty(), uset_close);
   TSet expansions(uset_openEmpty(), uset_close);
   UErrorCode error = U_ZERO_ERROR;
   ucol_getContractionsAndExpansions(&collator, contractions.get(), expansions.get(), true, &error);
   if (U_FAILURE(error)) return;
-  for (const USet* set : {contractions.get(), expansions.get()}) {
-    for (int32_t item = 0; item < uset_getItemCount(set); ++item) AddItem(*set, item, covered, FCharacters);
-  }
-  std::sort(FCharacters.begin(), FCharacters.end());
-  FCharacters.erase(std::unique(FCharacters.begin(), FCharacters.end()), FCharacters.end());
+  AddItems(*contractions, FItems);
+  AddItems(*expansions, FItems);
   FKnown = true;
 }
 
-bool TNotAlone::Alone(char32_t c) const {
-  return FKnown && !std::binary_search(FCharacters.begin(), FCharacters.end(), c);
+TNotAlone TWeighedTogether::NotAlone(const std::function<bool(char32_t)>& covered) const {
+  std::u32string characters;
+  for (const std::u32string& item : FItems) {
+    if (std::all_of(item.begin(), item.end(), covered)) characters += item;
+  }
+  std::sort(characters.begin(), characters.end());
+  characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+  return TNotAlone(std::move(characters));
 }
+
+bool TNotAlone::Alone(char32_t c) const { return !std::binary_search(FCharacters.begin(), FCharacters.end(), c); }
 
 bool ReadsDigitsAsNumbers(const UCollator& collator) {
   UErrorCode error = U_ZERO_ERROR;

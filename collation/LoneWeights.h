@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 struct UCollator;
 
@@ -12,22 +13,40 @@ namespace lorvane {
 // first-level weight of each.
 
 // Which characters of a set that a key covers a collator does not weigh
-// alone: those that expand to more than one collation element, and those of
-// a contraction or a prefix rule made of such characters only (one with any
-// other character cannot occur in a text the key covers). Unknown when ICU
-// cannot say.
+// alone (see TWeighedTogether::NotAlone).
 class TNotAlone {
  public:
-  TNotAlone(const UCollator& collator, const std::function<bool(char32_t)>& covered);
+  // `characters`: sorted, without repeats.
+  explicit TNotAlone(std::u32string characters) : FCharacters(std::move(characters)) {}
 
-  bool Known() const { return FKnown; }
-  // Whether covered `c` is weighed alone; false for any character once unknown.
+  // Whether covered `c` is weighed alone.
   bool Alone(char32_t c) const;
   // Whether every covered character is weighed alone.
-  bool AllAlone() const { return FKnown && FCharacters.empty(); }
+  bool AllAlone() const { return FCharacters.empty(); }
 
  private:
-  std::u32string FCharacters;  // sorted
+  std::u32string FCharacters;
+};
+
+// The contractions, prefix rules and expansions of a collator, each as its
+// characters, as ICU lists them. ICU walks the whole collation to list them,
+// which takes some milliseconds, so they are read once for every table.
+class TWeighedTogether {
+ public:
+  explicit TWeighedTogether(const UCollator& collator);
+
+  // Whether ICU listed them.
+  bool Known() const { return FKnown; }
+
+  // Of the characters `covered`, those the collator does not weigh alone:
+  // those that expand to more than one collation element, and those of a
+  // contraction or a prefix rule made of covered characters only (one with
+  // any other character cannot occur in a text a key covers). Only where
+  // Known().
+  TNotAlone NotAlone(const std::function<bool(char32_t)>& covered) const;
+
+ private:
+  std::vector<std::u32string> FItems;  // a string, or a character of a range, each
   bool FKnown = false;
 };
 

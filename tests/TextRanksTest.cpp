@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unicode/ucol.h>
-
 #include <algorithm>
-#include <memory>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -12,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "collation/AsciiPrimaries.h"
-#include "collation/CharacterPrimaries.h"
 #include "collation/Collator.h"
 #include "encoding/CodePage.h"
 #include "sort/ColumnRanks.h"
@@ -39,11 +34,9 @@ TEST(AsciiPrimaries, OfferedWhereTheCollatorWeighsAsciiAlone) {
       {"en_US", true, false},  // digits read as numbers
   };
   for (const auto& c : cases) {
-    UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<UCollator, decltype(&ucol_close)> collator(ucol_open(c.Locale, &error), ucol_close);
-    ASSERT_TRUE(U_SUCCESS(error)) << c.Locale;
-    if (c.Numeric) ucol_setAttribute(collator.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &error);
-    EXPECT_EQ(TAsciiPrimaries::Of(*collator).has_value(), c.Offered) << c.Locale << " numeric=" << c.Numeric;
+    const TCollator plain(c.Locale, TCodePage("UTF-8"));
+    const TCollator collator = c.Numeric ? plain.WithDigitsByValue() : plain;
+    EXPECT_EQ(collator.AsciiPrimaries() != nullptr, c.Offered) << c.Locale << " numeric=" << c.Numeric;
   }
 }
 
@@ -64,10 +57,9 @@ TEST(AsciiPrimaries, OnlyForCodePagesThatKeepAscii) {
 }
 
 TEST(AsciiPrimaries, KeysOnlyAsciiTexts) {
-  UErrorCode error = U_ZERO_ERROR;
-  std::unique_ptr<UCollator, decltype(&ucol_close)> collator(ucol_open("en_US", &error), ucol_close);
-  const std::optional<TAsciiPrimaries> table = TAsciiPrimaries::Of(*collator);
-  ASSERT_TRUE(table.has_value());
+  const TCollator collator("en_US", TCodePage("UTF-8"));
+  const TAsciiPrimaries* table = collator.AsciiPrimaries();
+  ASSERT_NE(table, nullptr);
   TLargeVector<std::uint8_t> keys{7};
   EXPECT_FALSE(table->AppendKey("ab\xC3\xA9", keys));
   EXPECT_TRUE(std::ranges::equal(keys, std::vector<std::uint8_t>{7}))
@@ -144,10 +136,9 @@ TEST(RankTexts, RanksAsTheCollatorComparesWithAsciiKeysOrWithout) {
 }
 
 TEST(CharacterPrimaries, KeysWellFormedTextsOfTheCharactersCovered) {
-  UErrorCode error = U_ZERO_ERROR;
-  std::unique_ptr<UCollator, decltype(&ucol_close)> collator(ucol_open("zh_CN", &error), ucol_close);
-  const std::optional<TCharacterPrimaries> table = TCharacterPrimaries::Of(*collator);
-  ASSERT_TRUE(table.has_value());
+  const TCollator collator("zh_CN", TCodePage("UTF-8"));
+  const TCharacterPrimaries* table = collator.CharacterPrimaries();
+  ASSERT_NE(table, nullptr);
   const struct {
     std::string Text;
     std::optional<std::size_t> KeyLength;
@@ -171,8 +162,7 @@ TEST(CharacterPrimaries, KeysWellFormedTextsOfTheCharactersCovered) {
     EXPECT_EQ(table->AppendKey(c.Text, keys), c.KeyLength.has_value()) << c.Text;
     EXPECT_EQ(keys.size(), 1 + c.KeyLength.value_or(0)) << c.Text;
   }
-  ucol_setAttribute(collator.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &error);
-  EXPECT_FALSE(TCharacterPrimaries::Of(*collator).has_value()) << "digits read as numbers";
+  EXPECT_EQ(collator.WithDigitsByValue().CharacterPrimaries(), nullptr) << "digits read as numbers";
   EXPECT_EQ(TCollator("zh_CN", TCodePage("GB18030")).CharacterPrimaries(), nullptr) << "for UTF-8 texts only";
 }
 
