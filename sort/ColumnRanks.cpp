@@ -13,12 +13,13 @@ namespace {
 
 // Begins the Ranking phase of `column` and reports its first half, the
 // rows looked at; nothing once cancelled.
-std::optional<TColumnTexts> CollectTexts(const TRowTable& rows, std::int64_t column, TProgress* progress) {
+std::optional<TColumnTexts> CollectTexts(const TRowTable& rows, std::int64_t column, TProgress* progress,
+                                         TRowTexts rowTexts = TRowTexts::Listed) {
   if (!BeginPhase(progress, TPhase::Ranking, 2 * static_cast<std::int64_t>(rows.size()),
                   static_cast<std::int32_t>(column))) {
     return std::nullopt;
   }
-  return CollectColumnTexts(rows, column, progress);
+  return CollectColumnTexts(rows, column, progress, rowTexts);
 }
 
 // Reports the second half of the Ranking phase, `share` of the texts keyed.
@@ -46,10 +47,15 @@ TColumnKeys KeyColumn(const TRowTable& rows, std::int64_t column, const TCollato
 }
 
 TColumnRanks RankColumn(const TRowTable& rows, std::int64_t column, const TCollator& collator, TProgress* progress) {
-  std::optional<TColumnTexts> collected = CollectTexts(rows, column, progress);
+  std::optional<TColumnTexts> collected = CollectTexts(rows, column, progress, TRowTexts::Lent);
   if (!collected) return {};
-  const std::optional<TTextRanks> textRanks =
-      RankTexts(collected->Texts, collator, [&](double share) { return ReportKeyed(progress, rows.size(), share); });
+  const auto report = [&](double share) { return ReportKeyed(progress, rows.size(), share); };
+  if (collected->OneTextARow) {
+    std::optional<TTextRanks> textRanks = RankColumnTexts(rows, column, collator, report);
+    if (!textRanks) return {};
+    return {std::move(textRanks->OfText), textRanks->Largest};
+  }
+  const std::optional<TTextRanks> textRanks = RankTexts(collected->Texts, collator, report);
   if (!textRanks) return {};
   TLargeVector<std::uint32_t> ranks = std::move(collected->TextOfRow);
   for (std::uint32_t& entry : ranks) entry = textRanks->OfText[entry];

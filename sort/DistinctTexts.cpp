@@ -24,7 +24,7 @@ constexpr std::size_t SampleRows = 4096;
 constexpr std::size_t LookAhead = 8;
 
 // Real columns favour some values, which makes the estimate below low.
-constexpr std::size_t EstimateMargin = 8;
+constexpr std::size_t EstimateMargin = 4;
 
 // How many distinct texts a column of `rows` rows may hold, from a sample
 // of its first rows in which `repeats` rows repeated an earlier text: among
@@ -52,12 +52,14 @@ TColumnTexts EveryRowItsOwnText(const TRowTable& rows, std::int64_t column) {
 
 }  // namespace
 
-std::optional<TColumnTexts> CollectColumnTexts(const TRowTable& rows, std::int64_t column, TProgress* progress) {
+std::optional<TColumnTexts> CollectColumnTexts(const TRowTable& rows, std::int64_t column, TProgress* progress,
+                                               TRowTexts rowTexts) {
   // Ids are 32-bit: more rows than that would need far more memory than
   // the document alone already takes, so it is reported the same way.
   if (rows.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
   TColumnTexts collected;
-  collected.TextOfRow.resize(rows.size());
+  // Room for the sample first: a column found distinct needs no more.
+  collected.TextOfRow.reserve(std::min(rows.size(), SampleRows));
   TDistinctTexts distinct(rows.size() / ExpectedRepeats);
   TProgressTicker ticker(progress, RowsPerReport);
   // The texts of the rows a few places on, hashed and their slots asked for
@@ -73,14 +75,20 @@ std::optional<TColumnTexts> CollectColumnTexts(const TRowTable& rows, std::int64
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const auto [text, hash] = ahead[r % LookAhead];
     if (r + LookAhead < rows.size()) ahead[r % LookAhead] = hashed(r + LookAhead);
-    collected.TextOfRow[r] = distinct.IdOf(text, hash);
+    collected.TextOfRow.push_back(distinct.IdOf(text, hash));
     if (r + 1 == SampleRows && rows.size() > 4 * SampleRows) {
       const std::size_t repeats = SampleRows - distinct.Count();
       if (repeats == 0) {
-        collected = EveryRowItsOwnText(rows, column);
+        if (rowTexts == TRowTexts::Listed) {
+          collected = EveryRowItsOwnText(rows, column);
+        } else {
+          collected = TColumnTexts{};
+          collected.OneTextARow = true;
+        }
         return Advance(progress, static_cast<std::int64_t>(rows.size())) ? std::make_optional(std::move(collected))
                                                                          : std::nullopt;
       }
+      collected.TextOfRow.reserve(rows.size());
       distinct.Expect(EstimateDistinct(rows.size(), repeats));
     }
     if (!ticker.Tick(static_cast<std::int64_t>(r))) return std::nullopt;
@@ -102,7 +110,6 @@ std::uint32_t TDistinctTexts::IdOf(std::string_view text, std::size_t hash) {
     if (entry.Id == 0) {
       const auto id = static_cast<std::uint32_t>(FTexts.size());
       FSlots[slot] = TSlot{id + 1, tag};
-      FHashes.push_back(hash);
       FTexts.push_back(text);
       // Kept at most half full, so that probe runs stay short.
       if (FTexts.size() * 2 > FSlots.size()) Rehash(FSlots.size() * 2);
@@ -113,7 +120,6 @@ std::uint32_t TDistinctTexts::IdOf(std::string_view text, std::size_t hash) {
 }
 
 void TDistinctTexts::Expect(std::size_t texts) {
-  FHashes.reserve(texts);
   FTexts.reserve(texts);
   if (texts * 2 > FSlots.size()) Rehash(std::bit_ceil(texts * 2));
 }
@@ -121,10 +127,13 @@ void TDistinctTexts::Expect(std::size_t texts) {
 void TDistinctTexts::Rehash(std::size_t slots) {
   FSlots.assign(slots, TSlot{});
   FMask = FSlots.size() - 1;
-  for (std::uint32_t id = 0; id < FHashes.size(); ++id) {
-    std::size_t slot = FHashes[id] & FMask;
+  // Each text is hashed again: keeping the hashes would take 8 bytes a text
+  // for a table that grows seldom once sized from a sample.
+  for (std::uint32_t id = 0; id < FTexts.size(); ++id) {
+    const std::size_t hash = Hash(FTexts[id]);
+    std::size_t slot = hash & FMask;
     while (FSlots[slot].Id != 0) slot = (slot + 1) & FMask;
-    FSlots[slot] = TSlot{id + 1, TagOf(FHashes[id])};
+    FSlots[slot] = TSlot{id + 1, TagOf(hash)};
   }
 }
 

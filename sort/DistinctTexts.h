@@ -51,7 +51,6 @@ class TDistinctTexts {
   void Rehash(std::size_t slots);
 
   TLargeVector<TSlot> FSlots;
-  TLargeVector<std::size_t> FHashes;  // by id, to place the texts again when the table grows
   TLargeVector<std::string_view> FTexts;
   std::size_t FMask = 0;
 };
@@ -63,11 +62,20 @@ class TDistinctTexts {
 struct TColumnTexts {
   TLargeVector<std::uint32_t> TextOfRow;
   TLargeVector<std::string_view> Texts;
+  // Each row is its own text, its id its place, and neither list is made:
+  // the caller reads the texts from the rows (see TRowTexts::Lent).
+  bool OneTextARow = false;
 };
+
+// Whether a column whose rows are each their own text comes with its
+// texts listed, or lent: OneTextARow and no lists, which would take 20
+// bytes a row.
+enum class TRowTexts { Listed, Lent };
 
 // Numbers the texts of `column`, a row at a time, advancing `progress` (in a
 // phase begun by the caller) to the rows looked at; nothing once it is
 // cancelled. Throws std::bad_alloc for more rows than 32-bit ids count.
-std::optional<TColumnTexts> CollectColumnTexts(const TRowTable& rows, std::int64_t column, TProgress* progress);
+std::optional<TColumnTexts> CollectColumnTexts(const TRowTable& rows, std::int64_t column, TProgress* progress,
+                                               TRowTexts rowTexts = TRowTexts::Listed);
 
 }  // namespace lorvane

@@ -129,8 +129,8 @@ void SortByKeyBytes(const TKeyedTexts& group, std::span<TEntry> entries, std::si
 
 // One group's texts in the collator's order: by their keys, and where keys
 // that are not final tie, by the collator.
-TOrderedTexts OrderByKeys(const TKeyedTexts& group, std::span<const std::string_view> texts,
-                          const TCollator& collator) {
+template <typename TTexts>
+TOrderedTexts OrderByKeys(const TKeyedTexts& group, const TTexts& texts, const TCollator& collator) {
   TLargeVector<TEntry> entries(group.Ids.size());
   for (std::size_t k = 0; k < entries.size(); ++k) entries[k].K = static_cast<std::uint32_t>(k);
   SortByKeyBytes(group, entries, 0);
@@ -159,8 +159,8 @@ TOrderedTexts OrderByKeys(const TKeyedTexts& group, std::span<const std::string_
 }
 
 // Texts in the collator's order by comparing them: those too long for a key.
-TOrderedTexts OrderByCollator(TLargeVector<std::uint32_t> ids, std::span<const std::string_view> texts,
-                              const TCollator& collator) {
+template <typename TTexts>
+TOrderedTexts OrderByCollator(TLargeVector<std::uint32_t> ids, const TTexts& texts, const TCollator& collator) {
   std::sort(ids.begin(), ids.end(),
             [&](std::uint32_t a, std::uint32_t b) { return collator.Compare(texts[a], texts[b]) < 0; });
   TOrderedTexts ordered;
@@ -197,8 +197,8 @@ std::size_t EndOfStretch(const TLargeVector<std::uint32_t>& ids, std::size_t fro
 // same as the one before it where the two are equal. A group whose texts
 // come in long stretches between the other's (a few ASCII texts that the
 // collation puts after all the Han ones) is merged with few comparisons.
-TOrderedTexts Merge(TOrderedTexts first, TOrderedTexts second, std::span<const std::string_view> texts,
-                    const TCollator& collator) {
+template <typename TTexts>
+TOrderedTexts Merge(TOrderedTexts first, TOrderedTexts second, const TTexts& texts, const TCollator& collator) {
   if (second.Ids.empty()) return first;
   if (first.Ids.empty()) return second;
   TOrderedTexts merged;
@@ -286,8 +286,25 @@ bool AppendSortKeysInBatches(std::span<const std::string_view> texts, const TCol
   return true;
 }
 
-std::optional<TTextRanks> RankTexts(std::span<const std::string_view> texts, const TCollator& collator,
-                                    const TKeyingReport& report) {
+namespace {
+
+// The fields of one column of a table, one text a row: its text id is the
+// row's place.
+class TFieldsOfColumn {
+ public:
+  TFieldsOfColumn(const TRowTable& rows, std::int64_t column) : FRows(rows), FColumn(column) {}
+
+  std::size_t size() const { return FRows.size(); }
+  std::string_view operator[](std::size_t row) const { return FRows[row].Fields[FColumn]; }
+
+ private:
+  const TRowTable& FRows;
+  std::int64_t FColumn;
+};
+
+// RankTexts, for texts by id from a list of them or from TFieldsOfColumn.
+template <typename TTexts>
+std::optional<TTextRanks> RankTextsOf(const TTexts& texts, const TCollator& collator, const TKeyingReport& report) {
   TKeyedTexts ascii(false);
   TKeyedTexts characters(false);
   TKeyedTexts keyed(true);
@@ -302,7 +319,8 @@ std::optional<TTextRanks> RankTexts(std::span<const std::string_view> texts, con
   std::size_t asciiBytes = 0;
   std::size_t asciiTexts = 0;
   std::size_t tooLongTexts = 0;
-  for (const std::string_view text : texts) {
+  for (std::size_t id = 0; id < texts.size(); ++id) {
+    const std::string_view text = texts[id];
     if (tooLong(text)) {
       ++tooLongTexts;
     } else if (asciiTable != nullptr && TAsciiPrimaries::Covers(text)) {
@@ -316,7 +334,8 @@ std::optional<TTextRanks> RankTexts(std::span<const std::string_view> texts, con
   std::size_t characterBytes = 0;
   std::size_t characterTexts = 0;
   if (characterTable != nullptr) {
-    for (const std::string_view text : texts) {
+    for (std::size_t id = 0; id < texts.size(); ++id) {
+      const std::string_view text = texts[id];
       if (tooLong(text) || (asciiTable != nullptr && TAsciiPrimaries::Covers(text))) continue;
       if (const std::optional<std::size_t> length = characterTable->KeyLength(text)) {
         ++characterTexts;
@@ -354,6 +373,18 @@ std::optional<TTextRanks> RankTexts(std::span<const std::string_view> texts, con
   ordered = Merge(std::move(ordered), OrderByKeys(keyed, texts, collator), texts, collator);
   ordered = Merge(std::move(ordered), OrderByCollator(std::move(tooLongForKeys), texts, collator), texts, collator);
   return RanksOf(ordered, texts.size());
+}
+
+}  // namespace
+
+std::optional<TTextRanks> RankTexts(std::span<const std::string_view> texts, const TCollator& collator,
+                                    const TKeyingReport& report) {
+  return RankTextsOf(texts, collator, report);
+}
+
+std::optional<TTextRanks> RankColumnTexts(const TRowTable& rows, std::int64_t column, const TCollator& collator,
+                                          const TKeyingReport& report) {
+  return RankTextsOf(TFieldsOfColumn(rows, column), collator, report);
 }
 
 }  // namespace lorvane

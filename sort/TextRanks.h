@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "collation/Collator.h"
+#include "document/Common.h"
 #include "support/LargeAllocator.h"
 
 namespace lorvane {
@@ -41,5 +42,10 @@ bool AppendSortKeysInBatches(std::span<const std::string_view> texts, const TCol
 // std::bad_alloc when memory runs out.
 std::optional<TTextRanks> RankTexts(std::span<const std::string_view> texts, const TCollator& collator,
                                     const TKeyingReport& report);
+
+// RankTexts for the fields of `column` of `rows`, each row's its own text:
+// entry r is the rank of rows[r]'s field, with no list of the texts made.
+std::optional<TTextRanks> RankColumnTexts(const TRowTable& rows, std::int64_t column, const TCollator& collator,
+                                          const TKeyingReport& report);
 
 }  // namespace lorvane
