@@ -302,20 +302,25 @@ class TFieldsOfColumn {
   std::int64_t FColumn;
 };
 
-// RankTexts, for texts by id from a list of them or from TFieldsOfColumn.
-template <typename TTexts>
-std::optional<TTextRanks> RankTextsOf(const TTexts& texts, const TCollator& collator, const TKeyingReport& report) {
-  TKeyedTexts ascii(false);
-  TKeyedTexts characters(false);
-  TKeyedTexts keyed(true);
-  TLargeVector<std::string_view> keyedTexts;
-  TLargeVector<std::uint32_t> tooLongForKeys;
-  const auto tooLong = [&](std::string_view text) { return text.size() > collator.Limits().MaxKeyedBytes; };
+// A column's texts, each in the group of the key it gets: a cheap key from
+// the ASCII table or the table of characters, ICU's own key, or none for a
+// text too long for one.
+struct TKeyGroups {
+  TKeyedTexts Ascii{false};
+  TKeyedTexts Characters{false};
+  TKeyedTexts Keyed{true};  // their keys still to be made, from KeyedTexts
+  TLargeVector<std::string_view> KeyedTexts;
+  TLargeVector<std::uint32_t> TooLongForKeys;
+};
 
-  // Each group's room is made at once and to size: growing by doubling
-  // would touch, and copy, half as much again. So the texts are counted
-  // first, by the key each gets.
+// Puts each of `texts` in its group, with its cheap key where it gets one.
+// Each group's room is made at once and to size, since growing by doubling
+// would touch, and copy, half as much again: the texts are counted first.
+template <typename TTexts>
+TKeyGroups GroupByKey(const TTexts& texts, const TCollator& collator) {
+  const auto tooLong = [&](std::string_view text) { return text.size() > collator.Limits().MaxKeyedBytes; };
   const TAsciiPrimaries* asciiTable = texts.size() >= AsciiKeyMinimum ? collator.AsciiPrimaries() : nullptr;
+  const auto ascii = [&](std::string_view text) { return asciiTable != nullptr && TAsciiPrimaries::Covers(text); };
   std::size_t asciiBytes = 0;
   std::size_t asciiTexts = 0;
   std::size_t tooLongTexts = 0;
@@ -323,7 +328,7 @@ std::optional<TTextRanks> RankTextsOf(const TTexts& texts, const TCollator& coll
     const std::string_view text = texts[id];
     if (tooLong(text)) {
       ++tooLongTexts;
-    } else if (asciiTable != nullptr && TAsciiPrimaries::Covers(text)) {
+    } else if (ascii(text)) {
       ++asciiTexts;
       asciiBytes += text.size();
     }
@@ -333,45 +338,54 @@ std::optional<TTextRanks> RankTextsOf(const TTexts& texts, const TCollator& coll
       otherTexts >= CharacterKeyMinimum ? collator.CharacterPrimaries() : nullptr;
   std::size_t characterBytes = 0;
   std::size_t characterTexts = 0;
-  if (characterTable != nullptr) {
-    for (std::size_t id = 0; id < texts.size(); ++id) {
-      const std::string_view text = texts[id];
-      if (tooLong(text) || (asciiTable != nullptr && TAsciiPrimaries::Covers(text))) continue;
-      if (const std::optional<std::size_t> length = characterTable->KeyLength(text)) {
-        ++characterTexts;
-        characterBytes += *length;
-      }
+  for (std::size_t id = 0; characterTable != nullptr && id < texts.size(); ++id) {
+    const std::string_view text = texts[id];
+    if (tooLong(text) || ascii(text)) continue;
+    if (const std::optional<std::size_t> length = characterTable->KeyLength(text)) {
+      ++characterTexts;
+      characterBytes += *length;
     }
   }
-  ascii.Reserve(asciiTexts, asciiBytes);
-  characters.Reserve(characterTexts, characterBytes);
-  keyed.Ids.reserve(otherTexts - characterTexts);
-  keyedTexts.reserve(otherTexts - characterTexts);
-  tooLongForKeys.reserve(tooLongTexts);
 
+  TKeyGroups groups;
+  groups.Ascii.Reserve(asciiTexts, asciiBytes);
+  groups.Characters.Reserve(characterTexts, characterBytes);
+  groups.Keyed.Ids.reserve(otherTexts - characterTexts);
+  groups.KeyedTexts.reserve(otherTexts - characterTexts);
+  groups.TooLongForKeys.reserve(tooLongTexts);
   for (std::uint32_t id = 0; id < texts.size(); ++id) {
     const std::string_view text = texts[id];
     if (tooLong(text)) {
-      tooLongForKeys.push_back(id);
-    } else if (asciiTable != nullptr && asciiTable->AppendKey(text, ascii.Bytes)) {
-      ascii.Keyed(id);
-    } else if (characterTable != nullptr && characterTable->AppendKey(text, characters.Bytes)) {
-      characters.Keyed(id);
+      groups.TooLongForKeys.push_back(id);
+    } else if (asciiTable != nullptr && asciiTable->AppendKey(text, groups.Ascii.Bytes)) {
+      groups.Ascii.Keyed(id);
+    } else if (characterTable != nullptr && characterTable->AppendKey(text, groups.Characters.Bytes)) {
+      groups.Characters.Keyed(id);
     } else {
-      keyed.Ids.push_back(id);
-      keyedTexts.push_back(text);
+      groups.Keyed.Ids.push_back(id);
+      groups.KeyedTexts.push_back(text);
     }
   }
+  return groups;
+}
+
+// RankTexts, for texts by id from a list of them or from TFieldsOfColumn.
+template <typename TTexts>
+std::optional<TTextRanks> RankTextsOf(const TTexts& texts, const TCollator& collator, const TKeyingReport& report) {
+  TKeyGroups groups = GroupByKey(texts, collator);
   const auto reportKeyed = [&](std::size_t done) {
-    return report(static_cast<double>(texts.size() - keyedTexts.size() + done) / static_cast<double>(texts.size()));
+    return report(static_cast<double>(texts.size() - groups.KeyedTexts.size() + done) /
+                  static_cast<double>(texts.size()));
   };
-  if (!AppendSortKeysInBatches(keyedTexts, collator, keyed.Bytes, keyed.Ends, reportKeyed) || !report(1.0)) {
+  if (!AppendSortKeysInBatches(groups.KeyedTexts, collator, groups.Keyed.Bytes, groups.Keyed.Ends, reportKeyed) ||
+      !report(1.0)) {
     return std::nullopt;
   }
-  TOrderedTexts ordered =
-      Merge(OrderByKeys(ascii, texts, collator), OrderByKeys(characters, texts, collator), texts, collator);
-  ordered = Merge(std::move(ordered), OrderByKeys(keyed, texts, collator), texts, collator);
-  ordered = Merge(std::move(ordered), OrderByCollator(std::move(tooLongForKeys), texts, collator), texts, collator);
+  TOrderedTexts ordered = Merge(OrderByKeys(groups.Ascii, texts, collator),
+                                OrderByKeys(groups.Characters, texts, collator), texts, collator);
+  ordered = Merge(std::move(ordered), OrderByKeys(groups.Keyed, texts, collator), texts, collator);
+  ordered =
+      Merge(std::move(ordered), OrderByCollator(std::move(groups.TooLongForKeys), texts, collator), texts, collator);
   return RanksOf(ordered, texts.size());
 }
 
