@@ -7,7 +7,9 @@
 
 #include "document/SeparatorGuess.h"
 #include "document/TextLoader.h"
+#include "encoding/EncodingNames.h"
 #include "encoding/LocaleEnvironment.h"
+#include "encoding/TextEncoding.h"
 #include "io/FileRead.h"
 #include "support/IoStatus.h"
 
@@ -40,7 +42,10 @@ void TTableDocument::ClearDocument() {
   FQuotedFields = {};
   FColCount = 0;
   FEncoding = TDocumentEncoding();
-  FEncoding.Name = FEncoding.TextCodePage = CodePageName();
+  // The locale's character set, as a load takes it: UTF-8 where the locale
+  // names one that ICU does not know.
+  const std::string localeCodePage = CodePageName();
+  FEncoding.Name = FEncoding.TextCodePage = IsKnownEncoding(localeCodePage) ? localeCodePage : Utf8Name;
 }
 
 TLoadResult TTableDocument::LoadDocument(TProgress* progress) {

@@ -85,7 +85,7 @@ class TTableDocument {
   void SetEncodingName(std::string encodingName) { FEncodingName = std::move(encodingName); }
 
   // The loaded file's encoding; the locale's character set while nothing
-  // is loaded.
+  // is loaded, as a load takes it (UTF-8 where ICU does not know that one).
   const TDocumentEncoding& Encoding() const { return FEncoding; }
 
   // An open descriptor (standard input, say) that LoadDocument reads to its
