@@ -70,10 +70,6 @@ void TTableDocument::SetLoadOptions(const TLoadOptions& options) {
   FGuessSeparator = options.GuessSeparator;
 }
 
-TLoadOptions TTableDocument::LoadOptions() const {
-  return {FSplitChar, FQuoteMode, FEncodingName, FHasHeaderRow, FGuessSeparator};
-}
-
 TLoadResult TTableDocument::Parse(TProgress* progress) {
   TFileContents contents;
   const TIoStatus read = FInputDescriptor >= 0 ? ReadWholeDescriptor(FInputDescriptor, contents, progress)

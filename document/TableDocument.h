@@ -55,7 +55,7 @@ class TTableDocument {
   void ClearDocument();
 
   // Reads FileName() with SplitChar() and cuts it into rows, in the
-  // encoding named by SetEncodingName() or else decided from the bytes and
+  // encoding named by the load options or else decided from the bytes and
   // the locale (see DecideEncoding). Unless no file name is set, the
   // previous document is gone whatever the outcome, and every outcome but
   // Loaded leaves the document empty. Reports the Reading and Splitting
@@ -69,10 +69,9 @@ class TTableDocument {
   void AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text);
 
   // Every option of the loads to come at once: the separator, the quotes,
-  // the encoding, the header row and the separator guess, each of which
-  // its own setter below sets alone.
+  // the encoding (see TLoadOptions), the header row and the separator
+  // guess; all but the encoding have a setter of their own below too.
   void SetLoadOptions(const TLoadOptions& options);
-  TLoadOptions LoadOptions() const;
 
   char SplitChar() const { return FSplitChar; }
   void SetSplitChar(char splitChar) { FSplitChar = splitChar; }
@@ -80,9 +79,6 @@ class TTableDocument {
   void SetFileName(std::string fileName) { FFileName = std::move(fileName); }
   const std::string& SaveName() const { return FSaveName; }
   void SetSaveName(std::string saveName) { FSaveName = std::move(saveName); }
-  // An encoding ICU knows that every load takes the file to be in; empty
-  // or "auto" (the default) decides it for each file.
-  void SetEncodingName(std::string encodingName) { FEncodingName = std::move(encodingName); }
 
   // The loaded file's encoding; the locale's character set while nothing
   // is loaded, as a load takes it (UTF-8 where ICU does not know that one).
