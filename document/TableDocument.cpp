@@ -127,6 +127,10 @@ std::int64_t TTableDocument::LineBreaksBefore(std::size_t row) const {
   return std::count(FBuffer.data(), FBuffer.data() + end, '\n') + static_cast<std::int64_t>(row);
 }
 
+void TTableDocument::SetRowOrder(TRowOrder order) { FRowOrder = std::move(order); }
+
+void TTableDocument::KeepFirstRows(std::size_t count) { FRowOrder.resize(std::min(count, FRowOrder.size())); }
+
 void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text) {
   TRowOrder order(text.Rows.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = &text.Rows[i];
@@ -136,7 +140,7 @@ void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSpl
   FLineBreak = std::move(text.LineBreak);
   FFieldStore = std::move(text.FieldStore);
   FRows = std::move(text.Rows);
-  FRowOrder = std::move(order);
+  SetRowOrder(std::move(order));
   FColCount = text.ColCount;
   FQuotesRead = text.QuotesRead;
   FQuotedFields = std::move(text.QuotedFields);

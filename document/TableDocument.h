@@ -116,13 +116,18 @@ class TTableDocument {
   // form where it was converted.
   std::int64_t FileSize() const { return FFileSize; }
   // The rows shown, sorted and saved: those loaded, less any that a sort
-  // dropped as repeated (see SortRowOrder).
+  // dropped as repeated (see SortRowOrder); 0 while no document is loaded.
   std::int64_t RowCount() const { return static_cast<std::int64_t>(FRowOrder.size()); }
   std::int64_t ColCount() const { return FColCount; }
 
-  // The rows in display order; only the sort permutes it.
+  // The rows in display order. A sort reorders them in place; SetRowOrder
+  // and KeepFirstRows change their number.
   TRowOrder& RowOrder() { return FRowOrder; }
   const TRowOrder& RowOrder() const { return FRowOrder; }
+  // Puts `order`, rows of this document, in place of the row order.
+  void SetRowOrder(TRowOrder order);
+  // Drops the rows of the row order from place `count` on.
+  void KeepFirstRows(std::size_t count);
   // The rows in file order.
   const TRowTable& Rows() const { return FRows; }
 
