@@ -436,7 +436,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
 
   return WriteOutput(options, progress, [&](lorvane::TOutputSink& output, const std::string& outputName) {
     lorvane::TIoStatus status;
-    // The buffer the rows are written through is the output's.
+    // No memory for the buffer the rows go through is a failure to write them.
     try {
       status = lorvane::WriteRows(document, output, progress, SaveBufferBytes);
     } catch (const std::bad_alloc&) {
