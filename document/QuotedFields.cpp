@@ -44,8 +44,13 @@ char* Unquote(char* open, const char* limit) {
 }
 
 // Ends the text of a last field that runs to the record's end as it stands
-// at its first NUL, or its first CR outside quotes.
-void EndRawField(char* p, const char* lf, char splitChar) {
+// at its first NUL, or its first CR outside quotes. `crEndsLine`: the
+// record's one CR is the byte before its LF, which is outside quotes too.
+void EndRawField(char* p, char* lf, char splitChar, bool crEndsLine) {
+  if (crEndsLine) {
+    lf[-1] = '\0';
+    return;
+  }
   const char* const end = p + ::strnlen(p, static_cast<std::size_t>(lf - p));
   TRecordScanner scanner(splitChar, true);
   scanner.Scan(
@@ -96,7 +101,9 @@ bool CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCoun
   // Most records hold no CR at all, or one before their LF, and lose no text.
   const char* const firstCr = static_cast<const char*>(std::memchr(start, CR, static_cast<std::size_t>(lf - start)));
   const bool hasCr = firstCr != nullptr;
-  const bool mayLose = (hasCr && firstCr + 1 != lf) ||
+  // That one CR is outside quotes, as the LF after it is.
+  const bool crEndsLine = hasCr && firstCr + 1 == lf;
+  const bool mayLose = (hasCr && !crEndsLine) ||
                        (mayHoldNul && std::memchr(start, '\0', static_cast<std::size_t>(lf - start)) != nullptr);
   const std::string raw = mayLose ? std::string(start, lf) : std::string();
   std::int64_t started = 0;
@@ -117,7 +124,7 @@ bool CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCoun
     fields[started++] = p;
     if (last) {
       // Without a CR there is nothing to end: a NUL ends the text itself.
-      if (hasCr) EndRawField(p, lf, splitChar);
+      if (hasCr) EndRawField(p, lf, splitChar, crEndsLine);
       break;
     }
     char* separator = FindByte(p, lf, splitChar);
