@@ -95,11 +95,6 @@ lorvane::TIoStatus OpenOutputTarget(const lorvane::TCommandLine& options, TOutpu
   return status;
 }
 
-// How messages name the output descriptor.
-std::string OutputDescriptorName(const std::string& outputPath) {
-  return outputPath == StandardOutputName ? StandardOutputLabel : lorvane::QuotedName(outputPath);
-}
-
 // Where --progress goes. A message ends a line it is redrawing first, so
 // that the two do not share a line.
 lorvane::TProgressPrinter ProgressLine(stderr, ::isatty(STDERR_FILENO) == 1);
@@ -136,6 +131,29 @@ int WriteError(const std::string& path, const lorvane::TIoStatus& status) {
   if (status.Folder().empty()) return PathError(path, status.Reason());
   return PathError(
       path, "cannot create a file in the folder " + lorvane::QuotedName(status.Folder()) + ": " + status.Reason());
+}
+
+// Opens where the output goes and hands `write` the sink for it and the
+// name messages give it; `write` returns the exit code. A descriptor (the
+// output where it stands) takes the bytes as they come. A file is written
+// beside its place and replaces it once `write` has written it all, which
+// ends the "write" step; a failure leaves it as it was.
+template <typename TWrite>
+int WriteOutput(const lorvane::TCommandLine& options, lorvane::TProgress* progress, TWrite&& write) {
+  TOutputTarget target;
+  if (const lorvane::TIoStatus status = OpenOutputTarget(options, target); !status.Ok()) {
+    return PathError(target.Path, status.Reason());
+  }
+  if (target.Fd) {
+    lorvane::TFdSink output(*target.Fd);
+    return write(output, target.Path == StandardOutputName ? StandardOutputLabel : lorvane::QuotedName(target.Path));
+  }
+  lorvane::TSafeFileWriter file(target.Path);
+  if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return WriteError(target.Path, status);
+  if (const int code = write(file, lorvane::QuotedName(target.Path)); code != ExitWritten) return code;
+  const lorvane::TIoStatus status = file.Commit();
+  lorvane::MarkStep(progress, "write");
+  return status.Ok() ? ExitWritten : WriteError(target.Path, status);
 }
 
 // Help and version go out in one checked write, so that a full disk or a
@@ -329,22 +347,9 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
     TNoOutput nowhere;
     return report(lorvane::SortExternally(job, collatorFor, nowhere, progress), StandardOutputLabel);
   }
-  TOutputTarget target;
-  if (const lorvane::TIoStatus status = OpenOutputTarget(options, target); !status.Ok()) {
-    return PathError(target.Path, status.Reason());
-  }
-  const std::string& outputPath = target.Path;
-  if (target.Fd) {
-    lorvane::TFdSink output(*target.Fd);
-    return report(lorvane::SortExternally(job, collatorFor, output, progress), OutputDescriptorName(outputPath));
-  }
-  lorvane::TSafeFileWriter file(outputPath);
-  if (const lorvane::TIoStatus status = file.Open(); !status.Ok()) return WriteError(outputPath, status);
-  const lorvane::TExternalResult result = lorvane::SortExternally(job, collatorFor, file, progress);
-  if (const int code = report(result, lorvane::QuotedName(outputPath)); code != ExitWritten) return code;
-  const lorvane::TIoStatus status = file.Commit();
-  lorvane::MarkStep(progress, "write");
-  return status.Ok() ? ExitWritten : WriteError(outputPath, status);
+  return WriteOutput(options, progress, [&](lorvane::TOutputSink& output, const std::string& outputName) {
+    return report(lorvane::SortExternally(job, collatorFor, output, progress), outputName);
+  });
 }
 
 // Whether the input is a stream, such as a pipe: neither a file that can
@@ -429,20 +434,17 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
   }
   if (options.CheckOnly) return ExitWritten;
 
-  TOutputTarget target;
-  if (const lorvane::TIoStatus status = OpenOutputTarget(options, target); !status.Ok()) {
-    return PathError(target.Path, status.Reason());
-  }
-  const std::string& outputPath = target.Path;
-  if (target.Fd) {
-    lorvane::TFdSink output(*target.Fd);
-    const lorvane::TIoStatus status = lorvane::WriteRows(document, output, progress, SaveBufferBytes);
+  return WriteOutput(options, progress, [&](lorvane::TOutputSink& output, const std::string& outputName) {
+    lorvane::TIoStatus status;
+    // No memory for the buffer the rows go through is a failure to write them.
+    try {
+      status = lorvane::WriteRows(document, output, progress, SaveBufferBytes);
+    } catch (const std::bad_alloc&) {
+      status = lorvane::TIoStatus::NotEnoughMemory();
+    }
     lorvane::MarkStep(progress, "write");
-    return status.Ok() ? ExitWritten : FileError(OutputDescriptorName(outputPath), status.Reason());
-  }
-  const lorvane::TIoStatus status = lorvane::SaveDocument(document, outputPath, progress, SaveBufferBytes);
-  lorvane::MarkStep(progress, "write");
-  return status.Ok() ? ExitWritten : WriteError(outputPath, status);
+    return status.Ok() ? ExitWritten : FileError(outputName, status.Reason());
+  });
 }
 
 int Run(const lorvane::TCommandLine& options) {

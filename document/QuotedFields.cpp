@@ -44,31 +44,23 @@ char* Unquote(char* open, const char* limit) {
 }
 
 // Ends the text of a last field that runs to the record's end as it stands
-// at its first NUL, or its first CR outside quotes.
-void EndRawField(char* p, const char* lf, char splitChar) {
-  bool atFieldStart = true;
-  bool inQuotes = false;
-  for (; p < lf; ++p) {
-    const char c = *p;
-    if (inQuotes) {
-      if (c == '\0') return;
-      if (c == QuoteChar) {
-        if (p + 1 < lf && p[1] == QuoteChar) {
-          ++p;
-        } else {
-          inQuotes = false;
-        }
-      }
-      continue;
-    }
-    if (c == '\0') return;
-    if (c == CR) {
-      *p = '\0';
-      return;
-    }
-    inQuotes = atFieldStart && c == QuoteChar;
-    atFieldStart = c == splitChar && splitChar != '\0';
+// at its first NUL, or its first CR outside quotes. `crEndsLine`: the
+// record's one CR is the byte before its LF, which is outside quotes too.
+void EndRawField(char* p, char* lf, char splitChar, bool crEndsLine) {
+  if (crEndsLine) {
+    lf[-1] = '\0';
+    return;
   }
+  const char* const end = p + ::strnlen(p, static_cast<std::size_t>(lf - p));
+  TRecordScanner scanner(splitChar, true);
+  scanner.Scan(
+      p, end, 0, [](const char*, bool, std::int64_t) { return true; },
+      [p](const char* from, const char* to) {
+        const void* cr = std::memchr(from, CR, static_cast<std::size_t>(to - from));
+        if (cr == nullptr) return true;
+        p[static_cast<const char*>(cr) - p] = '\0';
+        return false;
+      });
 }
 
 void Measure(std::int64_t& width, const char* field) {
@@ -109,7 +101,9 @@ bool CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCoun
   // Most records hold no CR at all, or one before their LF, and lose no text.
   const char* const firstCr = static_cast<const char*>(std::memchr(start, CR, static_cast<std::size_t>(lf - start)));
   const bool hasCr = firstCr != nullptr;
-  const bool mayLose = (hasCr && firstCr + 1 != lf) ||
+  // That one CR is outside quotes, as the LF after it is.
+  const bool crEndsLine = hasCr && firstCr + 1 == lf;
+  const bool mayLose = (hasCr && !crEndsLine) ||
                        (mayHoldNul && std::memchr(start, '\0', static_cast<std::size_t>(lf - start)) != nullptr);
   const std::string raw = mayLose ? std::string(start, lf) : std::string();
   std::int64_t started = 0;
@@ -129,7 +123,8 @@ bool CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCoun
     }
     fields[started++] = p;
     if (last) {
-      EndRawField(p, lf, splitChar);
+      // Without a CR there is nothing to end: a NUL ends the text itself.
+      if (hasCr) EndRawField(p, lf, splitChar, crEndsLine);
       break;
     }
     char* separator = FindByte(p, lf, splitChar);
@@ -146,28 +141,21 @@ bool CutQuotedRecord(char* start, char* lf, char splitChar, std::int64_t colCoun
 }
 
 std::optional<std::string> QuotedLineBreak(const char* begin, const char* end, char splitChar) {
+  const char* firstLf = nullptr;
   bool crOrNul = false;
-  bool atFieldStart = true;
-  bool inQuotes = false;
-  for (const char* p = begin; p < end; ++p) {
-    const char c = *p;
-    if (inQuotes) {
-      if (c != QuoteChar) continue;
-      if (p + 1 == end) return std::nullopt;
-      if (p[1] == QuoteChar) {
-        ++p;
-        continue;
-      }
-      inQuotes = false;
-      atFieldStart = false;
-      continue;
-    }
-    if (c == LF) return crOrNul ? "\r\n" : "\n";
-    crOrNul = crOrNul || c == CR || c == '\0';
-    inQuotes = atFieldStart && c == QuoteChar;
-    atFieldStart = c == splitChar && splitChar != '\0';
-  }
-  return std::nullopt;
+  TRecordScanner scanner(splitChar, true);
+  scanner.Scan(
+      begin, end, 0,
+      [&firstLf](const char* lf, bool, std::int64_t) {
+        firstLf = lf;
+        return false;
+      },
+      [&crOrNul](const char* from, const char* to) {
+        crOrNul = crOrNul || std::find_if(from, to, [](char c) { return c == CR || c == '\0'; }) != to;
+        return true;
+      });
+  if (firstLf == nullptr) return std::nullopt;
+  return crOrNul ? "\r\n" : "\n";
 }
 
 std::size_t WrittenFieldLength(const char* text, std::size_t length, bool quoted) {

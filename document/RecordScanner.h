@@ -37,6 +37,11 @@ inline char* FindByte(char* p, const char* end, char c) {
 // quote anywhere else is an ordinary byte.
 class TRecordScanner {
  public:
+  // Looks at no byte outside quotes.
+  struct TAnyPlain {
+    bool operator()(const char*, const char*) const { return true; }
+  };
+
   enum class TWhere : std::uint8_t {
     RecordStart,  // skipping the CR and NUL bytes that lead a line
     FieldStart,   // at a field's first byte
@@ -55,14 +60,22 @@ class TRecordScanner {
   // (blank: the record holds nothing but CR and NUL bytes); when that
   // returns false, stops right after the LF. Stops at a fault. Returns
   // where it stopped.
-  template <typename TOnRecord>
-  const char* Scan(const char* p, const char* const end, std::int64_t offset, TOnRecord&& onRecord) {
+  //
+  // onPlain(from, to), where given, sees in order each stretch of bytes
+  // outside quotes other than separators and LFs: the CR and NUL bytes that
+  // lead a line, a field that is not quoted, and what follows a CR after a
+  // closing quote. When it returns false, the scan stops at `to`.
+  template <typename TOnRecord, typename TOnPlain = TAnyPlain>
+  const char* Scan(const char* p, const char* const end, std::int64_t offset, TOnRecord&& onRecord,
+                   TOnPlain&& onPlain = {}) {
     const char* const begin = p;
     const char* lineEnd = nullptr;  // the next LF from p on, or end, once looked for
     while (p < end) {
       switch (FWhere) {
-        case TWhere::RecordStart:
+        case TWhere::RecordStart: {
+          const char* const from = p;
           while (p < end && (*p == '\0' || *p == CR)) ++p;
+          if (p != from && !onPlain(from, p)) return p;
           if (p == end) return end;
           if (*p == LF) {
             ++p;
@@ -71,6 +84,7 @@ class TRecordScanner {
           }
           FWhere = TWhere::FieldStart;
           break;
+        }
         case TWhere::FieldStart:
           ++FFieldCount;
           if (*p != QuoteChar) {
@@ -114,6 +128,8 @@ class TRecordScanner {
             if (lineEnd == nullptr) lineEnd = end;
           }
           const char* separator = FSplitChar == '\0' ? nullptr : FindByte(p, lineEnd, FSplitChar);
+          const char* const fieldEnd = separator != nullptr ? separator : lineEnd;
+          if (fieldEnd != p && !onPlain(p, fieldEnd)) return fieldEnd;
           if (separator != nullptr) {
             p = separator + 1;
             FWhere = TWhere::FieldStart;

@@ -7,7 +7,9 @@
 
 #include "document/SeparatorGuess.h"
 #include "document/TextLoader.h"
+#include "encoding/EncodingNames.h"
 #include "encoding/LocaleEnvironment.h"
+#include "encoding/TextEncoding.h"
 #include "io/FileRead.h"
 #include "support/IoStatus.h"
 
@@ -40,7 +42,10 @@ void TTableDocument::ClearDocument() {
   FQuotedFields = {};
   FColCount = 0;
   FEncoding = TDocumentEncoding();
-  FEncoding.Name = FEncoding.TextCodePage = CodePageName();
+  // The locale's character set, as a load takes it: UTF-8 where the locale
+  // names one that ICU does not know.
+  const std::string localeCodePage = CodePageName();
+  FEncoding.Name = FEncoding.TextCodePage = IsKnownEncoding(localeCodePage) ? localeCodePage : Utf8Name;
 }
 
 TLoadResult TTableDocument::LoadDocument(TProgress* progress) {
@@ -63,10 +68,6 @@ void TTableDocument::SetLoadOptions(const TLoadOptions& options) {
   FEncodingName = options.EncodingName;
   FHasHeaderRow = options.HasHeaderRow;
   FGuessSeparator = options.GuessSeparator;
-}
-
-TLoadOptions TTableDocument::LoadOptions() const {
-  return {FSplitChar, FQuoteMode, FEncodingName, FHasHeaderRow, FGuessSeparator};
 }
 
 TLoadResult TTableDocument::Parse(TProgress* progress) {
@@ -126,6 +127,10 @@ std::int64_t TTableDocument::LineBreaksBefore(std::size_t row) const {
   return std::count(FBuffer.data(), FBuffer.data() + end, '\n') + static_cast<std::int64_t>(row);
 }
 
+void TTableDocument::SetRowOrder(TRowOrder order) { FRowOrder = std::move(order); }
+
+void TTableDocument::KeepFirstRows(std::size_t count) { FRowOrder.resize(std::min(count, FRowOrder.size())); }
+
 void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text) {
   TRowOrder order(text.Rows.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = &text.Rows[i];
@@ -135,7 +140,7 @@ void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSpl
   FLineBreak = std::move(text.LineBreak);
   FFieldStore = std::move(text.FieldStore);
   FRows = std::move(text.Rows);
-  FRowOrder = std::move(order);
+  SetRowOrder(std::move(order));
   FColCount = text.ColCount;
   FQuotesRead = text.QuotesRead;
   FQuotedFields = std::move(text.QuotedFields);

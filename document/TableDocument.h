@@ -55,7 +55,7 @@ class TTableDocument {
   void ClearDocument();
 
   // Reads FileName() with SplitChar() and cuts it into rows, in the
-  // encoding named by SetEncodingName() or else decided from the bytes and
+  // encoding named by the load options or else decided from the bytes and
   // the locale (see DecideEncoding). Unless no file name is set, the
   // previous document is gone whatever the outcome, and every outcome but
   // Loaded leaves the document empty. Reports the Reading and Splitting
@@ -69,10 +69,9 @@ class TTableDocument {
   void AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text);
 
   // Every option of the loads to come at once: the separator, the quotes,
-  // the encoding, the header row and the separator guess, each of which
-  // its own setter below sets alone.
+  // the encoding (see TLoadOptions), the header row and the separator
+  // guess; all but the encoding have a setter of their own below too.
   void SetLoadOptions(const TLoadOptions& options);
-  TLoadOptions LoadOptions() const;
 
   char SplitChar() const { return FSplitChar; }
   void SetSplitChar(char splitChar) { FSplitChar = splitChar; }
@@ -80,12 +79,9 @@ class TTableDocument {
   void SetFileName(std::string fileName) { FFileName = std::move(fileName); }
   const std::string& SaveName() const { return FSaveName; }
   void SetSaveName(std::string saveName) { FSaveName = std::move(saveName); }
-  // An encoding ICU knows that every load takes the file to be in; empty
-  // or "auto" (the default) decides it for each file.
-  void SetEncodingName(std::string encodingName) { FEncodingName = std::move(encodingName); }
 
   // The loaded file's encoding; the locale's character set while nothing
-  // is loaded.
+  // is loaded, as a load takes it (UTF-8 where ICU does not know that one).
   const TDocumentEncoding& Encoding() const { return FEncoding; }
 
   // An open descriptor (standard input, say) that LoadDocument reads to its
@@ -120,13 +116,18 @@ class TTableDocument {
   // form where it was converted.
   std::int64_t FileSize() const { return FFileSize; }
   // The rows shown, sorted and saved: those loaded, less any that a sort
-  // dropped as repeated (see SortRowOrder).
+  // dropped as repeated (see SortRowOrder); 0 while no document is loaded.
   std::int64_t RowCount() const { return static_cast<std::int64_t>(FRowOrder.size()); }
   std::int64_t ColCount() const { return FColCount; }
 
-  // The rows in display order; only the sort permutes it.
+  // The rows in display order. A sort reorders them in place; SetRowOrder
+  // and KeepFirstRows change their number.
   TRowOrder& RowOrder() { return FRowOrder; }
   const TRowOrder& RowOrder() const { return FRowOrder; }
+  // Puts `order`, rows of this document, in place of the row order.
+  void SetRowOrder(TRowOrder order);
+  // Drops the rows of the row order from place `count` on.
+  void KeepFirstRows(std::size_t count);
   // The rows in file order.
   const TRowTable& Rows() const { return FRows; }
 

@@ -2,8 +2,11 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
+#include <unicode/utypes.h>
 
-#include "encoding/EncodingNames.h"
+#include <new>
+#include <stdexcept>
+
 #include "encoding/TextCheck.h"
 
 namespace lorvane {
@@ -14,11 +17,12 @@ constexpr UChar32 ReplacementCharacter = 0xFFFD;
 
 }  // namespace
 
-TCodePage::TCodePage(const std::string& name)
-    : FName(name), FConverter(OpenConverter(name, TConverterStops::AtUnwritable)) {
+TCodePage::TCodePage(const std::string& name) : FName(name) {
+  UErrorCode error = U_ZERO_ERROR;
+  FConverter = OpenConverter(name, TConverterStops::AtUnwritable, &error);
   if (!FConverter) {
-    FName = Utf8Name;
-    FConverter = OpenConverter(Utf8Name, TConverterStops::AtUnwritable);
+    if (error == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+    throw std::invalid_argument("ICU has no converter for the code page \"" + name + "\" (" + u_errorName(error) + ")");
   }
   FIsUtf8 = ucnv_getType(FConverter.get()) == UCNV_UTF8;
 }

@@ -18,15 +18,16 @@ namespace lorvane {
 // one object on one thread at a time.
 class TCodePage {
  public:
-  // A name ICU knows ("UTF-8", "GBK", "GB18030"…); an unknown name falls back
-  // to UTF-8.
+  // A name ICU knows ("UTF-8", "GBK", "GB18030"…): every code page comes
+  // from ICU or was checked against it. Throws std::invalid_argument for a
+  // name it does not know, std::bad_alloc when its memory runs out.
   explicit TCodePage(const std::string& name);
   TCodePage(const TCodePage& other);
   TCodePage(TCodePage&& other) noexcept = default;
   TCodePage& operator=(const TCodePage& other);
   TCodePage& operator=(TCodePage&& other) noexcept = default;
 
-  // The name the code page was asked for under, or "UTF-8" after a fallback.
+  // The name the code page was asked for under.
   const std::string& Name() const { return FName; }
 
   // Whether texts are UTF-8, which ICU can take without decoding them.

@@ -24,7 +24,9 @@ enum class TConverterStops : unsigned char {
   AtBoth = AtBadBytes | AtUnwritable,
 };
 
-// The converter ICU has for `name`, or null for a name it does not know.
-TConverter OpenConverter(const std::string& name, TConverterStops stops = TConverterStops::Nowhere);
+// The converter ICU has for `name`, or null for a name it does not know
+// (or when ICU fails otherwise: `failure`, where given, says why).
+TConverter OpenConverter(const std::string& name, TConverterStops stops = TConverterStops::Nowhere,
+                         UErrorCode* failure = nullptr);
 
 }  // namespace lorvane

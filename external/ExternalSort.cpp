@@ -258,7 +258,9 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
     }
     if (job.Load.HasHeaderRow && !header) {
       header = WrittenRow(piece, 0);
-      piece.RowOrder().erase(piece.RowOrder().begin());
+      TRowOrder rows = std::move(piece.RowOrder());
+      rows.erase(rows.begin());
+      piece.SetRowOrder(std::move(rows));
     }
     if (job.CheckOnly) {
       done.Disorder = CheckPiece(piece, keys, keyOrders, collator, job.Unique, lastChecked, linesBefore, &pieceSteps);

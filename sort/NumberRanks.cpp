@@ -127,10 +127,6 @@ TFieldNumber ReadFieldNumber(std::string_view field) {
   return number;
 }
 
-int CompareFieldNumbers(std::string_view a, std::string_view b) {
-  return CompareNumbers(ReadFieldNumber(a), ReadFieldNumber(b));
-}
-
 void AppendNumberKey(const TFieldNumber& number, std::string& key) {
   if (!number.Present) {
     key.push_back(KeyNone);
@@ -160,10 +156,6 @@ TColumnRanks RankNumberColumn(const TRowTable& rows, std::int64_t column, const 
   return RankColumnByValue(
       rows, column, progress, [&utf8](std::string_view text) { return ReadFieldNumber(utf8.Of(text)); },
       CompareNumbers);
-}
-
-TColumnRanks RankNumberColumn(const TRowTable& rows, std::int64_t column, TProgress* progress) {
-  return RankNumberColumn(rows, column, TCodePage("UTF-8"), progress);
 }
 
 }  // namespace lorvane

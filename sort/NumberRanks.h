@@ -28,26 +28,21 @@ struct TFieldNumber {
 // Reads the number at the start of `field`; Present is false when there is none.
 TFieldNumber ReadFieldNumber(std::string_view field);
 
-// Orders two UTF-8 fields by the numbers they start with: fields without a
-// number are equal to each other and come first, then numbers by value (so
-// "1", "01", "+1.0" and "１" are equal, and "-0" equals "0"). Negative, zero
-// or positive.
-int CompareFieldNumbers(std::string_view a, std::string_view b);
+// Numbers order thus: fields without a number are equal to each other and
+// come first, then numbers by value (so "1", "01", "+1.0" and "１" are
+// equal, and "-0" equals "0").
 
 // Appends to `key` bytes that compared bytewise (shorter first on a common
-// prefix) order numbers as CompareFieldNumbers does, and are equal exactly
-// when the numbers are.
+// prefix) order numbers as above, and are equal exactly when the numbers
+// are.
 void AppendNumberKey(const TFieldNumber& number, std::string& key);
 
-// Ranks the fields of one column, texts in `codePage`, by
-// CompareFieldNumbers: entry r is the rank of rows[r]'s field `column`, from
-// 0 up; equal fields share a rank, and the fields without a number all take
-// rank 0. Each distinct text is read once. Reports the Ranking phase;
-// returns nothing once `progress` is cancelled.
+// Ranks the fields of one column, texts in `codePage`, by their numbers as
+// above: entry r is the rank of rows[r]'s field `column`, from 0 up; equal
+// fields share a rank, and the fields without a number all take rank 0.
+// Each distinct text is read once. Reports the Ranking phase; returns
+// nothing once `progress` is cancelled.
 TColumnRanks RankNumberColumn(const TRowTable& rows, std::int64_t column, const TCodePage& codePage,
                               TProgress* progress = nullptr);
-
-// The same for texts in UTF-8.
-TColumnRanks RankNumberColumn(const TRowTable& rows, std::int64_t column, TProgress* progress = nullptr);
 
 }  // namespace lorvane

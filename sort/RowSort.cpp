@@ -9,16 +9,18 @@ namespace lorvane {
 
 namespace {
 
-// Sorts `order`, the document's row order or a copy, by SortByPasses, and
-// with `unique` cuts it down to the rows kept.
-bool SortRowsOf(const TTableDocument& document, TRowOrder& order, std::span<const TSortKey> keys,
-                const TCollator& collator, TProgress* progress, bool unique) {
+// Sorts `order`, the document's row order or a copy, by SortByPasses; with
+// `unique`, the rows kept come first. How many rows `order` keeps, or
+// nothing once cancelled.
+std::optional<std::size_t> SortRowsOf(const TTableDocument& document, TRowOrder& order, std::span<const TSortKey> keys,
+                                      const TCollator& collator, TProgress* progress, bool unique) {
   const std::span<TOneRow*> part = RowsToSort(document, order);
   const std::vector<TSortKey> sortKeys = KeysOfSort(document, keys, unique);
   std::size_t kept = 0;
-  if (!SortByPasses(document.Rows(), part, sortKeys, collator, progress, unique ? &kept : nullptr)) return false;
-  if (unique) order.resize(order.size() - part.size() + kept);
-  return true;
+  if (!SortByPasses(document.Rows(), part, sortKeys, collator, progress, unique ? &kept : nullptr)) {
+    return std::nullopt;
+  }
+  return unique ? order.size() - part.size() + kept : order.size();
 }
 
 }  // namespace
@@ -85,7 +87,9 @@ std::span<TOneRow*> RowsToSort(const TTableDocument& document, TRowOrder& order)
 std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, std::span<const TSortKey> keys,
                                         const TCollator& collator, TProgress* progress, bool unique) {
   TRowOrder order = document.RowOrder();
-  if (!SortRowsOf(document, order, keys, collator, progress, unique)) return std::nullopt;
+  const std::optional<std::size_t> kept = SortRowsOf(document, order, keys, collator, progress, unique);
+  if (!kept) return std::nullopt;
+  order.resize(*kept);
   return order;
 }
 
@@ -93,10 +97,13 @@ bool SortRowOrder(TTableDocument& document, std::span<const TSortKey> keys, cons
                   TProgress* progress, bool unique) {
   // With nothing that can cancel, the passes may work in place and spare
   // the copy that undoing a cancel needs.
-  if (progress == nullptr) return SortRowsOf(document, document.RowOrder(), keys, collator, nullptr, unique);
+  if (progress == nullptr) {
+    document.KeepFirstRows(*SortRowsOf(document, document.RowOrder(), keys, collator, nullptr, unique));
+    return true;
+  }
   std::optional<TRowOrder> sorted = SortedRowOrder(document, keys, collator, progress, unique);
   if (!sorted) return false;
-  document.RowOrder() = std::move(*sorted);
+  document.SetRowOrder(std::move(*sorted));
   return true;
 }
 

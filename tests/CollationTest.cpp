@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -102,8 +103,10 @@ TEST(CodePage, DecodesTheNamedCharacterSet) {
   EXPECT_EQ(text, u"张三;1");
   TCodePage("UTF-8").Decode("\xe6\x9d\x8e\xff", text);
   EXPECT_EQ(text, u"李\uFFFD") << "ill-formed bytes become U+FFFD";
-  EXPECT_EQ(TCodePage("no-such-charset").Name(), "UTF-8");
 }
+
+// A name ICU does not know is never read as some other code page.
+TEST(CodePage, RefusesANameIcuDoesNotKnow) { EXPECT_THROW(TCodePage("no-such-charset"), std::invalid_argument); }
 
 TEST(CodePage, TellsWhichCharactersTakeOneByte) {
   EXPECT_EQ(TCodePage("UTF-8").SingleByte(u';'), ';');

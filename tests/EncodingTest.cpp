@@ -180,8 +180,7 @@ TEST_P(BadEncodedFiles, FailWithTheEncodingAndOffsetAndLoadNothing) {
   WriteFile(dir.File("in.txt"), c.Bytes);
   TTableDocument document;
   document.SetFileName(dir.File("in.txt"));
-  document.SetSplitChar(c.SplitChar);
-  document.SetEncodingName(c.Named);
+  document.SetLoadOptions({.SplitChar = c.SplitChar, .EncodingName = c.Named});
 
   const TLoadResult result = document.LoadDocument();
 

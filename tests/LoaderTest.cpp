@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "TestFiles.h"
 #include "document/TableDocument.h"
+#include "encoding/CodePage.h"
 
 namespace lorvane {
 namespace {
@@ -363,6 +365,29 @@ INSTANTIATE_TEST_SUITE_P(QuotedFields, LoaderCases,
                                                    .ColCount = 2,
                                                    .ColWidths = {1, 11},
                                                    .LineBreak = LF},
+                                         TLoadCase{.Name = "SurplusFieldsEndAtACrOutsideQuotes",
+                                                   .Input = "a,b\nc,\"x\ry\",d\re\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "a | b / c | \"x\ry\",d",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {1, 7},
+                                                   .LineBreak = LF,
+                                                   .RowsLosingText = 1},
+                                         TLoadCase{.Name = "LineBreakIgnoresACrInsideQuotes",
+                                                   .Input = "\"x\r\ny\",1\nz,2\n",
+                                                   .SplitChar = ',',
+                                                   .Rows = "x\r\ny | 1 / z | 2",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {4, 1},
+                                                   .LineBreak = LF},
+                                         TLoadCase{.Name = "LineBreakAfterANulOutsideQuotes",
+                                                   .Input = "a\0b,\"c\"\nd,e\n"s,
+                                                   .SplitChar = ',',
+                                                   .Rows = "a | c / d | e",
+                                                   .ColCount = 2,
+                                                   .ColWidths = {1, 1},
+                                                   .LineBreak = CRLF,
+                                                   .RowsLosingText = 1},
                                          TLoadCase{.Name = "QuotesOnWithoutAnyQuote",
                                                    .Input = "b;1\na;2\n",
                                                    .SplitChar = ';',
@@ -756,6 +781,33 @@ TEST(Loader, ResetKeepsSeparatorAndNames) {
   EXPECT_EQ(document.SplitChar(), ',');
   EXPECT_EQ(document.FileName(), dir.File("in.txt"));
   EXPECT_EQ(document.SaveName(), "out.txt");
+}
+
+// While nothing is loaded, the document's texts (a separator typed in) are
+// in the locale's character set as a load would take it: one the window can
+// read them in, also where the locale names a set that ICU does not know.
+TEST(Loader, AnEmptyDocumentTakesTheLocalesCharacterSetAsALoadDoes) {
+  struct TLocaleCase {
+    std::string Locale;
+    std::string CodePage;
+  };
+  const TLocaleCase cases[] = {
+      {"zh_CN.GBK", "GBK"},
+      {"zh_CN.no-such-set", "UTF-8"},
+  };
+  const char* const saved = std::getenv("LC_ALL");
+  const std::string savedLocale = saved != nullptr ? saved : "";
+  for (const TLocaleCase& c : cases) {
+    ::setenv("LC_ALL", c.Locale.c_str(), 1);
+    const TTableDocument document;
+    EXPECT_EQ(document.Encoding().TextCodePage, c.CodePage) << c.Locale;
+    EXPECT_NO_THROW(TCodePage(document.Encoding().TextCodePage)) << c.Locale;
+  }
+  if (saved != nullptr) {
+    ::setenv("LC_ALL", savedLocale.c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "TestFiles.h"
 #include "document/TableDocument.h"
+#include "encoding/CodePage.h"
 #include "sort/NumberRanks.h"
 
 namespace lorvane {
@@ -16,6 +17,23 @@ using test::TTempDir;
 using test::WriteFile;
 
 int Sign(int value) { return (value > 0) - (value < 0); }
+
+// The key a sort through runs gives the number at the start of `field`.
+std::string KeyOf(const std::string& field) {
+  std::string key;
+  AppendNumberKey(ReadFieldNumber(field), key);
+  return key;
+}
+
+// The number ranks of the second column of `file`, whose fields ";" separates.
+TColumnRanks RanksOfColumn1(const std::string& file) {
+  TTempDir dir;
+  WriteFile(dir.File("in.txt"), file);
+  TTableDocument document;
+  document.SetFileName(dir.File("in.txt"));
+  if (document.LoadDocument().Status != TLoadStatus::Loaded) return {};
+  return RankNumberColumn(document.Rows(), 1, TCodePage("UTF-8"));
+}
 
 TEST(FieldNumber, ReadsTheNumberAtTheStartOfTheField) {
   const struct {
@@ -95,14 +113,22 @@ TEST(FieldNumber, ComparesByExactValue) {
       {"-1万", "-9999", -1},
       {"1亿", "9999万", 1},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Sign(CompareFieldNumbers(c.Left, c.Right)), c.Expected) << c.Left << " vs " << c.Right;
-    EXPECT_EQ(Sign(CompareFieldNumbers(c.Right, c.Left)), -c.Expected) << c.Right << " vs " << c.Left;
-    std::string left;
-    std::string right;
-    AppendNumberKey(ReadFieldNumber(c.Left), left);
-    AppendNumberKey(ReadFieldNumber(c.Right), right);
-    EXPECT_EQ(Sign(left.compare(right)), c.Expected) << "keys of " << c.Left << " vs " << c.Right;
+  // Ranked as the sort in memory ranks a column, and keyed as a sort
+  // through runs keys a field: both order the pairs alike.
+  std::string file;
+  for (const auto& c : cases) file += "r;" + c.Left + "\nr;" + c.Right + "\n";
+  const TColumnRanks ranks = RanksOfColumn1(file);
+  ASSERT_EQ(ranks.Ranks.size(), 2 * std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::uint32_t left = ranks.Ranks[2 * i];
+    const std::uint32_t right = ranks.Ranks[2 * i + 1];
+    EXPECT_EQ((left > right) - (left < right), c.Expected) << "ranks of " << c.Left << " vs " << c.Right;
+    std::string leftKey;
+    std::string rightKey;
+    AppendNumberKey(ReadFieldNumber(c.Left), leftKey);
+    AppendNumberKey(ReadFieldNumber(c.Right), rightKey);
+    EXPECT_EQ(Sign(leftKey.compare(rightKey)), c.Expected) << "keys of " << c.Left << " vs " << c.Right;
   }
 }
 
@@ -137,19 +163,14 @@ TEST(NumberRanks, AgreeWithTheComparison) {
     texts.emplace_back(fields[random() % std::size(fields)]);
     file += "r;" + texts.back() + "\n";
   }
-  TTempDir dir;
-  WriteFile(dir.File("in.txt"), file);
-  TTableDocument document;
-  document.SetFileName(dir.File("in.txt"));
-  ASSERT_EQ(document.LoadDocument().Status, TLoadStatus::Loaded);
 
-  const TColumnRanks ranks = RankNumberColumn(document.Rows(), 1);
+  const TColumnRanks ranks = RanksOfColumn1(file);
 
   ASSERT_EQ(ranks.Ranks.size(), texts.size());
   for (std::size_t a = 0; a < texts.size(); a += 7) {
     for (std::size_t b = 0; b < texts.size(); b += 13) {
       const int byRank = (ranks.Ranks[a] > ranks.Ranks[b]) - (ranks.Ranks[a] < ranks.Ranks[b]);
-      ASSERT_EQ(byRank, Sign(CompareFieldNumbers(texts[a], texts[b]))) << texts[a] << " vs " << texts[b];
+      ASSERT_EQ(byRank, Sign(KeyOf(texts[a]).compare(KeyOf(texts[b])))) << texts[a] << " vs " << texts[b];
     }
   }
   EXPECT_EQ(*std::max_element(ranks.Ranks.begin(), ranks.Ranks.end()), ranks.Largest);

@@ -440,11 +440,11 @@ TFormMain::TSortState TFormMain::CurrentSortState() const {
 
 void TFormMain::PutSortState(TSortState state) {
   if (state.Order.size() == FDocument.RowOrder().size()) {
-    FModel->ReorderRows([this, &state] { FDocument.RowOrder() = std::move(state.Order); });
+    FModel->ReorderRows([this, &state] { FDocument.SetRowOrder(std::move(state.Order)); });
   } else {
     // Repeated rows dropped, or brought back by an undo: the list counts
     // its rows again.
-    FDocument.RowOrder() = std::move(state.Order);
+    FDocument.SetRowOrder(std::move(state.Order));
     FModel->ShowDocument();
     StatusBar->ShowDocument(FDocument);
   }

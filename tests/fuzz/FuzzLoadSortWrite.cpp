@@ -64,12 +64,10 @@ class TMemoryFile {
   int FFd;
 };
 
-// Loads `bytes` as a file with `splitChar` and the encoding already named
-// to the document, if any.
-TLoadStatus Load(TTableDocument& document, const std::string& bytes, char splitChar, TQuoteMode quotes) {
+// Loads `bytes` as a file with `options`.
+TLoadStatus Load(TTableDocument& document, const std::string& bytes, const TLoadOptions& options) {
   const TMemoryFile file(bytes);
-  document.SetSplitChar(splitChar);
-  document.SetQuoteMode(quotes);
+  document.SetLoadOptions(options);
   document.SetFileName(file.Path());
   return document.LoadDocument().Status;
 }
@@ -176,10 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The loader reads the locale's character set and language.
   ::setenv("LC_ALL", chinese ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
 
+  const TLoadOptions options{
+      .SplitChar = splitChar, .Quotes = quotes, .EncodingName = form.Named, .HasHeaderRow = header};
   TTableDocument document;
-  document.SetEncodingName(form.Named);
-  document.SetHeaderRow(header);
-  if (Load(document, form.File, splitChar, quotes) != TLoadStatus::Loaded) {
+  if (Load(document, form.File, options) != TLoadStatus::Loaded) {
     Check(document.RowCount() == 0 && document.ColCount() == 0, "a failed load leaves the document empty");
     return 0;
   }
@@ -271,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto sortThroughRuns = [&](bool unique, TMemorySink& merged) {
     const TMemoryFile input(form.File);
     const TExternalSortJob job{.InputPath = input.Path(),
-                               .Load = document.LoadOptions(),
+                               .Load = options,
                                .Keys = keys,
                                .MemoryBytes = TinyBudget(data[2]),
                                .SmallestPieceBytes = 0,
@@ -359,10 +357,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       DecideEncoding(sorted, {form.Named, CodePageName(), CharacterLocaleName()}, splitChar).Name == encoding.Name;
   if (!topHasSurplus && !emptyLine && sameEncoding && !gainsMark && !nulInQuotes && namedAlike) {
     TTableDocument reloaded;
-    reloaded.SetEncodingName(form.Named);
-    Check(Load(reloaded, sorted, splitChar, document.QuotesRead() ? TQuoteMode::On : TQuoteMode::Off) ==
-              TLoadStatus::Loaded,
-          "the output loads");
+    const TLoadOptions sortedOptions{.SplitChar = splitChar,
+                                     .Quotes = document.QuotesRead() ? TQuoteMode::On : TQuoteMode::Off,
+                                     .EncodingName = form.Named};
+    Check(Load(reloaded, sorted, sortedOptions) == TLoadStatus::Loaded, "the output loads");
     Check(reloaded.RowCount() == rows && reloaded.ColCount() == columns, "the output has the same shape");
     Check(reloaded.LineBreak() == document.LineBreak(), "the output keeps the line break");
     Check(Written(reloaded) == sorted, "the output loads back to the same rows");

@@ -831,6 +831,17 @@ class GuiTest : public QObject {
     Open(File("orders.txt"));
     QCOMPARE(FWindow->ListView->model()->rowCount(), 6);
 
+    // An undo gives the dropped rows back to the document and the list.
+    Sort([](TFormSetSortKey* dialog) {
+      ChooseKey(dialog, 0, "2");
+      dialog->UniqueCheck->setChecked(true);
+    });
+    QCOMPARE(FWindow->Document().RowCount(), 5);
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 5);
+    PressUndo();
+    QCOMPARE(FWindow->Document().RowCount(), 6);
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 6);
+
     FWindow = std::make_unique<TFormMain>();
     FWindow->show();
     Open(File("orders.txt"));
