@@ -38,6 +38,7 @@ void TTableDocument::ClearDocument() {
   FRows = {};
   FFieldStore = {};
   FRowOrder = {};
+  FRowCount = 0;
   FQuotesRead = false;
   FQuotedFields = {};
   FColCount = 0;
@@ -127,9 +128,15 @@ std::int64_t TTableDocument::LineBreaksBefore(std::size_t row) const {
   return std::count(FBuffer.data(), FBuffer.data() + end, '\n') + static_cast<std::int64_t>(row);
 }
 
-void TTableDocument::SetRowOrder(TRowOrder order) { FRowOrder = std::move(order); }
+void TTableDocument::SetRowOrder(TRowOrder order) {
+  FRowOrder = std::move(order);
+  FRowCount = static_cast<std::int64_t>(FRowOrder.size());
+}
 
-void TTableDocument::KeepFirstRows(std::size_t count) { FRowOrder.resize(std::min(count, FRowOrder.size())); }
+void TTableDocument::KeepFirstRows(std::size_t count) {
+  FRowOrder.resize(std::min(count, FRowOrder.size()));
+  FRowCount = static_cast<std::int64_t>(FRowOrder.size());
+}
 
 void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text) {
   TRowOrder order(text.Rows.size());

@@ -117,11 +117,11 @@ class TTableDocument {
   std::int64_t FileSize() const { return FFileSize; }
   // The rows shown, sorted and saved: those loaded, less any that a sort
   // dropped as repeated (see SortRowOrder); 0 while no document is loaded.
-  std::int64_t RowCount() const { return static_cast<std::int64_t>(FRowOrder.size()); }
+  std::int64_t RowCount() const { return FRowCount; }
   std::int64_t ColCount() const { return FColCount; }
 
-  // The rows in display order. A sort reorders them in place; SetRowOrder
-  // and KeepFirstRows change their number.
+  // The rows in display order. A sort reorders them in place; what changes
+  // their number goes through SetRowOrder or KeepFirstRows, which count them.
   TRowOrder& RowOrder() { return FRowOrder; }
   const TRowOrder& RowOrder() const { return FRowOrder; }
   // Puts `order`, rows of this document, in place of the row order.
@@ -153,6 +153,7 @@ class TTableDocument {
   TLargeVector<const char*> FFieldStore;
   TRowTable FRows;
   TRowOrder FRowOrder;
+  std::int64_t FRowCount = 0;  // the rows in FRowOrder
   std::int64_t FColCount = 0;
   std::string FFileName;
   std::string FSaveName;

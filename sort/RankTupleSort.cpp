@@ -193,7 +193,7 @@ bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys
   if (!SortAtOnce(document.Rows(), part, sortKeys, collator, progress, narrowBits, unique ? &kept : nullptr)) {
     return false;
   }
-  if (unique) order.resize(order.size() - part.size() + kept);
+  if (unique) document.KeepFirstRows(order.size() - part.size() + kept);
   return true;
 }
 

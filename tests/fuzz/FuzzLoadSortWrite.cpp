@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // with its tuples of ranks made dense after each key.
   const TRowOrder byPasses = document.RowOrder();
   for (const unsigned narrowBits : {TupleNarrowBits, 1u}) {
-    document.RowOrder() = loaded;
+    document.SetRowOrder(loaded);
     SortRowOrderAtOnce(document, keys, collator, nullptr, narrowBits);
     Check(document.RowOrder() == byPasses, "one sort over every key orders the rows as one pass per key does");
   }
@@ -295,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<TSortKey> uniqueKeys = KeysOfSort(document, keys, true);
     std::vector<TKeyOrder> uniqueOrders;
     for (const TSortKey& key : uniqueKeys) uniqueOrders.emplace_back(key, collator);
-    document.RowOrder() = loaded;
+    document.SetRowOrder(loaded);
     SortRowOrder(document, uniqueKeys, collator);
     TRowOrder model;
     for (TOneRow* row : document.RowOrder()) {
@@ -306,13 +306,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            });
       if (!repeats) model.push_back(row);
     }
-    document.RowOrder() = loaded;
+    document.SetRowOrder(loaded);
     SortRowOrder(document, keys, collator, nullptr, true);
     Check(document.RowOrder() == model, "one pass per key keeps the first of each group of equal rows");
     for (const unsigned narrowBits : {TupleNarrowBits, 1u}) {
-      document.RowOrder() = loaded;
+      document.SetRowOrder(loaded);
       SortRowOrderAtOnce(document, keys, collator, nullptr, narrowBits, true);
       Check(document.RowOrder() == model, "one sort over every key keeps the first of each group of equal rows");
+      Check(document.RowCount() == static_cast<std::int64_t>(model.size()), "the row count is the rows kept");
     }
     const std::string unique = Written(document);
     TMemorySink merged;
@@ -322,7 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(result.RowsDropped == rows - static_cast<std::int64_t>(model.size()),
             "the sort through temporary runs counts the rows it drops");
     }
-    document.RowOrder() = byPasses;
+    document.SetRowOrder(byPasses);
   }
 
   // Sorting again changes nothing.
