@@ -24,7 +24,7 @@ constexpr std::size_t SampleRows = 4096;
 constexpr std::size_t LookAhead = 8;
 
 // Real columns favour some values, which makes the estimate below low.
-constexpr std::size_t EstimateMargin = 4;
+constexpr std::size_t EstimateMargin = 5;
 
 // How many distinct texts a column of `rows` rows may hold, from a sample
 // of its first rows in which `repeats` rows repeated an earlier text: among
