@@ -267,6 +267,10 @@ void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>
                   ShowErrorBox(this, QString::fromUtf8(NotEnoughMemory));
                 })
       .onFailed(this, [this](const TTextTooLong&) { ShowErrorBox(this, QString::fromUtf8(FieldTooLong)); })
+      .onFailed(this,
+                [this](const TCollationFailed& failure) {
+                  ShowErrorBox(this, QString::fromUtf8(CollationFailed).arg(QString::fromUtf8(failure.what())));
+                })
       .then(this, [this] {
         EnableButtons();
         emit CommandEnded();

@@ -161,6 +161,8 @@ inline constexpr const char* ErrorNotCuttable =
     "这个 %1 文件的分隔符字节出现在字符内部，且无法准确地转换为 Unicode 再转换回来";
 inline constexpr const char* ErrorUnwritable = "有文本无法用 %1 编码写出";
 inline constexpr const char* FieldTooLong = "有字段过长，无法排序；行的顺序未变。";
+// %1 is ICU's own account of what failed.
+inline constexpr const char* CollationFailed = "排序规则出错，无法排序；行的顺序未变。\n%1";
 
 // The bars above the list. %1 is a separator's name.
 inline constexpr const char* NoticeCloseTip = "关闭";
