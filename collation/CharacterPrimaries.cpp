@@ -35,13 +35,39 @@ bool InCoveredRange(char32_t c) {
 
 bool Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// Reads the character of the first plane at `i` of `text` into `c` and
+// moves `i` past it; false at bytes that are not UTF-8 or a character of a
+// later plane.
+bool NextCharacter(std::string_view text, std::size_t& i, char32_t& c) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  const unsigned char lead = bytes[i];
+  if (lead < 0x80) {
+    c = lead;
+    i += 1;
+    return true;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && Continuation(bytes[i + 1])) {
+    c = static_cast<char32_t>((lead & 0x1F) << 6 | (bytes[i + 1] & 0x3F));
+    i += 2;
+    return true;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF && i + 2 < size && Continuation(bytes[i + 1]) && Continuation(bytes[i + 2])) {
+    c = static_cast<char32_t>((lead & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 | (bytes[i + 2] & 0x3F));
+    i += 3;
+    // Overlong forms and surrogates are not UTF-8.
+    return c >= 0x800 && (c < 0xD800 || c > 0xDFFF);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<TCharacterPrimaries> TCharacterPrimaries::Of(const UCollator& collator,
                                                            const TWeighedTogether& together) {
   // Digits read as numbers are weighed as runs, not each alone.
   if (ReadsDigitsAsNumbers(collator) || !together.Known()) return std::nullopt;
-  const TNotAlone notAlone = together.NotAlone(InCoveredRange);
+  const TNotAlone notAlone = together.OtherAlone(InCoveredRange);
   const TPrimaryWeigher weigher(collator);
   if (!weigher.Ok()) return std::nullopt;
 
@@ -62,6 +88,9 @@ std::optional<TCharacterPrimaries> TCharacterPrimaries::Of(const UCollator& coll
             [&](std::uint32_t a, std::uint32_t b) { return weights[a] < weights[b]; });
 
   TCharacterPrimaries table;
+  table.FSequences = together.Sequences(InCoveredRange);
+  table.FStartsSequence.assign(PlaneSize, false);
+  for (const std::u32string& sequence : table.FSequences) table.FStartsSequence[sequence.front()] = true;
   table.FPlace.assign(PlaneSize, NotCovered);
   std::uint32_t place = FirstPlace;
   for (std::size_t k = 0; k < byWeight.size(); ++k) {
@@ -72,30 +101,32 @@ std::optional<TCharacterPrimaries> TCharacterPrimaries::Of(const UCollator& coll
   return table;
 }
 
+bool TCharacterPrimaries::SequenceAt(std::string_view text, std::size_t at) const {
+  char32_t first = 0;
+  if (!NextCharacter(text, at, first)) return false;
+  // Sorted, the sequences that begin with `first` stand together.
+  for (auto sequence = std::lower_bound(FSequences.begin(), FSequences.end(), std::u32string(1, first));
+       sequence != FSequences.end() && sequence->front() == first; ++sequence) {
+    std::size_t next = at;
+    std::size_t matched = 1;
+    char32_t c = 0;
+    while (matched < sequence->size() && next < text.size() && NextCharacter(text, next, c) &&
+           c == (*sequence)[matched]) {
+      ++matched;
+    }
+    if (matched == sequence->size()) return true;
+  }
+  return false;
+}
+
 template <typename TPlace>
 bool TCharacterPrimaries::ReadPlaces(std::string_view text, const TPlace& place) const {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size;) {
-    const unsigned char lead = bytes[i];
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
     char32_t c = 0;
-    if (lead < 0x80) {
-      c = lead;
-      i += 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && Continuation(bytes[i + 1])) {
-      c = static_cast<char32_t>((lead & 0x1F) << 6 | (bytes[i + 1] & 0x3F));
-      i += 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF && i + 2 < size && Continuation(bytes[i + 1]) &&
-               Continuation(bytes[i + 2])) {
-      c = static_cast<char32_t>((lead & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 | (bytes[i + 2] & 0x3F));
-      // Overlong forms and surrogates are not UTF-8.
-      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return false;
-      i += 3;
-    } else {
-      return false;
-    }
+    if (!NextCharacter(text, i, c)) return false;
     const std::uint16_t weight = FPlace[c];
-    if (weight == NotCovered) return false;
+    if (weight == NotCovered || (FStartsSequence[c] && SequenceAt(text, at))) return false;
     if (weight != Ignorable) place(weight);
   }
   return true;

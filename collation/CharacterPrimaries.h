@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,9 @@ namespace lorvane {
 // full-width punctuation and forms, and the Han characters of the Basic
 // Multilingual Plane. It covers those of them the collator weighs alone, and
 // holds each character's place among the covered characters' primary
-// weights, in two bytes, most significant first.
+// weights, in two bytes, most significant first. A text where a sequence of
+// characters that the collator weighs together stands (a contraction such
+// as 重庆 in the pinyin order) is not covered; its characters elsewhere are.
 //
 // Two texts whose keys differ bytewise (shorter first on a common prefix)
 // order exactly as the collator orders them; two texts with equal keys are
@@ -46,9 +49,15 @@ class TCharacterPrimaries {
   // covered.
   template <typename TPlace>
   bool ReadPlaces(std::string_view text, const TPlace& place) const;
+  // Whether one of FSequences stands in `text` from its byte `at`.
+  bool SequenceAt(std::string_view text, std::size_t at) const;
 
   // By code point: its place from FirstPlace up, Ignorable or NotCovered.
   std::vector<std::uint16_t> FPlace;
+  // The sequences of covered characters weighed together, sorted, and by
+  // code point whether one begins with it.
+  std::vector<std::u32string> FSequences;
+  std::vector<bool> FStartsSequence;
 };
 
 }  // namespace lorvane

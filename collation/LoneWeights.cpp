@@ -59,14 +59,46 @@ TWeighedTogether::TWeighedTogether(const UCollator& collator) {
   FKnown = true;
 }
 
-TNotAlone TWeighedTogether::NotAlone(const std::function<bool(char32_t)>& covered) const {
+namespace {
+
+// The characters of `items`, sorted, each once.
+TNotAlone CharactersOf(const std::vector<std::u32string>& items) {
   std::u32string characters;
-  for (const std::u32string& item : FItems) {
-    if (std::all_of(item.begin(), item.end(), covered)) characters += item;
-  }
+  for (const std::u32string& item : items) characters += item;
   std::sort(characters.begin(), characters.end());
   characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
   return TNotAlone(std::move(characters));
+}
+
+}  // namespace
+
+TNotAlone TWeighedTogether::NotAlone(const std::function<bool(char32_t)>& covered) const {
+  std::vector<std::u32string> items = Singles(covered);
+  const std::vector<std::u32string> sequences = Sequences(covered);
+  items.insert(items.end(), sequences.begin(), sequences.end());
+  return CharactersOf(items);
+}
+
+TNotAlone TWeighedTogether::OtherAlone(const std::function<bool(char32_t)>& covered) const {
+  return CharactersOf(Singles(covered));
+}
+
+std::vector<std::u32string> TWeighedTogether::Singles(const std::function<bool(char32_t)>& covered) const {
+  std::vector<std::u32string> singles;
+  for (const std::u32string& item : FItems) {
+    if (item.size() == 1 && covered(item[0])) singles.push_back(item);
+  }
+  return singles;
+}
+
+std::vector<std::u32string> TWeighedTogether::Sequences(const std::function<bool(char32_t)>& covered) const {
+  std::vector<std::u32string> sequences;
+  for (const std::u32string& item : FItems) {
+    if (item.size() > 1 && std::all_of(item.begin(), item.end(), covered)) sequences.push_back(item);
+  }
+  std::sort(sequences.begin(), sequences.end());
+  sequences.erase(std::unique(sequences.begin(), sequences.end()), sequences.end());
+  return sequences;
 }
 
 bool TNotAlone::Alone(char32_t c) const { return !std::binary_search(FCharacters.begin(), FCharacters.end(), c); }

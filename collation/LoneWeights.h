@@ -45,7 +45,18 @@ class TWeighedTogether {
   // Known().
   TNotAlone NotAlone(const std::function<bool(char32_t)>& covered) const;
 
+  // The same, told apart. The covered characters that ICU weighs otherwise
+  // on their own (an expansion, say) wherever they stand...
+  TNotAlone OtherAlone(const std::function<bool(char32_t)>& covered) const;
+  // ...and the sequences of two or more covered characters that it weighs
+  // together (contractions and prefix rules): their characters are weighed
+  // alone wherever the whole sequence does not stand.
+  std::vector<std::u32string> Sequences(const std::function<bool(char32_t)>& covered) const;
+
  private:
+  // The items of one covered character.
+  std::vector<std::u32string> Singles(const std::function<bool(char32_t)>& covered) const;
+
   std::vector<std::u32string> FItems;  // a string, or a character of a range, each
   bool FKnown = false;
 };

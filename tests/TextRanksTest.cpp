@@ -148,13 +148,17 @@ TEST(CharacterPrimaries, KeysWellFormedTextsOfTheCharactersCovered) {
       {"A\xEF\xBC\xA1\xE3\x80\x81", 6},  // A, fullwidth A, ideographic comma
       {"a\x01"
        "b",
-       4},                                 // the control character is ignorable
-      {"\xC3\xA9", std::nullopt},          // é is not covered
-      {"\xF0\xA0\x80\x80", std::nullopt},  // nor are characters past the first plane
-      {"\xE5\xBC", std::nullopt},          // a character cut short
-      {"\xC0\x80", std::nullopt},          // an overlong form
-      {"\xED\xA0\x80", std::nullopt},      // a surrogate
-      {"\x80", std::nullopt},              // a lone continuation byte
+       4},                                                     // the control character is ignorable
+      {"\xE9\x87\x8D\xE5\xBA\x86", std::nullopt},              // 重庆, weighed together
+      {"\xE5\xBA\x86\xE9\x87\x8D", 4},                         // 庆重, each alone
+      {"\xE6\xB2\x88\xE9\x98\xB3\xE5\xB8\x82", std::nullopt},  // 沈阳市
+      {"\xE9\x98\xB3\xE6\xB2\x88", 4},                         // 阳沈
+      {"\xC3\xA9", std::nullopt},                              // é is not covered
+      {"\xF0\xA0\x80\x80", std::nullopt},                      // nor are characters past the first plane
+      {"\xE5\xBC", std::nullopt},                              // a character cut short
+      {"\xC0\x80", std::nullopt},                              // an overlong form
+      {"\xED\xA0\x80", std::nullopt},                          // a surrogate
+      {"\x80", std::nullopt},                                  // a lone continuation byte
   };
   for (const auto& c : cases) {
     EXPECT_EQ(table->KeyLength(c.Text), c.KeyLength) << c.Text;
@@ -188,6 +192,10 @@ std::vector<std::string> HanTexts(std::size_t count) {
       "\xE9\x87\x8D",
       "\xE3\x90\x80",
       "\xE9\xBE\xA5",  // 长 行 重 㐀 龥
+      "\xE6\xB2\x88",
+      "\xE9\x98\xB3",
+      "\xE8\x97\x8F",
+      "\xE5\xBA\x86",  // 沈 阳 藏 庆
       "\xE3\x80\x81",
       "\xE3\x80\x8C",
       "\xE2\x80\x94",
