@@ -108,6 +108,13 @@ class TCollator {
   // The same for UTF-8 texts of Han characters, punctuation and ASCII (see
   // TCharacterPrimaries); made on first use, in some tens of milliseconds.
   const TCharacterPrimaries* CharacterPrimaries() const;
+  // Makes both tables now rather than on first use, for a caller with a
+  // processor to spare; copies share them. Safe on another thread than
+  // this collator's when that thread has a copy of its own.
+  void PrepareKeyTables() const {
+    AsciiPrimaries();
+    CharacterPrimaries();
+  }
 
  private:
   // Made once, by whichever thread asks first.

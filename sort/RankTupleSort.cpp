@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <future>
 #include <new>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,10 @@ namespace {
 // Bits of the word that one radix pass sorts by: 2,048 counters stay in
 // the processor's first cache, and a word of up to 22 bits takes two passes.
 constexpr unsigned MaxDigitBits = 11;
+// From this many rows on, the one sort makes the collator's tables of cheap
+// keys ahead, on another processor; below it a sort may be over before they
+// are made, or need none.
+constexpr std::size_t TablesAheadRows = std::size_t{1} << 18;
 // Rows are sorted in file order's random places once shuffled, so each one's
 // word is asked for this many rows before it is needed.
 constexpr std::size_t WordsAhead = 16;
@@ -167,6 +173,18 @@ bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<cons
                 const TCollator& collator, TProgress* progress, unsigned narrowBits, std::size_t* kept) {
   if (kept != nullptr) *kept = order.size();
   if (order.size() < 2 || keys.empty()) return true;
+  // A sort this large of texts all but surely keys them with the collator's
+  // cheap tables, which take some tens of milliseconds to make: they are
+  // made on the other processor meanwhile, by a copy of the collator, while
+  // this one collects the first column's texts. Where no thread starts, they
+  // are made on first use, as ever.
+  std::future<void> tablesAhead;
+  const bool texts =
+      std::any_of(keys.begin(), keys.end(), [](const TSortKey& key) { return key.Kind == TKeyKind::Text; });
+  if (texts && rows.size() >= TablesAheadRows && std::thread::hardware_concurrency() > 1) {
+    tablesAhead =
+        std::async(std::launch::async | std::launch::deferred, [copy = collator] { copy.PrepareKeyTables(); });
+  }
   TPackedTuples tuples;
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
     if (!FoldKey(tuples, rows, *key, collator, narrowBits, progress)) return false;
