@@ -4,6 +4,7 @@
 #include <string>
 
 #include "collation/LoneWeights.h"
+#include "encoding/Utf8Check.h"
 
 namespace lorvane {
 
@@ -38,9 +39,7 @@ std::optional<TAsciiPrimaries> TAsciiPrimaries::Of(const UCollator& collator, co
   return table;
 }
 
-bool TAsciiPrimaries::Covers(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < AsciiCount; });
-}
+bool TAsciiPrimaries::Covers(std::string_view text) { return IsAscii(text); }
 
 bool TAsciiPrimaries::AppendKey(std::string_view text, TLargeVector<std::uint8_t>& keys) const {
   if (!Covers(text)) return false;

@@ -1,7 +1,11 @@
 #include "collation/CharacterPrimaries.h"
 
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -33,32 +37,16 @@ bool InCoveredRange(char32_t c) {
                      [c](const auto& range) { return range.first <= c && c <= range.second; });
 }
 
-bool Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 // Reads the character of the first plane at `i` of `text` into `c` and
 // moves `i` past it; false at bytes that are not UTF-8 or a character of a
 // later plane.
 bool NextCharacter(std::string_view text, std::size_t& i, char32_t& c) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  const unsigned char lead = bytes[i];
-  if (lead < 0x80) {
-    c = lead;
-    i += 1;
-    return true;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && Continuation(bytes[i + 1])) {
-    c = static_cast<char32_t>((lead & 0x1F) << 6 | (bytes[i + 1] & 0x3F));
-    i += 2;
-    return true;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF && i + 2 < size && Continuation(bytes[i + 1]) && Continuation(bytes[i + 2])) {
-    c = static_cast<char32_t>((lead & 0x0F) << 12 | (bytes[i + 1] & 0x3F) << 6 | (bytes[i + 2] & 0x3F));
-    i += 3;
-    // Overlong forms and surrogates are not UTF-8.
-    return c >= 0x800 && (c < 0xD800 || c > 0xDFFF);
-  }
-  return false;
+  auto at = static_cast<int32_t>(i);
+  UChar32 character = 0;
+  U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), at, static_cast<int32_t>(text.size()), character);
+  i = static_cast<std::size_t>(at);
+  c = static_cast<char32_t>(character);
+  return character >= 0 && static_cast<std::size_t>(character) < PlaneSize;
 }
 
 }  // namespace
@@ -121,6 +109,8 @@ bool TCharacterPrimaries::SequenceAt(std::string_view text, std::size_t at) cons
 
 template <typename TPlace>
 bool TCharacterPrimaries::ReadPlaces(std::string_view text, const TPlace& place) const {
+  // ICU reads UTF-8 through 32-bit offsets.
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) return false;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t at = i;
     char32_t c = 0;

@@ -10,6 +10,7 @@
 
 #include "collation/ChineseNumerals.h"
 #include "encoding/LocaleEnvironment.h"
+#include "encoding/Utf8Check.h"
 #include "support/ParallelFor.h"
 
 namespace lorvane {
@@ -157,10 +158,7 @@ int TCollator::Compare(std::string_view a, std::string_view b) const {
   UErrorCode error = U_ZERO_ERROR;
   UCollationResult result;
   // Chinese numerals are never ASCII: texts without other bytes need no rewriting.
-  const auto ascii = [](std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  };
-  if (FCodePage.IsUtf8() && (!FChineseNumerals || (ascii(a) && ascii(b)))) {
+  if (FCodePage.IsUtf8() && (!FChineseNumerals || (IsAscii(a) && IsAscii(b)))) {
     // Decoding as it goes: a long text usually differs from the other
     // within its first few characters.
     result = ucol_strcollUTF8(FCollator.get(), a.data(), static_cast<int32_t>(a.size()), b.data(),

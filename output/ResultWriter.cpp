@@ -29,10 +29,10 @@ constexpr std::size_t FieldsAhead = 16;
 constexpr std::size_t TextsAhead = 8;
 constexpr std::size_t CacheLine = 64;
 
-// Where the bytes of a quoted file's row begin and end if they still lie as
-// they were read, or nothing. A quoted field's text then stands between its
-// opening quote and the NUL its closing quote became, with no "" in it (a
-// quote in its text; reading "" moved the text), and its separator after
+// Where the bytes of a row begin and end if they still lie as they were
+// read, as most do, or nothing. A quoted field's text then stands between
+// its opening quote and the NUL its closing quote became, with no "" in it
+// (a quote in its text; reading "" moved the text), and its separator after
 // that; an unquoted field is ended by the NUL its separator became. Every
 // NUL in the span ends a field.
 std::optional<std::pair<const char*, const char*>> RowAsRead(const TTableDocument& document, const TOneRow* row,
@@ -67,7 +67,6 @@ TIoStatus PutRows(const TTableDocument& document, std::size_t first, std::size_t
   const std::string& lineBreak = document.LineBreak();
   const std::int64_t lastColumn = document.ColCount() - 1;
   const TRowOrder& order = document.RowOrder();
-  const bool quotedFields = document.HasQuotedFields();
   for (std::size_t position = first; position < last; ++position) {
     // Written out here: GCC drops the prefetches of a helper function it
     // finds free of side effects.
@@ -79,38 +78,28 @@ TIoStatus PutRows(const TTableDocument& document, std::size_t first, std::size_t
       __builtin_prefetch(text + CacheLine);
     }
     const TOneRow* row = order[position];
-    if (!quotedFields) {
-      // A row's fields mostly lie back to back in the loaded text, each but
-      // the last ended by the NUL that its separator became: such a row goes
-      // out in one copy, its separators put back over those NULs.
-      const char* const* fields = row->Fields;
-      const char* end = fields[0] + std::strlen(fields[0]);
-      std::int64_t column = 1;
-      for (; column <= lastColumn && fields[column] == end + 1; ++column) {
-        end = fields[column] + std::strlen(fields[column]);
-      }
-      if (column > lastColumn) {
-        const auto length = static_cast<std::size_t>(end - fields[0]);
-        char* bytes = nullptr;
-        if (TIoStatus status = out.Reserve(length + lineBreak.size(), bytes); !status.Ok()) return status;
-        std::memcpy(bytes, fields[0], length);
-        for (column = 1; column <= lastColumn; ++column) bytes[fields[column] - fields[0] - 1] = splitChar;
-        std::memcpy(bytes + length, lineBreak.data(), lineBreak.size());
-        continue;
-      }
-    } else if (const auto span = RowAsRead(document, row, lastColumn, splitChar)) {
+    if (const auto span = RowAsRead(document, row, lastColumn, splitChar)) {
       const auto length = static_cast<std::size_t>(span->second - span->first);
       char* bytes = nullptr;
       if (TIoStatus status = out.Reserve(length + lineBreak.size(), bytes); !status.Ok()) return status;
       std::memcpy(bytes, span->first, length);
-      // The NULs end the fields in order: put back each one's closing quote
-      // or separator.
-      char* nul = bytes;
-      for (std::int64_t column = 0;
-           (nul = static_cast<char*>(std::memchr(nul, '\0', static_cast<std::size_t>(bytes + length - nul))));
-           ++column) {
-        *nul++ = document.IsQuoted(row, column) ? QuoteChar : splitChar;
+      // Each field but the last is ended by a NUL: the separator's, right
+      // before the next field (and its opening quote), or a quoted field's
+      // closing quote's, right before its separator; a quoted last field's
+      // closing quote ends the row.
+      const char* const* fields = row->Fields;
+      bool quoted = document.IsQuoted(row, 0);
+      for (std::int64_t column = 1; column <= lastColumn; ++column) {
+        const bool nextQuoted = document.IsQuoted(row, column);
+        char* separator = bytes + (fields[column] - span->first) - (nextQuoted ? 2 : 1);
+        if (quoted) {
+          separator[-1] = QuoteChar;
+        } else {
+          *separator = splitChar;
+        }
+        quoted = nextQuoted;
       }
+      if (quoted) bytes[length - 1] = QuoteChar;
       std::memcpy(bytes + length, lineBreak.data(), lineBreak.size());
       continue;
     }
@@ -118,7 +107,7 @@ TIoStatus PutRows(const TTableDocument& document, std::size_t first, std::size_t
       const char* field = row->Fields[column];
       const char* tail = column < lastColumn ? &splitChar : lineBreak.data();
       const std::size_t tailLength = column < lastColumn ? splitLength : lineBreak.size();
-      const TIoStatus status = quotedFields && document.IsQuoted(row, column)
+      const TIoStatus status = document.IsQuoted(row, column)
                                    ? out.PutQuoted(field, std::strlen(field), tail, tailLength)
                                    : out.Put(field, std::strlen(field), tail, tailLength);
       if (!status.Ok()) return status;

@@ -2,16 +2,15 @@
 
 #include <unicode/ustring.h>
 
-#include <algorithm>
 #include <new>
+
+#include "encoding/Utf8Check.h"
 
 namespace lorvane {
 
 std::string_view TFieldUtf8::Of(std::string_view field) {
   if (FCodePage.IsUtf8()) return field;
-  const bool ascii =
-      std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii && FCodePage.KeepsAscii()) return field;
+  if (IsAscii(field) && FCodePage.KeepsAscii()) return field;
   FCodePage.Decode(field, FUnits);
   // Every UTF-16 unit takes at most three bytes of UTF-8.
   FBytes.resize(FUnits.size() * 3);
