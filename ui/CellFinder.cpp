@@ -18,6 +18,20 @@ constexpr int RowsBetweenStops = 4096;
 // Two cores, as the quoted split of a load takes.
 constexpr std::size_t FindShares = 2;
 
+// The full-width forms of ASCII and the ideographic space, which the
+// search takes for their usual forms as 忽略大小写和全半角 does.
+constexpr char16_t FullWidthFirst = 0xFF01;
+constexpr char16_t FullWidthLast = 0xFF5E;
+constexpr char16_t FullWidthOffset = 0xFEE0;
+constexpr char16_t IdeographicSpace = 0x3000;
+
+void FoldWidth(char16_t* begin, char16_t* end) {
+  for (char16_t* unit = begin; unit != end; ++unit) {
+    if (*unit >= FullWidthFirst && *unit <= FullWidthLast) *unit = static_cast<char16_t>(*unit - FullWidthOffset);
+    if (*unit == IdeographicSpace) *unit = u' ';
+  }
+}
+
 // What FindCells finds among the rows from `begin` to `end`.
 std::optional<std::vector<TCell>> FindCellsIn(const TTableDocument& document, int begin, int end, const QString& text,
                                               const std::atomic<bool>& stop) {
@@ -29,6 +43,7 @@ std::optional<std::vector<TCell>> FindCellsIn(const TTableDocument& document, in
     if ((row - begin) % RowsBetweenStops == 0 && stop.load(std::memory_order_relaxed)) return std::nullopt;
     for (int column = 0; column < columns; ++column) {
       ShownText(codePage, document.Field(row, column), shown);
+      FoldWidth(shown.data(), shown.data() + shown.size());
       if (QStringView(shown.data(), static_cast<qsizetype>(shown.size())).contains(text, Qt::CaseInsensitive)) {
         cells.push_back(TCell{row, column});
       }
@@ -39,8 +54,10 @@ std::optional<std::vector<TCell>> FindCellsIn(const TTableDocument& document, in
 
 }  // namespace
 
-std::optional<std::vector<TCell>> FindCells(const TTableDocument& document, int rows, const QString& text,
+std::optional<std::vector<TCell>> FindCells(const TTableDocument& document, int rows, QString text,
                                             const std::atomic<bool>& stop) {
+  auto* units = reinterpret_cast<char16_t*>(text.data());
+  FoldWidth(units, units + text.size());
   // Each share of the rows is looked at on a core of its own; the cells
   // come out in the rows' order as the shares are joined.
   std::array<std::optional<std::vector<TCell>>, FindShares> found;

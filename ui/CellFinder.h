@@ -21,9 +21,9 @@ struct TCell {
 };
 
 // Every cell among the first `rows` rows shown whose text, as the list shows
-// it, holds `text` whatever the case, row by row and left to right; nothing
+// it, holds `text` whatever the case and width (Ｆ is F), row by row and left to right; nothing
 // once `stop` is set.
-std::optional<std::vector<TCell>> FindCells(const TTableDocument& document, int rows, const QString& text,
+std::optional<std::vector<TCell>> FindCells(const TTableDocument& document, int rows, QString text,
                                             const std::atomic<bool>& stop);
 
 // Finds a text in the list's cells off the window's thread, so that a

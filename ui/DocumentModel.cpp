@@ -1,11 +1,12 @@
 #include "ui/DocumentModel.h"
 
 #include <QFont>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <climits>
 
+#include "sort/FieldUtf8.h"
+#include "sort/NumberRanks.h"
 #include "ui/ShownText.h"
 #include "ui/Strings.h"
 
@@ -19,14 +20,6 @@ constexpr int LongestTitle = 24;
 // kind, few enough to cost nothing at a load, however many columns.
 constexpr std::int64_t NumberSampleRows = 1000;
 constexpr std::int64_t NumberSampleCells = 200000;
-
-// A number as tables write one: a sign, digits (in groups of three with
-// commas, or not), a decimal part, a percent sign, blanks around it.
-bool IsNumberText(const QString& text) {
-  static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d{1,3}(,\d{3})+|\d+)?(\.\d+)?%?\s*$)"));
-  static const QRegularExpression digit(QStringLiteral(R"(\d)"));
-  return text.contains(digit) && number.match(text).hasMatch();
-}
 
 QString KeyMark(const TSortKey& key) { return QString::fromUtf8(key.Ascending ? SortedUpMark : SortedDownMark); }
 
@@ -60,10 +53,12 @@ bool TDocumentModel::HoldsNumbers(int column) const {
   const std::int64_t rows = std::min(NumberSampleRows, std::max<std::int64_t>(10, NumberSampleCells / FColCount));
   const std::int64_t last = std::min(FDocument.RowCount(), rows + 1);
   bool anyNumber = false;
+  // A number as 数字 reads one, so that alignment and that sort agree.
+  TFieldUtf8 utf8(FCodePage);
   for (std::int64_t row = 1; row < last; ++row) {
     const char* field = FDocument.Rows()[static_cast<std::size_t>(row)].Fields[column];
     if (*field == '\0') continue;
-    if (!IsNumberText(Decoded(field))) return false;
+    if (!ReadFieldNumber(utf8.Of(field)).Present) return false;
     anyNumber = true;
   }
   return anyNumber;
@@ -122,6 +117,7 @@ QVariant TDocumentModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TDocumentModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == ColumnTitleRole && orientation == Qt::Horizontal && FDocument.HasHeaderRow()) return ColumnTitle(section);
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical)
     return section < FRowCount ? QVariant(static_cast<qlonglong>(FileRowNumber(section))) : QVariant();

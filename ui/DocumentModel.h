@@ -20,6 +20,9 @@ class TDocumentModel final : public QAbstractTableModel {
  public:
   // A cell's text as it stands in the field, line breaks included, for a copy.
   static constexpr int FieldTextRole = Qt::UserRole;
+  // A column header's title from the header row alone, which a narrow
+  // header shortens so that the number and the key's mark stay in view.
+  static constexpr int ColumnTitleRole = Qt::UserRole + 1;
 
   TDocumentModel(const TTableDocument& document, QObject* parent);
 

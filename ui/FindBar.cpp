@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "ui/CountText.h"
 #include "ui/Strings.h"
 
 namespace lorvane::ui {
@@ -71,8 +72,8 @@ QString TFindBar::Text() const { return EditFind->text(); }
 void TFindBar::ShowCount(int index, int count) {
   if (EditFind->text().isEmpty()) return LabelFound->clear();
   if (count == 0) return LabelFound->setText(QString::fromUtf8(FindNothing));
-  if (index < 0) return LabelFound->setText(QString::fromUtf8(FindCountOnly).arg(count));
-  LabelFound->setText(QString::fromUtf8(FindCount).arg(index + 1).arg(count));
+  if (index < 0) return LabelFound->setText(QString::fromUtf8(FindCountOnly).arg(CountText(count)));
+  LabelFound->setText(QString::fromUtf8(FindCount).arg(CountText(index + 1), CountText(count)));
 }
 
 void TFindBar::ShowSearching() { LabelFound->setText(QString::fromUtf8(FindSearching)); }

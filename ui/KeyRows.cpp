@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -96,6 +98,26 @@ void LabelColumns(QComboBox* combo, const QStringList& titles) {
   }
   // The list that drops down shows whole titles, however narrow the chooser.
   combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 2 * combo->view()->frameWidth());
+}
+
+int ColumnChooserWidening(const QComboBox* combo) {
+  int widest = 0;
+  for (int k = 0; k < combo->count(); ++k) {
+    widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(k)));
+  }
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  const QSize needed =
+      combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, combo->height()), combo);
+  return std::max(0, needed.width() - ComboWidth);
+}
+
+void WidenKeyRow(const TKeyRow& row, int widen) {
+  row.Combo->resize(ComboWidth + widen, row.Combo->height());
+  row.Ascending->move(AscendingLeft + widen, row.Ascending->y());
+  row.Descending->move(DescendingLeft + widen, row.Descending->y());
+  row.Kind->move(KindLeft + widen, row.Kind->y());
+  row.Panel->resize(KeyRowWidth + widen, row.Panel->height());
 }
 
 QString KeyRowControlName(const char* control, int index) {

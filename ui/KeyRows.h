@@ -48,6 +48,13 @@ TKeyKind KindAt(int index);
 // k-th of `titles` where there is one.
 void LabelColumns(QComboBox* combo, const QStringList& titles);
 
+// How many pixels the column chooser must widen to show its longest name
+// whole (0 when it already does).
+int ColumnChooserWidening(const QComboBox* combo);
+// Makes `row`'s column chooser `widen` pixels wider than it was built, and
+// moves the rest of the row along with it.
+void WidenKeyRow(const TKeyRow& row, int widen);
+
 // Builds key rows inside the dialog's scrolling area, each control at its
 // place in the row and as tall as the font in use needs (a larger font than
 // the layout's makes the rows taller, never closer together).

@@ -6,10 +6,12 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <numeric>
 
+#include "ui/DocumentModel.h"
 #include "ui/RowCopy.h"
 
 namespace lorvane::ui {
@@ -21,9 +23,31 @@ constexpr int MinimumColumnWidth = 8;
 constexpr std::int64_t LongestMeasuredField = 64;
 constexpr int ColumnPadding = 14;
 
+// A column header too narrow for its whole text shortens the title taken
+// from the header row with "…", so that the column's number and its key's
+// arrow and rank stay in view.
+class TListHeader final : public QHeaderView {
+ public:
+  explicit TListHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+ protected:
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    const QString title = model()->headerData(logicalIndex, orientation(), TDocumentModel::ColumnTitleRole).toString();
+    const int room = sectionSize(logicalIndex) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+    const int at = title.isEmpty() ? -1 : static_cast<int>(option->text.indexOf(title));
+    if (at < 0 || option->fontMetrics.horizontalAdvance(option->text) <= room) return;
+    QString rest = option->text;
+    rest.remove(at, title.size());
+    const int titleRoom = std::max(0, room - option->fontMetrics.horizontalAdvance(rest));
+    option->text = rest.insert(at, option->fontMetrics.elidedText(title, Qt::ElideRight, titleRoom));
+  }
+};
+
 }  // namespace
 
 TListView::TListView(QWidget* parent) : QTableView(parent) {
+  setHorizontalHeader(new TListHeader(this));
   setShowGrid(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -56,8 +80,14 @@ void TListView::SetColumnWidthsFromLengths(const std::vector<std::int64_t>& leng
 
 void TListView::WidenColumnsToTitles() {
   if (model() == nullptr) return;
+  std::vector<int> widths;
   for (int column = 0; column < model()->columnCount(); ++column) {
-    setColumnWidth(column, std::max(columnWidth(column), horizontalHeader()->sectionSizeHint(column)));
+    widths.push_back(std::max(columnWidth(column), horizontalHeader()->sectionSizeHint(column)));
+  }
+  // Never past the list's edge: a header that does not fit shortens its title.
+  if (std::accumulate(widths.begin(), widths.end(), 0) > WidthForColumns()) return;
+  for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+    setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
   }
 }
 

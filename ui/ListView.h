@@ -27,7 +27,8 @@ class TListView final : public QTableView {
   // over them.
   void SetColumnWidthsFromLengths(const std::vector<std::int64_t>& lengths);
   // Widens each column that is narrower than its title, so that titles
-  // taken from a header row can be read; wider columns stay as they are.
+  // taken from a header row can be read, where all then still fit in the
+  // list; wider columns stay as they are.
   void WidenColumnsToTitles();
   // Makes the row numbers' column wide enough for `rows` rows' numbers.
   void FitRowNumbers(std::int64_t rows);

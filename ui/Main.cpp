@@ -1,5 +1,6 @@
 #include "ui/Main.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -30,11 +31,13 @@
 #include "sort/SortKey.h"
 #include "ui/CellFinder.h"
 #include "ui/CommandWorker.h"
+#include "ui/CountText.h"
 #include "ui/DocumentModel.h"
 #include "ui/ErrorBox.h"
 #include "ui/FailureText.h"
 #include "ui/FileDialog.h"
 #include "ui/FindBar.h"
+#include "ui/HeaderGuess.h"
 #include "ui/HeaderKeys.h"
 #include "ui/ListView.h"
 #include "ui/ModalDialog.h"
@@ -88,13 +91,16 @@ QString DroppedFile(const QMimeData* data) {
   return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
-// How the bar names a separator it offers.
+// How the bars name a separator.
 QString SeparatorName(char separator) {
   switch (separator) {
     case ',': return QString::fromUtf8(SeparatorComma);
     case '\t': return QString::fromUtf8(SeparatorTab);
     case ';': return QString::fromUtf8(SeparatorSemicolon);
-    default: return QString::fromUtf8(SeparatorVerticalBar);
+    case '|': return QString::fromUtf8(SeparatorVerticalBar);
+    case NoSeparator: return QString::fromUtf8(SplitNone);
+    case BlankSeparator: return QString::fromUtf8(SplitBlank);
+    default: return QStringLiteral("“%1”").arg(QString::fromLatin1(&separator, 1));
   }
 }
 
@@ -137,11 +143,14 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   CollationBar = new TNoticeBar(this);
   CollationBar->setObjectName(QStringLiteral("CollationBar"));
   CollationBar->hide();
+  HeaderBar = new TNoticeBar(this);
+  HeaderBar->setObjectName(QStringLiteral("HeaderBar"));
   layout->addWidget(PanelTop);
   layout->addWidget(SeparatorBar);
   layout->addWidget(QuoteBar);
   layout->addWidget(LostTextBar);
   layout->addWidget(CollationBar);
+  layout->addWidget(HeaderBar);
   layout->addWidget(FindBar);
   layout->addWidget(ListView);
   StatusBar = new TStatusBar(this);
@@ -175,11 +184,12 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
   connect(ViewerCheck, &QCheckBox::toggled, this, [](bool on) { SaveViewerOn(on); });
   connect(ListView, &TListView::HeaderClicked, this, [this](int column, bool shift) { HeaderClick(column, shift); });
   connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, BtnUndo, &QPushButton::click);
-  connect(SeparatorBar, &TNoticeBar::ActionClicked, this, [this] {
-    RunCommand(BtnSpit, [this] {
-      FDocument.SetSplitChar(FSuggestedSeparator);
-      return LoadDocument();
-    });
+  connect(SeparatorBar, &TNoticeBar::ActionClicked, this,
+          [this] { RunCommand(BtnSpit, [this] { return ReloadWith(FSuggestedSeparator, FDocument.QuoteMode()); }); });
+  connect(HeaderBar, &TNoticeBar::ActionClicked, this, [this] {
+    HeaderBar->hide();
+    FHeaderRowChoices[FDocument.FileName()] = true;
+    ApplyHeaderRow(true);
   });
 
   // What the window does at creation: defaults, an empty document, and the
@@ -251,6 +261,7 @@ void TFormMain::SetCommandsEnabled(bool enabled) {
 
 void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>& command) {
   DisableButtons(sender);
+  StatusBar->ShowNote({});
   // A load fills the document and a sort reorders it: the search, which
   // reads it, waits for the command's end.
   FFinder->Stop();
@@ -273,6 +284,10 @@ void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>
                 })
       .then(this, [this] {
         EnableButtons();
+        // A dialog that closed over another (the question before replacing
+        // a file, say) can leave no window of the program active; the keys
+        // belong to this one again.
+        if (QApplication::activeWindow() == nullptr && isVisible()) activateWindow();
         emit CommandEnded();
       });
 }
@@ -293,36 +308,67 @@ void TFormMain::ClearDocument() {
   StatusBar->ShowDocument(FDocument);
 }
 
-QFuture<void> TFormMain::LoadDocument() {
-  if (FDocument.FileName().empty()) return QtFuture::makeReadyFuture();
-  ClearDocument();
-  SeparatorBar->hide();
-  QuoteBar->hide();
-  LostTextBar->hide();
-  // A header row belongs to the file it was set for.
-  FDocument.SetHeaderRow(false);
-  // The list shows nothing while the document is being filled.
+QFuture<void> TFormMain::LoadFile(const std::string& path, char splitChar, TQuoteMode quoteMode, bool guessSeparator) {
+  auto loaded = std::make_shared<TTableDocument>();
+  loaded->SetFileName(path);
+  loaded->SetSaveName(MakeSaveName(path));
+  loaded->SetSplitChar(splitChar);
+  loaded->SetQuoteMode(quoteMode);
+  // No separator is a choice of one column, never a guess to improve on.
+  loaded->SetGuessSeparator(guessSeparator && splitChar != NoSeparator);
   return FWorker
-      ->Run(OpenCommandName, LoadSteps, [this](TProgress& progress) { return FDocument.LoadDocument(&progress); })
-      .then(this, [this](const TLoadResult& result) { ShowLoadResult(result); });
+      ->Run(OpenCommandName, LoadSteps, [loaded](TProgress& progress) { return loaded->LoadDocument(&progress); })
+      .then(this, [this, loaded, splitChar](const TLoadResult& result) { ShowLoadResult(result, *loaded, splitChar); });
 }
 
-void TFormMain::ShowLoadResult(const TLoadResult& result) {
+QFuture<void> TFormMain::ReloadWith(char splitChar, TQuoteMode quoteMode) {
+  if (FDocument.FileName().empty()) {
+    FDocument.SetSplitChar(splitChar);
+    FDocument.SetQuoteMode(quoteMode);
+    return QtFuture::makeReadyFuture();
+  }
+  return LoadFile(FDocument.FileName(), splitChar, quoteMode, false);
+}
+
+void TFormMain::ShowLoadResult(const TLoadResult& result, TTableDocument& loaded, char requestedSplitChar) {
+  if (result.Status == TLoadStatus::Cancelled) return StatusBar->ShowNote(QString::fromUtf8(StatusCancelled));
   if (result.Status == TLoadStatus::Failed && result.QuoteFault.Found()) {
     return ShowErrorBox(this,
                         QString::fromUtf8(OpenFailed)
-                            .arg(QFile::decodeName(FDocument.FileName().c_str()), QuoteFaultText(result.QuoteFault)));
+                            .arg(QFile::decodeName(loaded.FileName().c_str()), QuoteFaultText(result.QuoteFault)));
   }
   if (result.Status == TLoadStatus::Failed)
-    return ShowError(OpenFailed, FDocument.FileName(), result.Reason, result.Detail);
+    return ShowError(OpenFailed, loaded.FileName(), result.Reason, result.Detail);
+  if (result.Status != TLoadStatus::Loaded && result.Status != TLoadStatus::NoRows) return;
+  // The file has loaded (an empty one too): it takes the old one's place.
+  ClearDocument();
+  for (TNoticeBar* bar : {SeparatorBar, QuoteBar, LostTextBar, HeaderBar}) bar->hide();
+  FDocument = std::move(loaded);
+  StatusBar->ShowDocument(FDocument);
   if (result.Status != TLoadStatus::Loaded) return;
   ShowLoadNotices(result);
+  if (FDocument.SplitChar() != requestedSplitChar) {
+    FSuggestedSeparator = requestedSplitChar;
+    SeparatorBar->ShowNotice(QString::fromUtf8(SeparatorTaken).arg(SeparatorName(FDocument.SplitChar()).trimmed()),
+                             QString::fromUtf8(UseSeparator).arg(SeparatorName(requestedSplitChar)));
+  }
   FModel->ShowDocument();
   FColumnKinds.assign(static_cast<std::size_t>(FModel->columnCount()), TKeyKind::Text);
   ListView->FitRowNumbers(FDocument.RowCount());
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
   FFormSetSortKey->SetColumnCount(FModel->columnCount());
-  StatusBar->ShowDocument(FDocument);
+  ShowHeaderRowChoice();
+}
+
+void TFormMain::ShowHeaderRowChoice() {
+  const auto chosen = FHeaderRowChoices.find(FDocument.FileName());
+  if (chosen == FHeaderRowChoices.end()) {
+    if (LooksLikeHeaderRow(FDocument)) {
+      HeaderBar->ShowNotice(QString::fromUtf8(HeaderRowSuggested), QString::fromUtf8(UseHeaderRow));
+    }
+    return;
+  }
+  if (chosen->second) ApplyHeaderRow(true);
 }
 
 void TFormMain::ShowLoadNotices(const TLoadResult& result) {
@@ -330,13 +376,13 @@ void TFormMain::ShowLoadNotices(const TLoadResult& result) {
     QuoteBar->ShowNotice(QString::fromUtf8(QuotesNotRead).arg(result.QuoteFault.Line).arg(result.QuoteFault.Offset));
   }
   if (result.RowsLosingText != 0) {
-    LostTextBar->ShowNotice(QString::fromUtf8(TextLostAfterCrOrNul).arg(result.RowsLosingText));
+    LostTextBar->ShowNotice(QString::fromUtf8(TextLostAfterCrOrNul).arg(CountText(result.RowsLosingText)));
   }
   if (result.SuggestedSeparator) {
     FSuggestedSeparator = *result.SuggestedSeparator;
     const QString name = SeparatorName(FSuggestedSeparator);
     SeparatorBar->ShowNotice(QString::fromUtf8(SeparatorSuggested).arg(name),
-                             QString::fromUtf8(UseSeparator).arg(name.trimmed()));
+                             QString::fromUtf8(UseSeparator).arg(name));
   }
 }
 
@@ -348,9 +394,8 @@ void TFormMain::BtnSpitClick(QObject* sender) {
     const int result = dialog.exec();
     const char splitChar = dialog.SplitChar;
     if (result == ModalOk && (splitChar != FDocument.SplitChar() || dialog.QuoteMode != FDocument.QuoteMode())) {
-      FDocument.SetSplitChar(splitChar);
-      FDocument.SetQuoteMode(dialog.QuoteMode);
-      return LoadDocument();
+      FChosenSeparator = splitChar;
+      return ReloadWith(splitChar, dialog.QuoteMode);
     }
     return QtFuture::makeReadyFuture();
   });
@@ -370,10 +415,7 @@ void TFormMain::BtnOpenClick(QObject* sender) {
 }
 
 QFuture<void> TFormMain::OpenChosenFile(const std::string& path) {
-  FModel->Clear();
-  FDocument.SetFileName(path);
-  FDocument.SetSaveName(MakeSaveName(FDocument.FileName()));
-  return LoadDocument();
+  return LoadFile(path, FChosenSeparator, FDocument.QuoteMode(), true);
 }
 
 void TFormMain::OpenFile(const std::string& path) {
@@ -394,7 +436,7 @@ void TFormMain::dropEvent(QDropEvent* event) {
 }
 
 void TFormMain::BtnSortClick(QObject* sender) {
-  if (FDocument.RowCount() == 0) return;
+  if (FDocument.RowCount() == 0) return StatusBar->ShowNote(QString::fromUtf8(StatusOpenFirst));
   RunCommand(sender, [this]() -> QFuture<void> {
     PresetSortKeys();
     if (FFormSetSortKey->exec() != ModalOk) return QtFuture::makeReadyFuture();
@@ -403,6 +445,8 @@ void TFormMain::BtnSortClick(QObject* sender) {
     for (const TSortKey& key : keys) FColumnKinds[static_cast<std::size_t>(key.Column)] = key.Kind;
     SaveCollation(FFormSetSortKey->Collation());
     SaveIgnoreCase(FFormSetSortKey->IgnoreCase());
+    FHeaderRowChoices[FDocument.FileName()] = FFormSetSortKey->HeaderRow();
+    if (FFormSetSortKey->HeaderRow()) HeaderBar->hide();
     return SortRows(keys, FFormSetSortKey->HeaderRow(),
                     CollatorFor(FFormSetSortKey->Collation(), FFormSetSortKey->IgnoreCase()),
                     FFormSetSortKey->Unique());
@@ -430,7 +474,10 @@ QFuture<void> TFormMain::SortRows(const std::vector<TSortKey>& keys, bool header
               return SortedRowOrder(FDocument, keys, collator, &progress, unique);
             })
       .then(this, [this, undo, before, keys](std::optional<TRowOrder> sorted) {
-        if (!sorted) return UndoHeaderRow(undo);
+        if (!sorted) {
+          StatusBar->ShowNote(QString::fromUtf8(StatusCancelled));
+          return UndoHeaderRow(undo);
+        }
         const auto dropped = static_cast<std::int64_t>(FDocument.RowOrder().size() - sorted->size());
         FUndo = std::move(*before);
         PutSortState({std::move(*sorted), FDocument.HasHeaderRow(), keys, true});
@@ -484,7 +531,7 @@ void TFormMain::BtnRestoreClick() {
 }
 
 void TFormMain::BtnSaveClick(QObject* sender) {
-  if (FDocument.RowCount() == 0) return;
+  if (FDocument.RowCount() == 0) return StatusBar->ShowNote(QString::fromUtf8(StatusOpenFirst));
   RunCommand(sender, [this] {
     SaveDialog->SelectFilterFor(QFile::decodeName(FDocument.SaveName().c_str()));
     SaveDialog->selectFile(QFile::decodeName(FDocument.SaveName().c_str()));
@@ -496,7 +543,7 @@ void TFormMain::BtnSaveClick(QObject* sender) {
         ->Run(SaveCommandName, SaveSteps,
               [this, path](TProgress& progress) { return SaveDocument(FDocument, path, &progress); })
         .then(this, [this, path](const TIoStatus& status) {
-          if (status.WasCancelled()) return;
+          if (status.WasCancelled()) return StatusBar->ShowNote(QString::fromUtf8(StatusCancelled));
           if (!status.Ok()) return ShowError(SaveFailed, path, status.Reason(), status.Detail());
           StatusBar->ShowSaved(path);
           if (ViewerCheck->isChecked()) FViewerStart(path);
@@ -518,6 +565,8 @@ TCollator TFormMain::CollatorFor(const QString& collation, bool ignoreCase) {
   std::optional<std::string> icuLocale;
   if (name.Ok()) {
     CollationBar->hide();
+    HeaderBar = new TNoticeBar(this);
+    HeaderBar->setObjectName(QStringLiteral("HeaderBar"));
     if (!collation.isEmpty()) icuLocale = name.IcuLocale;
   } else {
     // ICU would quietly take its neutral order: it is taken here too, but said.
@@ -603,9 +652,11 @@ void TFormMain::GoToCell(int index) {
   if (index < 0) return;
   const TCell cell = FFinder->Cells()[static_cast<std::size_t>(index)];
   const QModelIndex target = FModel->index(cell.Row, cell.Column);
-  ListView->setCurrentIndex(target);
-  // A cell out of view comes to the middle, with rows around it to read.
+  // Judged before the cell becomes current, which scrolls it just into view.
   const bool inView = ListView->viewport()->rect().contains(ListView->visualRect(target));
+  // The cell alone is selected, so that two found in one row look apart.
+  ListView->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+  // A cell out of view comes to the middle, with rows around it to read.
   ListView->scrollTo(target, inView ? QAbstractItemView::EnsureVisible : QAbstractItemView::PositionAtCenter);
 }
 

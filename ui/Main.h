@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ class TFormMain final : public QWidget {
   TNoticeBar* QuoteBar;
   TNoticeBar* LostTextBar;
   TNoticeBar* CollationBar;
+  // A first row that looks like the columns' names, offered as the header row.
+  TNoticeBar* HeaderBar;
   TStatusBar* StatusBar;
   TFileDialog* OpenDialog;
   TFileDialog* SaveDialog;
@@ -111,10 +114,18 @@ class TFormMain final : public QWidget {
   void RememberOpenFolder(const std::string& path);
 
   void ClearDocument();
-  // Loads the document's file off the window's thread; the list shows it
-  // once the load has ended.
-  QFuture<void> LoadDocument();
-  void ShowLoadResult(const TLoadResult& result);
+  // Loads `path` with `splitChar` and `quoteMode` into a document of its
+  // own off the window's thread. The list goes on showing the document it
+  // has until the new one has loaded, and keeps it when the load fails or
+  // is cancelled. With `guessSeparator`, a file that `splitChar` does not
+  // cut but another separator plainly does is read with that one.
+  QFuture<void> LoadFile(const std::string& path, char splitChar, TQuoteMode quoteMode, bool guessSeparator);
+  // The file shown read again with `splitChar` and `quoteMode`.
+  QFuture<void> ReloadWith(char splitChar, TQuoteMode quoteMode);
+  void ShowLoadResult(const TLoadResult& result, TTableDocument& loaded, char requestedSplitChar);
+  // Offers the first row as the header row where it looks like one, or
+  // takes it as the user last chose for this file.
+  void ShowHeaderRowChoice();
   // The sort-key dialog as each sort command starts it.
   void PresetSortKeys();
   // The same collator lorvane-sort makes for --collation with `collation`
@@ -173,6 +184,12 @@ class TFormMain final : public QWidget {
   TDocumentModel* FModel;
   TCommandWorker* FWorker;
   char FSuggestedSeparator = DefaultSeparator;
+  // The separator the user chose, which each open starts from; the
+  // document's own is the one its file was read with.
+  char FChosenSeparator = DefaultSeparator;
+  // Per file, while the program runs: whether its first row was last
+  // chosen as the header row.
+  std::map<std::string, bool> FHeaderRowChoices;
   TFormSetSortKey* FFormSetSortKey;
   TViewerStart FViewerStart;
   TViewer* FViewer;

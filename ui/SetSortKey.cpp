@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 #include "ui/ErrorBox.h"
 #include "ui/ModalResult.h"
@@ -74,8 +75,6 @@ TFormSetSortKey::TFormSetSortKey(QWidget* owner) : TModalDialog(owner) {
   connect(HeaderCheck, &QCheckBox::toggled, this, [this] { LabelKeyColumns(); });
 }
 
-// Created after the buttons, so that Tab goes OK, Cancel, the options, then
-// the key rows (made later, at each load) and back to OK.
 void TFormSetSortKey::BuildOptions() {
   PanelOptions = new QWidget(this);
   PanelOptions->setObjectName(QStringLiteral("PanelOptions"));
@@ -109,13 +108,20 @@ void TFormSetSortKey::SetColumnCount(int count) {
   FRows.clear();
   const TKeyRowBuilder builder(FScrollContent);
   FRowHeight = builder.RowHeight();
+  QWidget* previous = nullptr;
   for (int j = 0; j < count; ++j) {
     const TKeyRow row = builder.Build(j, count);
+    previous = row.Kind;
     // "<取消>" empties the row's choice.
     connect(row.Combo, &QComboBox::activated, this, [combo = row.Combo](int index) {
       if (index == 0) combo->setCurrentIndex(-1);
     });
     FRows.push_back(row);
+  }
+  // Tab goes through the key rows, then the options, then the buttons.
+  QWidget* chain[] = {previous, HeaderCheck, OrderCombo, UniqueCheck, IgnoreCaseCheck, BtnOK, BtnCancel};
+  for (std::size_t link = previous == nullptr ? 1 : 0; link + 1 < std::size(chain); ++link) {
+    setTabOrder(chain[link], chain[link + 1]);
   }
   FitKeyRows();
 }
@@ -156,6 +162,11 @@ bool TFormSetSortKey::IgnoreCase() const { return IgnoreCaseCheck->isChecked(); 
 void TFormSetSortKey::LabelKeyColumns() {
   const QStringList titles = HeaderCheck->isChecked() ? FTitles : QStringList();
   for (const TKeyRow& row : FRows) LabelColumns(row.Combo, titles);
+  if (FRows.empty()) return;
+  // The choosers widen to their longest name, the rest of each row with them.
+  const int widen = ColumnChooserWidening(FRows.front().Combo);
+  for (const TKeyRow& row : FRows) WidenKeyRow(row, widen);
+  FitKeyRows();
 }
 
 void TFormSetSortKey::FitKeyRows() {
@@ -163,10 +174,11 @@ void TFormSetSortKey::FitKeyRows() {
   // last; taller rows make the area that much taller.
   const auto rowCount = static_cast<int>(FRows.size());
   const int overhang = FRowHeight - KeyRowHeight;
-  FScrollContent->resize(KeyRowWidth, KeyRowPitch * rowCount + overhang);
+  const int rowWidth = FRows.empty() ? KeyRowWidth : FRows.front().Panel->width();
+  FScrollContent->resize(rowWidth, KeyRowPitch * rowCount + overhang);
   const QSize options = PanelOptions->sizeHint();
   PanelOptions->setFixedHeight(options.height());
-  setFixedSize(std::max(KeyRowWidth + ScrollBarRoom, options.width()),
+  setFixedSize(std::max(rowWidth + ScrollBarRoom, options.width()),
                options.height() + Layout.PanelHeight + KeyRowPitch * std::min(rowCount, VisibleKeyRows) + overhang);
 }
 

@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLocale>
 
 #include "document/Separator.h"
 #include "encoding/CodePage.h"
+#include "ui/CountText.h"
 #include "ui/Strings.h"
 
 namespace lorvane::ui {
@@ -53,6 +53,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent) {
   LabelQuotes = AddLabel("LabelQuotes", false);
   LabelSaved = AddLabel("LabelSaved", true);
   LabelDropped = AddLabel("LabelDropped", false);
+  LabelNote = AddLabel("LabelNote", false);
   // As tall with nothing loaded as with a file described, so that a load
   // never changes the list's size (which would share out its column widths).
   LabelFile->setText(QStringLiteral("Xg文"));
@@ -72,22 +73,20 @@ QLabel* TStatusBar::AddLabel(const char* name, bool stretches) {
 
 void TStatusBar::ShowDocument(const TTableDocument& document) {
   for (QLabel* label : {LabelFile, LabelRows, LabelColumns, LabelSeparator, LabelEncoding, LabelLineBreak, LabelQuotes,
-                        LabelSaved, LabelDropped}) {
+                        LabelSaved, LabelDropped, LabelNote}) {
     label->clear();
     label->setToolTip({});
     label->setVisible(false);
   }
   if (document.RowCount() == 0) return;
-  const QLocale locale(QLocale::Chinese, QLocale::China);
   const TDocumentEncoding& encoding = document.Encoding();
   const QString mark = encoding.Save.Mark.empty() ? QString() : QString::fromUtf8(StatusWithMark);
   const QString name = QFileInfo(PathText(document.FileName())).fileName();
   LabelFile->setText(
       QString::fromUtf8(StatusFile).arg(fontMetrics().elidedText(name, Qt::ElideMiddle, WidestFileName)));
   LabelFile->setToolTip(PathText(document.FileName()));
-  LabelRows->setText(QString::fromUtf8(StatusRows).arg(locale.toString(static_cast<qlonglong>(document.RowCount()))));
-  LabelColumns->setText(
-      QString::fromUtf8(StatusColumns).arg(locale.toString(static_cast<qlonglong>(document.ColCount()))));
+  LabelRows->setText(QString::fromUtf8(StatusRows).arg(CountText(document.RowCount())));
+  LabelColumns->setText(QString::fromUtf8(StatusColumns).arg(CountText(document.ColCount())));
   LabelSeparator->setText(QString::fromUtf8(StatusSeparator).arg(SeparatorText(document)));
   LabelEncoding->setText(QString::fromUtf8(StatusEncoding).arg(QString::fromStdString(encoding.Name), mark));
   LabelLineBreak->setText(QString::fromUtf8(StatusLineBreak).arg(LineBreakName(document.LineBreak())));
@@ -99,8 +98,13 @@ void TStatusBar::ShowDocument(const TTableDocument& document) {
 }
 
 void TStatusBar::ShowRowsDropped(std::int64_t rows) {
-  LabelDropped->setText(rows == 0 ? QString() : QString::fromUtf8(StatusRowsDropped).arg(rows));
+  LabelDropped->setText(rows == 0 ? QString() : QString::fromUtf8(StatusRowsDropped).arg(CountText(rows)));
   LabelDropped->setVisible(rows != 0);
+}
+
+void TStatusBar::ShowNote(const QString& text) {
+  LabelNote->setText(text);
+  LabelNote->setVisible(!text.isEmpty());
 }
 
 void TStatusBar::ShowSaved(const std::string& path) {

@@ -27,6 +27,9 @@ class TStatusBar final : public QStatusBar {
   void ShowRowsDropped(std::int64_t rows);
   // The viewer could not show the file saved at `path`.
   void ShowViewerFailed(const QString& path);
+  // A word on the last command (cancelled, say) until the next one starts;
+  // an empty `text` takes it away.
+  void ShowNote(const QString& text);
 
   QLabel* LabelFile;
   QLabel* LabelRows;
@@ -37,6 +40,7 @@ class TStatusBar final : public QStatusBar {
   QLabel* LabelQuotes;
   QLabel* LabelSaved;
   QLabel* LabelDropped;
+  QLabel* LabelNote;
 
  private:
   QLabel* AddLabel(const char* name, bool stretches);

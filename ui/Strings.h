@@ -67,13 +67,13 @@ inline constexpr const char* KindDateMdy = "日期（月日年）";
 // The first row's text after a column's number, in the list's header and
 // in the column choosers: "列 2（城市）". %1 is the text.
 inline constexpr const char* ColumnTitleFormat = "（%1）";
-inline constexpr const char* HeaderRowCaption = "第一行是标题";
-inline constexpr const char* CollationCaption = "排序规则：";
+inline constexpr const char* HeaderRowCaption = "第一行是标题(&H)";
+inline constexpr const char* CollationCaption = "排序规则(&L)：";
 // Whether the sort the dialog confirms drops repeated rows, and what it means.
-inline constexpr const char* UniqueCaption = "删除重复行";
+inline constexpr const char* UniqueCaption = "删除重复行(&D)";
 inline constexpr const char* UniqueTip = "排序后删除在所选关键字上都相同的行，每组只保留文件中的第一行。";
 // Whether texts compare without regard to case and full- or half-width forms.
-inline constexpr const char* IgnoreCaseCaption = "忽略大小写和全半角";
+inline constexpr const char* IgnoreCaseCaption = "忽略大小写和全半角(&I)";
 // The sort orders offered for the whole sort, the locale's first.
 inline constexpr const char* CollationLocale = "区域设置（默认）";
 inline constexpr const char* CollationPinyin = "拼音";
@@ -103,6 +103,9 @@ inline constexpr const char* StatusNoSeparator = "无";
 inline constexpr const char* StatusTab = "Tab";
 inline constexpr const char* StatusBlank = "空格";
 inline constexpr const char* StatusViewerFailed = "无法打开查看程序（xdg-open）显示“%1”";
+// After a command stopped by the user, and after Sort or Save with no file.
+inline constexpr const char* StatusCancelled = "已取消";
+inline constexpr const char* StatusOpenFirst = "请先打开文件";
 
 // The progress window of long work: its title is the command's name.
 inline constexpr const char* OpenCommandName = "打开";
@@ -168,6 +171,11 @@ inline constexpr const char* CollationFailed = "排序规则出错，无法排�
 inline constexpr const char* NoticeCloseTip = "关闭";
 inline constexpr const char* SeparatorSuggested = "此文件似乎以%1分隔。";
 inline constexpr const char* UseSeparator = "改用%1";
+// A file read at once with the separator its first lines plainly hold.
+inline constexpr const char* SeparatorTaken = "已按%1读取。";
+// A first row that looks like the columns' names.
+inline constexpr const char* HeaderRowSuggested = "第一行似乎是标题。";
+inline constexpr const char* UseHeaderRow = "作为标题";
 inline constexpr const char* SeparatorComma = "逗号";
 inline constexpr const char* SeparatorTab = " Tab 键";
 inline constexpr const char* SeparatorSemicolon = "分号";

@@ -469,9 +469,10 @@ class GuiTest : public QObject {
 
     QVERIFY2(message.contains(QString::fromStdString(File(name.toStdString()))), qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
-    QCOMPARE(FWindow->ListView->model()->columnCount(), 0);
-    QCOMPARE(FWindow->Document().FileName(), File(name.toStdString()));
-    QCOMPARE(FWindow->Document().SaveName(), MakeSaveName(File(name.toStdString())));
+    // The table shown stays until a file has loaded.
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 3);
+    QCOMPARE(FWindow->Document().FileName(), File("people.txt"));
+    QCOMPARE(FWindow->Document().SaveName(), MakeSaveName(File("people.txt")));
   }
 
   void dropsWithoutALocalFileAreRefused() {
@@ -502,7 +503,7 @@ class GuiTest : public QObject {
   // A tab takes no more room than the byte it is: the text shows whole, the
   // tab as a space, instead of "…" in a column wide enough for it.
   void tabsInsideFieldsShowAsSpaces() {
-    WriteFile(File("tabs.txt"), "a\tb\tc\nlonger\tx\ty\n");
+    WriteFile(File("tabs.txt"), "a\tb\tc;1\nlonger\tx\ty;2\n");
     Open(File("tabs.txt"));
     QCOMPARE(Column(*FWindow, 0), QStringList({"a b c", "longer x y"}));
     const QFontMetrics metrics(FWindow->ListView->font());
@@ -568,9 +569,9 @@ class GuiTest : public QObject {
 
     QVERIFY2(message.contains(QString::fromStdString(File("people.txt"))), qPrintable(message));
     QVERIFY2(message.contains("文件或文件夹不存在"), qPrintable(message));
-    QCOMPARE(FWindow->ListView->model()->rowCount(), 0);
-    QCOMPARE(FWindow->ListView->model()->columnCount(), 0);
-    QCOMPARE(FWindow->Document().RowCount(), 0);
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 5);
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 3);
+    QCOMPARE(FWindow->Document().RowCount(), 5);
     QVERIFY(ButtonsEnabled(*FWindow));
   }
 
@@ -903,6 +904,14 @@ class GuiTest : public QObject {
       headerChecked = dialog->HeaderCheck->isChecked();
       label = KeyCombo(dialog, 1)->itemText(2);
     });
+    // The same file keeps its header row while the program runs.
+    QVERIFY(headerChecked);
+    WriteFile(File("towns.txt"), "姓名;城市;编号\n赵;北京;995\n李;上海;9\n");
+    Open(File("towns.txt"));
+    Sort([&](TFormSetSortKey* dialog) {
+      headerChecked = dialog->HeaderCheck->isChecked();
+      label = KeyCombo(dialog, 1)->itemText(2);
+    });
     QVERIFY(!headerChecked);
     QCOMPARE(label, QString("列 2"));
     QCOMPARE(FWindow->ListView->model()->headerData(1, Qt::Horizontal).toString(), QString("2"));
@@ -978,9 +987,9 @@ class GuiTest : public QObject {
   // Tab visits each control once, and Shift+Tab the same way back.
   void tabVisitsEveryControlOnce() {
     Open(File("people.txt"));
-    const QStringList cycle = {"KeyCombo0",  "AscButton0",  "KindCombo0",  "KeyCombo1",  "AscButton1",
-                               "KindCombo1", "KeyCombo2",   "AscButton2",  "KindCombo2", "BtnOK",
-                               "BtnCancel",  "HeaderCheck", "UniqueCheck", "OrderCombo", "IgnoreCaseCheck"};
+    const QStringList cycle = {"KeyCombo0",  "AscButton0",  "KindCombo0",      "KeyCombo1",  "AscButton1",
+                               "KindCombo1", "KeyCombo2",   "AscButton2",      "KindCombo2", "HeaderCheck",
+                               "OrderCombo", "UniqueCheck", "IgnoreCaseCheck", "BtnOK",      "BtnCancel"};
     QStringList forward;
     QStringList backward;
     WhenModal<TFormSetSortKey>([&](TFormSetSortKey* dialog) {
@@ -1042,11 +1051,11 @@ class GuiTest : public QObject {
     SaveAs("out.txt");
     QCOMPARE(shown(), status + QStringList{"已保存到：" + QString::fromStdString(File("out.txt"))});
 
-    // A file that cannot be read leaves nothing described.
+    // A file that cannot be read leaves the one shown described.
     QString message;
     CatchMessage(message);
     UntilEnded([this] { FWindow->OpenFile(File("gone.txt")); });
-    QCOMPARE(shown(), QStringList());
+    QCOMPARE(shown(), status + QStringList{"已保存到：" + QString::fromStdString(File("out.txt"))});
   }
 
   // The bars above the list say what a load found: each file shows just
@@ -1055,7 +1064,7 @@ class GuiTest : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("notices");
     QTest::newRow("nothing to say") << QByteArray("a;1\nb;2\n") << QStringList{};
-    QTest::newRow("commas") << QByteArray("name,price\nx,1\ny,2\n") << QStringList{"此文件似乎以逗号分隔。"};
+    QTest::newRow("commas") << QByteArray("name,price\nx,1\ny,2\n") << QStringList{"已按逗号读取。"};
     QTest::newRow("text after a closing quote")
         << QByteArray("\"a\"x;1\nb;2\n")
         << QStringList{"第 1 行（字节偏移 3）的带引号字段格式不对，引号未按 CSV 读取，文件按行读取。"};
@@ -1081,10 +1090,17 @@ class GuiTest : public QObject {
   // fields read; the bars about the old reading go.
   void theOfferedSeparatorReloadsTheFile() {
     WriteFile(File("prices.csv"), "name,price\n\"Widget, large\",12\nApple,3\n");
+    // A file the chosen separator does not cut but commas plainly do is
+    // read with commas at once, and the bar's button goes back.
     Open(File("prices.csv"));
-    QCOMPARE(ShownNotices().size(), 2);
+    QCOMPARE(ShownNotices(), QStringList{"已按逗号读取。"});
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 2);
     auto* use = FWindow->SeparatorBar->findChild<QPushButton*>();
     QVERIFY(use != nullptr);
+    QCOMPARE(use->text(), QString("改用分号"));
+    UntilEnded([use] { use->click(); });
+    QCOMPARE(FWindow->ListView->model()->columnCount(), 1);
+    QCOMPARE(ShownNotices().size(), 2);
     QCOMPARE(use->text(), QString("改用逗号"));
     UntilEnded([use] { use->click(); });
     QCOMPARE(ShownNotices(), QStringList());
@@ -1488,15 +1504,10 @@ class GuiTest : public QObject {
     QVERIFY(FViewed.empty());
     QCOMPARE(ReadFile(File("out.txt")), std::string("the old contents\n"));
     QCOMPARE(ListFolder(FDir->Path()), folder);
-    if (command == "open") {
-      QCOMPARE(FWindow->Document().RowCount(), 0);
-      QCOMPARE(FWindow->ListView->model()->rowCount(), 0);
-      QCOMPARE(FWindow->ListView->model()->columnCount(), 0);
-      QCOMPARE(FWindow->Document().FileName(), File("many.txt"));
-    } else {
-      QVERIFY(FWindow->Document().RowOrder() == order);
-      QCOMPARE(FWindow->ListView->model()->rowCount(), 100000);
-    }
+    // A cancelled open leaves the table shown, in its order, too.
+    QVERIFY(FWindow->Document().RowOrder() == order);
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 100000);
+    QCOMPARE(FWindow->StatusBar->LabelNote->text(), QString("已取消"));
   }
 
   void closingTheWindowDuringACommandCancelsItAndCloses() {
@@ -1690,7 +1701,6 @@ class GuiTest : public QObject {
     WriteFile(File("cities.csv"),
               "姓名,城市,编号\n赵,北京,995\n李,上海,9\n明,广州,89\n田,北京,885\n王,上海,10\n丁,广州,994\n");
     Open(File("cities.csv"));
-    UntilEnded([this] { FWindow->SeparatorBar->findChild<QPushButton*>()->click(); });
     const bool header = !dialogKeys.isEmpty();
     if (header) {
       Sort([&](TFormSetSortKey* dialog) {
@@ -1769,8 +1779,10 @@ class GuiTest : public QObject {
     QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "李", "明", "赵"}));
 
     // A new load has nothing to undo; undoing the sort that set the header
-    // row takes the header row back too.
-    Open(File("cities.txt"));
+    // row takes the header row back too (in a file of its own: the same file
+    // keeps its header row while the program runs).
+    WriteFile(File("copy.txt"), ReadFile(File("cities.txt")));
+    Open(File("copy.txt"));
     QVERIFY(!FWindow->BtnUndo->isEnabled() && !FWindow->BtnRestore->isEnabled());
     Sort([](TFormSetSortKey* dialog) { dialog->HeaderCheck->setChecked(true); });
     QVERIFY(FWindow->Document().HasHeaderRow());
@@ -1814,26 +1826,26 @@ class GuiTest : public QObject {
 
     FWindow->FindBar->EditFind->clear();
     QTest::keyClicks(FWindow->FindBar->EditFind, "CITY36");
-    QTRY_COMPARE_WITH_TIMEOUT(found->text(), QString("第 1 个，共 2702 个"), CommandTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(found->text(), QString("第 1 个，共 2,702 个"), CommandTimeoutMs);
     const QString first = current();
     PressKeys({"Return"});
-    QCOMPARE(found->text(), QString("第 2 个，共 2702 个"));
+    QCOMPARE(found->text(), QString("第 2 个，共 2,702 个"));
     PressKeys({"F3"});
-    QCOMPARE(found->text(), QString("第 3 个，共 2702 个"));
+    QCOMPARE(found->text(), QString("第 3 个，共 2,702 个"));
     PressKeys({"Shift+F3", "Shift+F3"});
-    QCOMPARE(found->text(), QString("第 1 个，共 2702 个"));
+    QCOMPARE(found->text(), QString("第 1 个，共 2,702 个"));
     QCOMPARE(current(), first);
     PressKeys({"Shift+F3"});
-    QCOMPARE(found->text(), QString("第 2702 个，共 2702 个"));
+    QCOMPARE(found->text(), QString("第 2,702 个，共 2,702 个"));
 
     QTest::keyClicks(FWindow->FindBar->EditFind, "x");
     QTRY_COMPARE_WITH_TIMEOUT(found->text(), QString("没有找到"), CommandTimeoutMs);
 
     // A sort while the bar is open counts again; Escape closes the bar.
     FWindow->FindBar->EditFind->setText("city36");
-    QTRY_COMPARE_WITH_TIMEOUT(found->text(), QString("第 2702 个，共 2702 个"), CommandTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(found->text(), QString("第 2,702 个，共 2,702 个"), CommandTimeoutMs);
     SortByTwoKeys();
-    QTRY_VERIFY_WITH_TIMEOUT(found->text().endsWith("共 2702 个"), CommandTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(found->text().endsWith("共 2,702 个"), CommandTimeoutMs);
     QApplication::setActiveWindow(FWindow.get());
     FWindow->FindBar->EditFind->setFocus();
     PressKeys({"Escape"});
