@@ -36,7 +36,6 @@ void TTableDocument::ClearDocument() {
   FBuffer = {};
   FFileSize = 0;
   FRows = {};
-  FFieldStore = {};
   FRowOrder = {};
   FRowCount = 0;
   FQuotesRead = false;
@@ -123,7 +122,7 @@ TLoadResult TTableDocument::Parse(TProgress* progress) {
 std::int64_t TTableDocument::LineBreaksBefore(std::size_t row) const {
   // A quoted first field's text starts after its quote; the row's first
   // byte is that quote or the text itself, on the row's first line either way.
-  const auto end = row < FRows.size() ? static_cast<std::size_t>(FRows[row].Fields[0] - FBuffer.data())
+  const auto end = row < FRows.size() ? static_cast<std::size_t>(FRows[row].Start - FBuffer.data())
                                       : static_cast<std::size_t>(FFileSize);
   return std::count(FBuffer.data(), FBuffer.data() + end, '\n') + static_cast<std::int64_t>(row);
 }
@@ -140,15 +139,14 @@ void TTableDocument::KeepFirstRows(std::size_t count) {
 
 void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text) {
   TRowOrder order(text.Rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = &text.Rows[i];
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = text.Rows.data() + i;
 
   FBuffer = std::move(bytes);
   FFileSize = size;
   FLineBreak = std::move(text.LineBreak);
-  FFieldStore = std::move(text.FieldStore);
+  FColCount = text.Rows.ColCount();
   FRows = std::move(text.Rows);
   SetRowOrder(std::move(order));
-  FColCount = text.ColCount;
   FQuotesRead = text.QuotesRead;
   FQuotedFields = std::move(text.QuotedFields);
 }

@@ -107,7 +107,7 @@ class TTableDocument {
   // Whether the field at `column` of `row` was quoted in the file: its text
   // is then written quoted again.
   bool IsQuoted(const TOneRow* row, std::int64_t column) const {
-    return !FQuotedFields.empty() && QuotedBit(FQuotedFields.data(), (row->Fields - FFieldStore.data()) + column);
+    return !FQuotedFields.empty() && QuotedBit(FQuotedFields.data(), (row - FRows.data()) * FColCount + column);
   }
   bool HasQuotedFields() const { return !FQuotedFields.empty(); }
 
@@ -138,9 +138,11 @@ class TTableDocument {
   // text before it, so it suits a row or two.
   std::int64_t LineBreaksBefore(std::size_t row) const;
 
+  // The NUL-terminated texts of the columns of `row`, one of Rows().
+  TRowFields Fields(const TOneRow* row) const { return FRows.Fields(row); }
   // The NUL-terminated text of `column` in the row shown at `position`.
   const char* Field(std::int64_t position, std::int64_t column) const {
-    return FRowOrder[static_cast<std::size_t>(position)]->Fields[column];
+    return Fields(FRowOrder[static_cast<std::size_t>(position)])[column];
   }
 
  private:
@@ -150,7 +152,6 @@ class TTableDocument {
   std::string FLineBreak;
   TLargeVector<char> FBuffer;
   std::int64_t FFileSize = 0;
-  TLargeVector<const char*> FFieldStore;
   TRowTable FRows;
   TRowOrder FRowOrder;
   std::int64_t FRowCount = 0;  // the rows in FRowOrder

@@ -61,7 +61,7 @@ bool TDocumentModel::HoldsNumbers(int column) const {
   const std::int64_t last = std::min(FDocument.RowCount(), rows + 1);
   bool anyNumber = false;
   for (std::int64_t row = 1; row < last; ++row) {
-    const char* field = FDocument.Rows()[static_cast<std::size_t>(row)].Fields[column];
+    const char* field = FDocument.Rows().Fields(static_cast<std::size_t>(row))[column];
     if (*field == '\0') continue;
     if (!IsNumberText(Decoded(field))) return false;
     anyNumber = true;
@@ -91,7 +91,7 @@ std::int64_t TDocumentModel::FileRowNumber(int row) const {
 
 QString TDocumentModel::ColumnTitle(int column) const {
   if (FRowCount == 0 || column >= FColCount) return {};
-  const QString title = Decoded(FDocument.Rows()[0].Fields[column]);
+  const QString title = Decoded(FDocument.Rows().Fields(std::size_t{0})[column]);
   return title.size() > LongestTitle ? title.left(LongestTitle - 1) + QChar(0x2026) : title;
 }
 
