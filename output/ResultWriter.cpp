@@ -122,7 +122,7 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress
   if (!BeginPhase(progress, TPhase::Writing, 2 * document.FileSize())) return TIoStatus::Cancelled();
   TEncodingSink encoded(sink, document.Encoding().Save);
   const auto fileSize = static_cast<std::size_t>(document.FileSize());
-  TRowBuffer buffer(encoded, bufferBytes == WholeFileBuffer ? fileSize : std::min(bufferBytes, fileSize), progress);
+  TRowBuffer buffer(encoded, std::min(bufferBytes, fileSize), progress);
   const std::size_t rows = document.RowOrder().size();
   const bool sideBySide = std::thread::hardware_concurrency() > 1 && rows > RowsPerShare;
   TStagedRows staged;
