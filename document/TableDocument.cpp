@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "document/SeparatorGuess.h"
 #include "document/TextLoader.h"
@@ -127,9 +128,10 @@ std::int64_t TTableDocument::LineBreaksBefore(std::size_t row) const {
   return std::count(FBuffer.data(), FBuffer.data() + end, '\n') + static_cast<std::int64_t>(row);
 }
 
-void TTableDocument::SetRowOrder(TRowOrder order) {
-  FRowOrder = std::move(order);
+TRowOrder TTableDocument::SetRowOrder(TRowOrder order) {
+  TRowOrder replaced = std::exchange(FRowOrder, std::move(order));
   FRowCount = static_cast<std::int64_t>(FRowOrder.size());
+  return replaced;
 }
 
 void TTableDocument::KeepFirstRows(std::size_t count) {

@@ -124,8 +124,9 @@ class TTableDocument {
   // their number goes through SetRowOrder or KeepFirstRows, which count them.
   TRowOrder& RowOrder() { return FRowOrder; }
   const TRowOrder& RowOrder() const { return FRowOrder; }
-  // Puts `order`, rows of this document, in place of the row order.
-  void SetRowOrder(TRowOrder order);
+  // Puts `order`, rows of this document, in place of the row order, and
+  // hands back the order it replaces, for keeping without a copy.
+  TRowOrder SetRowOrder(TRowOrder order);
   // Drops the rows of the row order from place `count` on.
   void KeepFirstRows(std::size_t count);
   // The rows in file order.
