@@ -472,6 +472,8 @@ int main(int argc, char** argv) {
     return FileError(InputName(parsed.Options), lorvane::NotEnoughMemoryReason);
   } catch (const lorvane::TTextTooLong& error) {
     return FileError(InputName(parsed.Options), error.what());
+  } catch (const lorvane::TRowTooLong& error) {
+    return FileError(InputName(parsed.Options), error.what());
   } catch (const lorvane::TCollationFailed& error) {
     return FileError(InputName(parsed.Options), error.what());
   }

@@ -55,6 +55,9 @@ TLoadResult TTableDocument::LoadDocument(TProgress* progress) {
   try {
     return Parse(progress);
   } catch (const std::bad_alloc&) {
+  } catch (const TRowTooLong& error) {
+    ClearDocument();
+    return Outcome(TLoadStatus::Failed, error.what(), FailureOf(TFailureKind::RowTooLong));
   } catch (const std::length_error&) {
     // An array asked for more than it can hold: a file or a table too large
     // to address, which is memory running out as surely.

@@ -20,7 +20,7 @@ enum class TLoadStatus {
   NoFileName,  // no file was chosen yet; nothing changed
   Loaded,      // at least one row
   NoRows,      // the file is empty or holds only line breaks
-  Failed,      // the file could not be opened or read, or memory ran out
+  Failed,      // the file could not be opened or read, memory ran out, or a row is 4 GiB or longer
   Cancelled,   // the user stopped the load
 };
 
