@@ -46,10 +46,6 @@ constexpr int ExitFileError = 1;
 constexpr int ExitUsageError = 2;
 constexpr const char* ProgramName = "lorvane-sort";
 constexpr const char* StandardOutputName = "-";
-// What a save gathers before each write: the least that still goes to the
-// disk directly, past the page cache (see WriteDirect), and small beside the
-// file, which then needs no second copy of itself.
-constexpr std::size_t SaveBufferBytes = std::size_t{8} << 20;
 // The memory budget where the system does not say how much it has.
 constexpr std::uint64_t FallbackMemoryBytes = std::uint64_t{1} << 30;
 constexpr const char* StandardInputName = "-";
@@ -438,7 +434,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
     lorvane::TIoStatus status;
     // No memory for the buffer the rows go through is a failure to write them.
     try {
-      status = lorvane::WriteRows(document, output, progress, SaveBufferBytes);
+      status = lorvane::WriteRows(document, output, progress, lorvane::SaveBufferBytes);
     } catch (const std::bad_alloc&) {
       status = lorvane::TIoStatus::NotEnoughMemory();
     }
@@ -475,6 +471,8 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     return FileError(InputName(parsed.Options), lorvane::NotEnoughMemoryReason);
   } catch (const lorvane::TTextTooLong& error) {
+    return FileError(InputName(parsed.Options), error.what());
+  } catch (const lorvane::TRowTooLong& error) {
     return FileError(InputName(parsed.Options), error.what());
   } catch (const lorvane::TCollationFailed& error) {
     return FileError(InputName(parsed.Options), error.what());

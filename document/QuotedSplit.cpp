@@ -184,8 +184,7 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
   if (startsText) colCount = splitChar == '\0' ? 1 : counted.Whole.FirstFields;
   std::int64_t fieldCount = 0;
   if (__builtin_mul_overflow(rowCount, colCount, &fieldCount)) throw std::bad_alloc();
-  result.FieldStore.resize(static_cast<std::size_t>(fieldCount));
-  result.Rows.resize(static_cast<std::size_t>(rowCount));
+  result.Rows.Assign(static_cast<std::size_t>(rowCount), colCount);
   if (widths == TColumnWidths::Measured) result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
   result.QuotedFields.assign(static_cast<std::size_t>((fieldCount + 63) / 64), 0);
 
@@ -194,7 +193,6 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
   // Only a record with a NUL, or a CR other than the one before its LF, can
   // lose text: a file without NULs has none of them looked at closely.
   const bool hasNul = std::memchr(first, '\0', static_cast<std::size_t>(span)) != nullptr;
-  const char** const fieldBase = result.FieldStore.data();
   std::vector<TCutShare> shares(counted.SecondEnds.empty() ? 1 : 2);
   shares[0].From = first;
   shares[0].Ends = counted.Whole.Ends;
@@ -214,8 +212,8 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
     const bool ownWords = &share != &shares[0];
     std::uint64_t* const quoted = ownWords ? share.OwnQuotedWords.data() : result.QuotedFields.data();
     const std::int64_t bitBase = static_cast<std::int64_t>(share.FirstWord) * 64;
-    const char** fields = fieldBase + share.FirstRow * colCount;
-    TOneRow* row = result.Rows.data() + share.FirstRow;
+    std::vector<const char*> fields(static_cast<std::size_t>(colCount));
+    auto row = static_cast<std::size_t>(share.FirstRow);
     char* recordStart = share.From;
     // The text's first record starts at its first byte; any other at its
     // first byte that is neither NUL nor CR, after the blank records (NUL
@@ -226,13 +224,11 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
                                 : std::find_if(recordStart, lf, [](char c) { return c != '\0' && c != CR && c != LF; });
       firstRecord = false;
       recordStart = lf + 1;
-      if (CutQuotedRecord(start, lf, splitChar, colCount, fields, quoted, (fields - fieldBase) - bitBase, share.Widths,
-                          hasNul)) {
+      const auto firstBit = static_cast<std::int64_t>(row) * colCount - bitBase;
+      if (CutQuotedRecord(start, lf, splitChar, colCount, fields.data(), quoted, firstBit, share.Widths, hasNul)) {
         ++share.RowsLosingText;
       }
-      row->Fields = fields;
-      ++row;
-      fields += colCount;
+      result.Rows.SetRow(row++, fields.data());
       if (!pace.Tick(span + (recordStart - first) * static_cast<std::int64_t>(shares.size()))) return;
     }
     share.Done = true;
@@ -263,7 +259,6 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
       result.QuotedFields[share.FirstWord + word] |= share.OwnQuotedWords[word];
     }
   }
-  result.ColCount = colCount;
   result.QuotesRead = quotes == TQuoteMode::On || counted.Whole.SawQuoted;
   if (!result.QuotesRead) result.QuotedFields = {};
   return true;

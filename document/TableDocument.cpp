@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "document/SeparatorGuess.h"
 #include "document/TextLoader.h"
@@ -36,7 +37,6 @@ void TTableDocument::ClearDocument() {
   FBuffer = {};
   FFileSize = 0;
   FRows = {};
-  FFieldStore = {};
   FRowOrder = {};
   FRowCount = 0;
   FQuotesRead = false;
@@ -55,6 +55,9 @@ TLoadResult TTableDocument::LoadDocument(TProgress* progress) {
   try {
     return Parse(progress);
   } catch (const std::bad_alloc&) {
+  } catch (const TRowTooLong& error) {
+    ClearDocument();
+    return Outcome(TLoadStatus::Failed, error.what(), FailureOf(TFailureKind::RowTooLong));
   } catch (const std::length_error&) {
     // An array asked for more than it can hold: a file or a table too large
     // to address, which is memory running out as surely.
@@ -123,14 +126,15 @@ TLoadResult TTableDocument::Parse(TProgress* progress) {
 std::int64_t TTableDocument::LineBreaksBefore(std::size_t row) const {
   // A quoted first field's text starts after its quote; the row's first
   // byte is that quote or the text itself, on the row's first line either way.
-  const auto end = row < FRows.size() ? static_cast<std::size_t>(FRows[row].Fields[0] - FBuffer.data())
+  const auto end = row < FRows.size() ? static_cast<std::size_t>(FRows[row].Start - FBuffer.data())
                                       : static_cast<std::size_t>(FFileSize);
   return std::count(FBuffer.data(), FBuffer.data() + end, '\n') + static_cast<std::int64_t>(row);
 }
 
-void TTableDocument::SetRowOrder(TRowOrder order) {
-  FRowOrder = std::move(order);
+TRowOrder TTableDocument::SetRowOrder(TRowOrder order) {
+  TRowOrder replaced = std::exchange(FRowOrder, std::move(order));
   FRowCount = static_cast<std::int64_t>(FRowOrder.size());
+  return replaced;
 }
 
 void TTableDocument::KeepFirstRows(std::size_t count) {
@@ -140,15 +144,14 @@ void TTableDocument::KeepFirstRows(std::size_t count) {
 
 void TTableDocument::AdoptRows(TLargeVector<char> bytes, std::int64_t size, TSplitText text) {
   TRowOrder order(text.Rows.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = &text.Rows[i];
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = text.Rows.data() + i;
 
   FBuffer = std::move(bytes);
   FFileSize = size;
   FLineBreak = std::move(text.LineBreak);
-  FFieldStore = std::move(text.FieldStore);
+  FColCount = text.Rows.ColCount();
   FRows = std::move(text.Rows);
   SetRowOrder(std::move(order));
-  FColCount = text.ColCount;
   FQuotesRead = text.QuotesRead;
   FQuotedFields = std::move(text.QuotedFields);
 }

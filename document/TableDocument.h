@@ -20,7 +20,7 @@ enum class TLoadStatus {
   NoFileName,  // no file was chosen yet; nothing changed
   Loaded,      // at least one row
   NoRows,      // the file is empty or holds only line breaks
-  Failed,      // the file could not be opened or read, or memory ran out
+  Failed,      // the file could not be opened or read, memory ran out, or a row is 4 GiB or longer
   Cancelled,   // the user stopped the load
 };
 
@@ -107,7 +107,7 @@ class TTableDocument {
   // Whether the field at `column` of `row` was quoted in the file: its text
   // is then written quoted again.
   bool IsQuoted(const TOneRow* row, std::int64_t column) const {
-    return !FQuotedFields.empty() && QuotedBit(FQuotedFields.data(), (row->Fields - FFieldStore.data()) + column);
+    return !FQuotedFields.empty() && QuotedBit(FQuotedFields.data(), (row - FRows.data()) * FColCount + column);
   }
   bool HasQuotedFields() const { return !FQuotedFields.empty(); }
 
@@ -124,8 +124,9 @@ class TTableDocument {
   // their number goes through SetRowOrder or KeepFirstRows, which count them.
   TRowOrder& RowOrder() { return FRowOrder; }
   const TRowOrder& RowOrder() const { return FRowOrder; }
-  // Puts `order`, rows of this document, in place of the row order.
-  void SetRowOrder(TRowOrder order);
+  // Puts `order`, rows of this document, in place of the row order, and
+  // hands back the order it replaces, for keeping without a copy.
+  TRowOrder SetRowOrder(TRowOrder order);
   // Drops the rows of the row order from place `count` on.
   void KeepFirstRows(std::size_t count);
   // The rows in file order.
@@ -138,9 +139,11 @@ class TTableDocument {
   // text before it, so it suits a row or two.
   std::int64_t LineBreaksBefore(std::size_t row) const;
 
+  // The NUL-terminated texts of the columns of `row`, one of Rows().
+  TRowFields Fields(const TOneRow* row) const { return FRows.Fields(row); }
   // The NUL-terminated text of `column` in the row shown at `position`.
   const char* Field(std::int64_t position, std::int64_t column) const {
-    return FRowOrder[static_cast<std::size_t>(position)]->Fields[column];
+    return Fields(FRowOrder[static_cast<std::size_t>(position)])[column];
   }
 
  private:
@@ -150,7 +153,6 @@ class TTableDocument {
   std::string FLineBreak;
   TLargeVector<char> FBuffer;
   std::int64_t FFileSize = 0;
-  TLargeVector<const char*> FFieldStore;
   TRowTable FRows;
   TRowOrder FRowOrder;
   std::int64_t FRowCount = 0;  // the rows in FRowOrder

@@ -73,17 +73,13 @@ bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsT
   }
 
   if (startsText) colCount = LineFieldCount(first, terminator + 1, splitChar);
-  std::int64_t fieldCount = 0;
-  if (__builtin_mul_overflow(rowCount, colCount, &fieldCount)) throw std::bad_alloc();
-
-  result.FieldStore.resize(static_cast<std::size_t>(fieldCount));
-  result.Rows.resize(static_cast<std::size_t>(rowCount));
+  result.Rows.Assign(static_cast<std::size_t>(rowCount), colCount);
   if (widths == TColumnWidths::Measured) result.ColWidths.assign(static_cast<std::size_t>(colCount), 1);
 
   // Second pass: end every row in place and split it into its fields.
   TProgressTicker cutting(progress, RowsPerReport);
-  const char** fields = result.FieldStore.data();
-  TOneRow* row = result.Rows.data();
+  std::vector<const char*> fields(static_cast<std::size_t>(colCount));
+  std::size_t row = 0;
   for (char* line = first; line <= terminator;) {
     char* lineEnd = NextLf(line, terminator);
     char* start = startsText && line == first ? line : const_cast<char*>(FirstContentByte(line, lineEnd));
@@ -94,13 +90,9 @@ bool SplitLineByLine(char* first, char* terminator, char splitChar, bool startsT
     }
     if (start == lineEnd) continue;
     *lineEnd = '\0';
-    if (SplitRow(start, lineEnd, splitChar, colCount, fields, result.ColWidths)) ++result.RowsLosingText;
-    row->Fields = fields;
-    ++row;
-    fields += colCount;
+    if (SplitRow(start, lineEnd, splitChar, colCount, fields.data(), result.ColWidths)) ++result.RowsLosingText;
+    result.Rows.SetRow(row++, fields.data());
   }
-
-  result.ColCount = colCount;
   return true;
 }
 

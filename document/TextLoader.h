@@ -12,14 +12,12 @@ namespace lorvane {
 
 // The table cut out of a file's bytes.
 struct TSplitText {
-  std::string LineBreak;                 // "\n" or "\r\n": what the writer ends rows with
-  std::int64_t ColCount = 0;             // fields per row, decided by the first row
-  TLargeVector<const char*> FieldStore;  // RowCount × ColCount field pointers, row by row
-  TRowTable Rows;                        // file order; each points at its slice of FieldStore
-  std::vector<std::int64_t> ColWidths;   // per column the longest field in bytes, at least 1; empty unless measured
-  bool QuotesRead = false;               // fields that start with a quote were read to their closing quote
-  // A bit per FieldStore entry, set where the field was quoted; empty when
-  // quotes were not read.
+  std::string LineBreak;                // "\n" or "\r\n": what the writer ends rows with
+  TRowTable Rows;                       // file order; its ColCount() is decided by the first row
+  std::vector<std::int64_t> ColWidths;  // per column the longest field in bytes, at least 1; empty unless measured
+  bool QuotesRead = false;              // fields that start with a quote were read to their closing quote
+  // A bit per field, row by row, set where the field was quoted; empty
+  // when quotes were not read.
   TLargeVector<std::uint64_t> QuotedFields;
   // A quoted field that is not well formed: why Auto read the text line by
   // line, or why On refused it. Offsets count from the text's first byte.
@@ -39,8 +37,8 @@ struct TSplitText {
 // last one that is neither CR nor LF); the first line is always a row and a
 // later line only when it holds a byte that is neither NUL nor CR. The line
 // break is LF when the first LF ahead of any NUL has no CR anywhere before
-// it, else CR LF. A row with fewer separators than the first row points its
-// missing fields at EmptyField; one with more keeps them in its last field.
+// it, else CR LF. A row with fewer separators than the first row reads its
+// missing fields as EmptyField; one with more keeps them in its last field.
 //
 // Reports the Splitting phase in bytes looked at, twice over (the rows are
 // counted first, then cut).
@@ -48,8 +46,8 @@ struct TSplitText {
 // Returns false, leaving `result` empty, when the bytes hold nothing but CR
 // and LF, or when `progress` was cancelled, or with only its QuoteFault set
 // when On finds a malformed quoted field. Throws std::bad_alloc when memory
-// runs out, and std::length_error when the table needs more field pointers
-// than an array can hold.
+// runs out, std::length_error when the table needs more fields than an
+// array can hold, and TRowTooLong for a row of 4 GiB or more.
 //
 // With TColumnWidths::Measured, ColWidths gives each column's longest field:
 // a look at every field's length that only a reader who shows them needs.

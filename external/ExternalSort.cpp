@@ -30,11 +30,11 @@ namespace {
 // What a loaded, sorting piece costs beside its bytes: per row its row
 // entry, its place in the row order and the sort's packed key ranks with
 // their spare copy (at most 40 bytes), a text id per key for the run's keys,
-// and a pointer per field. The collation keys of the distinct texts are
+// and a 32-bit offset per field. The collation keys of the distinct texts are
 // allowed half the piece's size again.
 constexpr std::uint64_t BytesPerRow = 40;
 constexpr std::uint64_t BytesPerKeyPerRow = 4;
-constexpr std::uint64_t BytesPerField = 8;
+constexpr std::uint64_t BytesPerField = 4;
 constexpr double BytesPerTextByte = 1.5;
 
 constexpr std::size_t SmallestBuffer = std::size_t{4} << 10;
@@ -153,7 +153,7 @@ std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const
   if (last) {
     int sign = 0;
     for (std::size_t k = 0; k < keys.size() && sign == 0; ++k) {
-      sign = keyOrders[k].Compare(order.front()->Fields[keys[k].Column], (*last)[k]);
+      sign = keyOrders[k].Compare(piece.Fields(order.front())[keys[k].Column], (*last)[k]);
       if (!keys[k].Ascending) sign = -sign;
     }
     if (sign < 0 || (sign == 0 && unique)) return DisorderAt(piece, 0, linesBefore);
@@ -162,7 +162,7 @@ std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const
     return DisorderAt(piece, *place, linesBefore);
   }
   last.emplace();
-  for (const TSortKey& key : keys) last->emplace_back(order.back()->Fields[key.Column]);
+  for (const TSortKey& key : keys) last->emplace_back(piece.Fields(order.back())[key.Column]);
   return std::nullopt;
 }
 

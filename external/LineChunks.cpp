@@ -278,7 +278,7 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
       return TIoStatus::Failure("the file changed while it was read", FailureOf(TFailureKind::FileChanged));
     }
     text.LineBreak = FLineBreak;
-    FColCount = text.ColCount;
+    FColCount = text.Rows.ColCount();
     FRowsLosingText += text.RowsLosingText;
     MarkStep(steps, "split");
     FTextStarted = true;

@@ -21,7 +21,7 @@ namespace {
 // starting its thread, few enough that a cancel is seen within moments.
 constexpr std::size_t RowsPerShare = std::size_t{1} << 15;
 
-// Rows come in sorted order, so each one's row entry, field pointers and
+// Rows come in sorted order, so each one's row entry, field offsets and
 // texts lie somewhere else in memory; asking for each a few rows before it
 // is needed hides most of the wait.
 constexpr std::size_t RowAhead = 24;
@@ -37,7 +37,7 @@ constexpr std::size_t CacheLine = 64;
 // NUL in the span ends a field.
 std::optional<std::pair<const char*, const char*>> RowAsRead(const TTableDocument& document, const TOneRow* row,
                                                              std::int64_t lastColumn, char splitChar) {
-  const char* const* fields = row->Fields;
+  const TRowFields fields = document.Fields(row);
   const char* begin = nullptr;
   const char* end = nullptr;
   bool quoted = false;
@@ -71,9 +71,9 @@ TIoStatus PutRows(const TTableDocument& document, std::size_t first, std::size_t
     // Written out here: GCC drops the prefetches of a helper function it
     // finds free of side effects.
     if (position + RowAhead < last) __builtin_prefetch(order[position + RowAhead]);
-    if (position + FieldsAhead < last) __builtin_prefetch(order[position + FieldsAhead]->Fields);
+    if (position + FieldsAhead < last) __builtin_prefetch(document.Fields(order[position + FieldsAhead]).Offsets());
     if (position + TextsAhead < last) {
-      const char* text = order[position + TextsAhead]->Fields[0];
+      const char* text = order[position + TextsAhead]->Start;
       __builtin_prefetch(text);
       __builtin_prefetch(text + CacheLine);
     }
@@ -87,7 +87,7 @@ TIoStatus PutRows(const TTableDocument& document, std::size_t first, std::size_t
       // before the next field (and its opening quote), or a quoted field's
       // closing quote's, right before its separator; a quoted last field's
       // closing quote ends the row.
-      const char* const* fields = row->Fields;
+      const TRowFields fields = document.Fields(row);
       bool quoted = document.IsQuoted(row, 0);
       for (std::int64_t column = 1; column <= lastColumn; ++column) {
         const bool nextQuoted = document.IsQuoted(row, column);
@@ -104,7 +104,7 @@ TIoStatus PutRows(const TTableDocument& document, std::size_t first, std::size_t
       continue;
     }
     for (std::int64_t column = 0; column <= lastColumn; ++column) {
-      const char* field = row->Fields[column];
+      const char* field = document.Fields(row)[column];
       const char* tail = column < lastColumn ? &splitChar : lineBreak.data();
       const std::size_t tailLength = column < lastColumn ? splitLength : lineBreak.size();
       const TIoStatus status = document.IsQuoted(row, column)
@@ -122,7 +122,7 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress
   if (!BeginPhase(progress, TPhase::Writing, 2 * document.FileSize())) return TIoStatus::Cancelled();
   TEncodingSink encoded(sink, document.Encoding().Save);
   const auto fileSize = static_cast<std::size_t>(document.FileSize());
-  TRowBuffer buffer(encoded, bufferBytes == WholeFileBuffer ? fileSize : std::min(bufferBytes, fileSize), progress);
+  TRowBuffer buffer(encoded, std::min(bufferBytes, fileSize), progress);
   const std::size_t rows = document.RowOrder().size();
   const bool sideBySide = std::thread::hardware_concurrency() > 1 && rows > RowsPerShare;
   TStagedRows staged;
@@ -157,7 +157,7 @@ std::uint64_t WrittenRowLength(const TTableDocument& document, const TOneRow* ro
   std::uint64_t length = document.LineBreak().size();
   if (document.SplitChar() != '\0') length += static_cast<std::uint64_t>(document.ColCount() - 1);
   for (std::int64_t column = 0; column < document.ColCount(); ++column) {
-    const char* field = row->Fields[column];
+    const char* field = document.Fields(row)[column];
     length += WrittenFieldLength(field, std::strlen(field), document.IsQuoted(row, column));
   }
   return length;

@@ -17,23 +17,26 @@ namespace lorvane {
 // mark if it had one (see TDocumentEncoding).
 //
 // The rows go through one buffer, flushed whenever the next piece would
-// take it past its limit. Where the machine has two cores, every other
-// share of rows is gathered on the second core meanwhile and put in after
-// the one before it. With WholeFileBuffer the buffer is FileSize() + 1
-// bytes and the limit FileSize(), so an output no longer than the loaded
-// file reaches the sink in a single write; with any other `bufferBytes` the
-// limit is that many bytes (at most FileSize()), which bounds the memory a
-// save needs beside the document. The bytes written are the same either
-// way. Stops at the first write that fails. Throws std::bad_alloc when the
-// buffer cannot be had.
+// take it past its limit: `bufferBytes`, or FileSize() where that is less,
+// so that an output no longer than a small file reaches the sink in a
+// single write. The limit bounds the memory a save needs beside the
+// document; the bytes written are the same whatever it is. Where the
+// machine has two cores, every other share of rows is gathered on the
+// second core meanwhile and put in after the one before it. Stops at the
+// first write that fails. Throws std::bad_alloc when the buffer cannot be
+// had.
 //
 // Reports the Writing phase in bytes, those put in the buffer and those
 // handed on, out of twice FileSize(); the buffer goes to the sink in slices
 // so that both go on during a long write. Once `progress` is cancelled it
 // stops and says so; the sink may then hold part of the rows.
-constexpr std::size_t WholeFileBuffer = 0;
+//
+// SaveBufferBytes, what a save gathers before each write, is the least that
+// still goes to the disk directly, past the page cache (see WriteDirect),
+// and small beside a large file, which then needs no second copy of itself.
+constexpr std::size_t SaveBufferBytes = std::size_t{8} << 20;
 TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress* progress = nullptr,
-                    std::size_t bufferBytes = WholeFileBuffer);
+                    std::size_t bufferBytes = SaveBufferBytes);
 
 // How many bytes WriteRows writes for `row`, before any conversion to the
 // file's encoding.
@@ -48,6 +51,6 @@ std::string WrittenRow(const TTableDocument& document, std::size_t position);
 // failure or cancel it is left as it was, its temporary file removed, and
 // the reason comes back. `bufferBytes` as for WriteRows.
 TIoStatus SaveDocument(const TTableDocument& document, const std::string& path, TProgress* progress = nullptr,
-                       std::size_t bufferBytes = WholeFileBuffer);
+                       std::size_t bufferBytes = SaveBufferBytes);
 
 }  // namespace lorvane

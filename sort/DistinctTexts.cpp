@@ -45,7 +45,7 @@ TColumnTexts EveryRowItsOwnText(const TRowTable& rows, std::int64_t column) {
   collected.Texts.resize(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
     collected.TextOfRow[r] = static_cast<std::uint32_t>(r);
-    collected.Texts[r] = rows[r].Fields[column];
+    collected.Texts[r] = rows.Fields(r)[column];
   }
   return collected;
 }
@@ -66,7 +66,7 @@ std::optional<TColumnTexts> CollectColumnTexts(const TRowTable& rows, std::int64
   // while the rows before them are looked up.
   std::array<std::pair<std::string_view, std::size_t>, LookAhead> ahead;
   const auto hashed = [&](std::size_t r) {
-    const std::string_view text = rows[r].Fields[column];
+    const std::string_view text = rows.Fields(r)[column];
     const std::size_t hash = TDistinctTexts::Hash(text);
     distinct.Prefetch(hash);
     return std::make_pair(text, hash);

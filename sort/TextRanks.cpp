@@ -295,7 +295,7 @@ class TFieldsOfColumn {
   TFieldsOfColumn(const TRowTable& rows, std::int64_t column) : FRows(rows), FColumn(column) {}
 
   std::size_t size() const { return FRows.size(); }
-  std::string_view operator[](std::size_t row) const { return FRows[row].Fields[FColumn]; }
+  std::string_view operator[](std::size_t row) const { return FRows.Fields(row)[FColumn]; }
 
  private:
   const TRowTable& FRows;

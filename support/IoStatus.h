@@ -27,7 +27,8 @@ enum class TFailureKind {
   FileChanged,     // the file changed while it was read
   DamagedRun,      // a temporary file became shorter while it was read
   TooFewDescriptors,  // the limit on open files leaves too few for the temporary runs
-  Last = TooFewDescriptors,
+  RowTooLong,         // a row of 4 GiB or more, whose fields the row table cannot place
+  Last = RowTooLong,
 };
 
 struct TFailureDetail {

@@ -191,10 +191,11 @@ TEST(RunKeys, OrderAsTheFieldsCompare) {
   for (const TKeyKind kind :
        {TKeyKind::Text, TKeyKind::Number, TKeyKind::Natural, TKeyKind::Date, TKeyKind::DateDmy, TKeyKind::DateMdy}) {
     const TKeyOrder order(TSortKey{0, true, kind}, collator);
-    TRowTable rows(fields.size());
+    TRowTable rows;
+    rows.Assign(fields.size(), 1);
     std::vector<const char*> store;
     for (const std::string& field : fields) store.push_back(field.c_str());
-    for (std::size_t r = 0; r < fields.size(); ++r) rows[r].Fields = store.data() + r;
+    for (std::size_t r = 0; r < fields.size(); ++r) rows.SetRow(r, store.data() + r);
     const TRunKeys keys = order.RunKeys(rows);
     const TColumnRanks ranks = order.Rank(rows);
     for (std::size_t a = 0; a < fields.size(); ++a) {

@@ -276,9 +276,9 @@ TEST(RowSortModel, MatchesAStableSortByTheCollator) {
       TTableDocument document = Load(dir, file);
       std::vector<const TOneRow*> model(document.RowOrder().begin(), document.RowOrder().end());
       std::stable_sort(model.begin(), model.end(), [&](const TOneRow* a, const TOneRow* b) {
-        const int second = collator.Compare(a->Fields[1], b->Fields[1]);
+        const int second = collator.Compare(document.Fields(a)[1], document.Fields(b)[1]);
         if (second != 0) return second > 0;
-        return collator.Compare(a->Fields[0], b->Fields[0]) < 0;
+        return collator.Compare(document.Fields(a)[0], document.Fields(b)[0]) < 0;
       });
 
       sorter.Sort(document, {Desc(1), Asc(0)}, TCollator("zh_CN", TCodePage("UTF-8"), TCollationLimits{maxKeyedBytes}));

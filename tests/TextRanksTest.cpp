@@ -271,8 +271,9 @@ TEST(RankColumn, EqualTextsShareARankWhetherTheColumnLooksDistinctOrNot) {
       owned.push_back(r % 3 == 0 ? owned[r % c.Repeated] : distinct[r]);
     std::vector<const char*> fields;
     for (const std::string& text : owned) fields.push_back(text.c_str());
-    TRowTable rows(owned.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) rows[r].Fields = &fields[r];
+    TRowTable rows;
+    rows.Assign(owned.size(), 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) rows.SetRow(r, &fields[r]);
     const TCollator collator("zh_CN", TCodePage("UTF-8"));
 
     const TColumnRanks ranks = RankColumn(rows, 0, collator);

@@ -116,9 +116,9 @@ TEST(Writer, WritesInTheSortedOrder) {
 }
 
 // Enough rows that they are gathered in several shares, two at a time on a
-// machine with two cores, written in a sorted order through the whole-file
-// buffer and through one smaller than a share: the records come out as they
-// stood, in that order, and no write passes the bound. With some fields
+// machine with two cores, written in a sorted order through a save's buffer,
+// larger than the file, and through one smaller than a share: the records
+// come out as they stood, in that order, and no write passes the bound. With some fields
 // quoted, and with none (where rows go out whole, not field by field), a
 // CR cutting some fields short (after the first line, which decides the
 // line break).
@@ -146,12 +146,12 @@ TEST(Writer, ManySharesOfRowsComeOutWholeAndInOrder) {
     ASSERT_EQ(document.QuotesRead(), quoted);
     SortRowOrder(document, {TSortKey{0, true, TKeyKind::Number}}, TCollator("", TCodePage("UTF-8")));
 
-    for (const std::size_t bound : {WholeFileBuffer, std::size_t{4096}}) {
+    for (const std::size_t bound : {SaveBufferBytes, std::size_t{4096}}) {
       TMemorySink sink;
       ASSERT_TRUE(WriteRows(document, sink, nullptr, bound).Ok());
 
       EXPECT_TRUE(sink.Bytes == expected) << "quoted=" << quoted << " bound=" << bound;
-      if (bound == WholeFileBuffer) {
+      if (bound == SaveBufferBytes) {
         EXPECT_EQ(sink.WriteSizes.size(), 1u);
       } else {
         for (const std::size_t size : sink.WriteSizes) EXPECT_LE(size, bound);

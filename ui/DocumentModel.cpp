@@ -56,7 +56,7 @@ bool TDocumentModel::HoldsNumbers(int column) const {
   // A number as 数字 reads one, so that alignment and that sort agree.
   TFieldUtf8 utf8(FCodePage);
   for (std::int64_t row = 1; row < last; ++row) {
-    const char* field = FDocument.Rows()[static_cast<std::size_t>(row)].Fields[column];
+    const char* field = FDocument.Rows().Fields(static_cast<std::size_t>(row))[column];
     if (*field == '\0') continue;
     if (!ReadFieldNumber(utf8.Of(field)).Present) return false;
     anyNumber = true;
@@ -86,7 +86,7 @@ std::int64_t TDocumentModel::FileRowNumber(int row) const {
 
 QString TDocumentModel::ColumnTitle(int column) const {
   if (FRowCount == 0 || column >= FColCount) return {};
-  const QString title = Decoded(FDocument.Rows()[0].Fields[column]);
+  const QString title = Decoded(FDocument.Rows().Fields(std::size_t{0})[column]);
   return title.size() > LongestTitle ? title.left(LongestTitle - 1) + QChar(0x2026) : title;
 }
 

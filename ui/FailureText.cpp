@@ -65,6 +65,7 @@ QString FailureText(const std::string& reason, const TFailureDetail& detail) {
     case TFailureKind::FileChanged: return QString::fromUtf8(ErrorFileChanged);
     case TFailureKind::DamagedRun: return QString::fromUtf8(ErrorDamagedRun);
     case TFailureKind::TooFewDescriptors: return QString::fromUtf8(ErrorTooFewDescriptors);
+    case TFailureKind::RowTooLong: return QString::fromUtf8(ErrorRowTooLong);
     case TFailureKind::Other: break;
   }
   return QString::fromLocal8Bit(reason.c_str());

@@ -480,22 +480,23 @@ QFuture<void> TFormMain::SortRows(const std::vector<TSortKey>& keys, bool header
         }
         const auto dropped = static_cast<std::int64_t>(FDocument.RowOrder().size() - sorted->size());
         FUndo = std::move(*before);
-        PutSortState({std::move(*sorted), FDocument.HasHeaderRow(), keys, true});
+        FUndo->Order = PutSortState({std::move(*sorted), FDocument.HasHeaderRow(), keys, true});
         StatusBar->ShowRowsDropped(dropped);
       });
 }
 
 TFormMain::TSortState TFormMain::CurrentSortState() const {
-  return {FDocument.RowOrder(), FDocument.HasHeaderRow(), FModel->SortKeys(), FSorted};
+  return {{}, FDocument.HasHeaderRow(), FModel->SortKeys(), FSorted};
 }
 
-void TFormMain::PutSortState(TSortState state) {
+TRowOrder TFormMain::PutSortState(TSortState state) {
+  TRowOrder replaced;
   if (state.Order.size() == FDocument.RowOrder().size()) {
-    FModel->ReorderRows([this, &state] { FDocument.SetRowOrder(std::move(state.Order)); });
+    FModel->ReorderRows([this, &state, &replaced] { replaced = FDocument.SetRowOrder(std::move(state.Order)); });
   } else {
     // Repeated rows dropped, or brought back by an undo: the list counts
     // its rows again.
-    FDocument.SetRowOrder(std::move(state.Order));
+    replaced = FDocument.SetRowOrder(std::move(state.Order));
     FModel->ShowDocument();
     StatusBar->ShowDocument(FDocument);
   }
@@ -505,6 +506,7 @@ void TFormMain::PutSortState(TSortState state) {
   }
   FModel->ShowSortKeys(std::move(state.Keys));
   FSorted = state.Sorted;
+  return replaced;
 }
 
 void TFormMain::BtnUndoClick() {
@@ -525,7 +527,7 @@ void TFormMain::BtnRestoreClick() {
   FUndo = CurrentSortState();
   TRowOrder order = FDocument.RowOrder();
   std::sort(order.begin(), order.end());
-  PutSortState({std::move(order), FDocument.HasHeaderRow(), {}, false});
+  FUndo->Order = PutSortState({std::move(order), FDocument.HasHeaderRow(), {}, false});
   EnableButtons();
   FindAgain();
 }

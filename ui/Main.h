@@ -145,8 +145,10 @@ class TFormMain final : public QWidget {
     std::vector<TSortKey> Keys;
     bool Sorted;
   };
+  // The state but its order, which PutSortState hands back as it replaces
+  // it: a copy would hold a third row order at the height of a sort.
   TSortState CurrentSortState() const;
-  void PutSortState(TSortState state);
+  TRowOrder PutSortState(TSortState state);
 
   // The find bar's steps: a search of the text typed, going to the cell
   // found after (or before) the current one, and a new count whenever the

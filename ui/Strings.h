@@ -155,6 +155,7 @@ inline constexpr const char* ErrorMalformedQuote = "带引号的字段格式不�
 inline constexpr const char* ErrorFileChanged = "文件在读取时被改动了";
 inline constexpr const char* ErrorDamagedRun = "临时文件在读取时变短了";
 inline constexpr const char* ErrorTooFewDescriptors = "允许打开的文件数太少，无法合并临时文件";
+inline constexpr const char* ErrorRowTooLong = "文件中有一行长达 4 GiB 或更长";
 inline constexpr const char* ErrorUnknownEncoding = "未知的编码“%1”";
 inline constexpr const char* ErrorUtf32Mark = "文件以 %1 的字节顺序标记（BOM）开头；不支持 UTF-32 文件";
 inline constexpr const char* ErrorInvalidBytes = "文件不是有效的 %1 编码（字节偏移 %2 处）";

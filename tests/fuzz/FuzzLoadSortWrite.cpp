@@ -131,7 +131,7 @@ std::string RowText(const TTableDocument& document, const TOneRow* row) {
   std::string text;
   for (std::int64_t column = 0; column < document.ColCount(); ++column) {
     if (column > 0 && document.SplitChar() != '\0') text += document.SplitChar();
-    const std::string field = row->Fields[column];
+    const std::string field = document.Fields(row)[column];
     if (!document.IsQuoted(row, column)) {
       text += field;
       continue;
@@ -187,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (encoding.Source != TEncodingSource::Locale && encoding.Name != "UTF-8") {
     for (const TOneRow& row : document.Rows()) {
       for (std::int64_t column = 0; column < document.ColCount(); ++column) {
-        Check(CheckText(row.Fields[column], encoding.TextCodePage, '\0').Valid, "every field is whole characters");
+        Check(CheckText(document.Fields(&row)[column], encoding.TextCodePage, '\0').Valid,
+              "every field is whole characters");
       }
     }
   }
@@ -237,8 +238,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (form.File == form.Text && encoding.Save.Mark.empty() &&
       form.File.find_first_of(std::string("\r\0", 2)) == std::string::npos) {
     for (const TOneRow* row : document.RowOrder()) {
-      const bool complete =
-          std::none_of(row->Fields, row->Fields + columns, [](const char* f) { return f == EmptyField; });
+      bool complete = true;
+      for (std::int64_t column = 0; column < columns; ++column)
+        complete = complete && document.Fields(row)[column] != EmptyField;
       std::string record = RowText(document, row);
       record.resize(record.size() - document.LineBreak().size());
       Check(!complete || form.File.find(InFileEncoding(document, record)) != std::string::npos,
@@ -255,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TOneRow* b = document.RowOrder()[static_cast<std::size_t>(i + 1)];
     int verdict = 0;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-      const int c = orders[k].Compare(a->Fields[keys[k].Column], b->Fields[keys[k].Column]);
+      const int c = orders[k].Compare(document.Fields(a)[keys[k].Column], document.Fields(b)[keys[k].Column]);
       if (c != 0) {
         verdict = keys[k].Ascending ? c : -c;
         break;
@@ -299,11 +301,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SortRowOrder(document, uniqueKeys, collator);
     TRowOrder model;
     for (TOneRow* row : document.RowOrder()) {
-      const bool repeats = model.size() > (header ? 1u : 0u) &&
-                           std::all_of(uniqueOrders.begin(), uniqueOrders.end(), [&](const TKeyOrder& order) {
-                             const std::int32_t column = order.Key().Column;
-                             return order.Compare(model.back()->Fields[column], row->Fields[column]) == 0;
-                           });
+      const bool repeats =
+          model.size() > (header ? 1u : 0u) &&
+          std::all_of(uniqueOrders.begin(), uniqueOrders.end(), [&](const TKeyOrder& order) {
+            const std::int32_t column = order.Key().Column;
+            return order.Compare(document.Fields(model.back())[column], document.Fields(row)[column]) == 0;
+          });
       if (!repeats) model.push_back(row);
     }
     document.SetRowOrder(loaded);
@@ -336,7 +339,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // reloaded file more columns.
   const TOneRow* top = document.RowOrder().front();
   const bool topHasSurplus =
-      splitChar != '\0' && std::string(top->Fields[columns - 1]).find(splitChar) != std::string::npos;
+      splitChar != '\0' && std::string(document.Fields(top)[columns - 1]).find(splitChar) != std::string::npos;
   bool emptyLine = false;
   for (const TOneRow* row : document.RowOrder())
     emptyLine = emptyLine || RowText(document, row) == document.LineBreak();
