@@ -24,7 +24,7 @@ bool StartsWithNumber(std::string_view text) { return ReadFieldNumber(text).Pres
 // Whether `title` differs in kind from the sampled fields of `column`.
 bool StandsApart(const TTableDocument& document, std::int64_t column, TFieldUtf8& utf8) {
   const TRowTable& rows = document.Rows();
-  const std::string title(utf8.Of(rows[0].Fields[column]));
+  const std::string title(utf8.Of(rows.Fields(std::size_t{0})[column]));
   if (title.empty()) return false;
   const auto last = static_cast<std::size_t>(std::min(document.RowCount(), SampleRows + 1));
   std::unordered_set<std::string> values;
@@ -32,7 +32,7 @@ bool StandsApart(const TTableDocument& document, std::int64_t column, TFieldUtf8
   bool allNumbers = true;
   bool titleRepeated = false;
   for (std::size_t row = 1; row < last; ++row) {
-    const std::string_view field = utf8.Of(rows[row].Fields[column]);
+    const std::string_view field = utf8.Of(rows.Fields(row)[column]);
     if (field.empty()) continue;
     ++filled;
     allNumbers = allNumbers && StartsWithNumber(field);
