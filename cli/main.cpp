@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -478,5 +479,10 @@ int main(int argc, char** argv) {
     return FileError(InputName(parsed.Options), error.what());
   } catch (const lorvane::TCollationFailed& error) {
     return FileError(InputName(parsed.Options), error.what());
+  } catch (const std::exception& error) {
+    // A failure nothing above expected is still said, and ends the program as a failure.
+    return ProgramError(std::string("internal error: ") + error.what());
+  } catch (...) {
+    return ProgramError("internal error: an unknown exception");
   }
 }

@@ -3,7 +3,6 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 #include <new>
 #include <thread>
@@ -30,7 +29,6 @@ struct TKeyPart {
   std::size_t End = 0;
   std::vector<std::uint8_t> Keys;
   std::vector<std::size_t> Ends;
-  std::exception_ptr Failure;  // what stopped the thread, to be thrown on the caller's
 };
 
 // Appends the collation key of UTF-16 `units` (no more than MaxKeyedBytes
@@ -200,18 +198,14 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, TLargeVe
     parts[p].End = std::min(texts.size(), parts[p].Begin + perThread);
   }
   const auto makePart = [this, &units, &texts, decodedByThreads](const UCollator& collator, TKeyPart& part) {
-    try {
-      std::u16string decoded;
-      part.Ends.reserve(part.End - part.Begin);
-      for (std::size_t t = part.Begin; t < part.End; ++t) {
-        if (texts[t].size() <= FLimits.MaxKeyedBytes) {
-          if (decodedByThreads) DecodeText(texts[t], decoded);
-          AppendKeyOfUnits(collator, decodedByThreads ? decoded : units[t], part.Keys);
-        }
-        part.Ends.push_back(part.Keys.size());
+    std::u16string decoded;
+    part.Ends.reserve(part.End - part.Begin);
+    for (std::size_t t = part.Begin; t < part.End; ++t) {
+      if (texts[t].size() <= FLimits.MaxKeyedBytes) {
+        if (decodedByThreads) DecodeText(texts[t], decoded);
+        AppendKeyOfUnits(collator, decodedByThreads ? decoded : units[t], part.Keys);
       }
-    } catch (...) {
-      part.Failure = std::current_exception();
+      part.Ends.push_back(part.Keys.size());
     }
   };
   ParallelFor(threads, [&](std::size_t p) {
@@ -219,9 +213,6 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, TLargeVe
     const auto collator = CloneCollator(*FCollator);
     makePart(*collator, parts[p]);
   });
-  for (const TKeyPart& part : parts) {
-    if (part.Failure) std::rethrow_exception(part.Failure);
-  }
   for (const TKeyPart& part : parts) {
     const std::size_t base = keys.size();
     keys.insert(keys.end(), part.Keys.begin(), part.Keys.end());

@@ -156,7 +156,12 @@ bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTab
     count = 1;
     for (std::size_t i = 1; i < sorted.size(); ++i) {
       if (i + WordsAhead < sorted.size()) __builtin_prefetch(&words[sorted[i + WordsAhead]]);
-      if (words[sorted[i]] != words[sorted[count - 1]]) sorted[count++] = sorted[i];
+      if (words[sorted[i]] != words[sorted[count - 1]]) {
+        sorted[count++] = sorted[i];
+      } else if (sorted[i] < sorted[count - 1]) {
+        // The row first in the file stands for its group, whatever order the rows came in.
+        sorted[count - 1] = sorted[i];
+      }
     }
     *kept = count;
   }

@@ -271,6 +271,13 @@ void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>
                 [this](const TCollationFailed& failure) {
                   ShowErrorBox(this, QString::fromUtf8(CollationFailed).arg(QString::fromUtf8(failure.what())));
                 })
+      // The last word on a failure nothing above expected: said, and the window usable again.
+      .onFailed(this,
+                [this](const std::exception& failure) {
+                  ShowErrorBox(this, QString::fromUtf8(InternalError).arg(QString::fromUtf8(failure.what())));
+                })
+      .onFailed(this,
+                [this] { ShowErrorBox(this, QString::fromUtf8(InternalError).arg(QString::fromUtf8(UnknownFailure))); })
       .then(this, [this] {
         EnableButtons();
         emit CommandEnded();

@@ -163,6 +163,9 @@ inline constexpr const char* ErrorUnwritable = "有文本无法用 %1 编码写�
 inline constexpr const char* FieldTooLong = "有字段过长，无法排序；行的顺序未变。";
 // %1 is ICU's own account of what failed.
 inline constexpr const char* CollationFailed = "排序规则出错，无法排序；行的顺序未变。\n%1";
+// A failure no other message names; %1 is its own account of itself.
+inline constexpr const char* InternalError = "内部错误：%1";
+inline constexpr const char* UnknownFailure = "未知的异常";
 
 // The bars above the list. %1 is a separator's name.
 inline constexpr const char* NoticeCloseTip = "关闭";
