@@ -35,7 +35,6 @@
 #include "io/TempFile.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
-#include "sort/FieldUtf8.h"
 #include "sort/RankTupleSort.h"
 #include "sort/RowSort.h"
 #include "sort/SortCheck.h"
@@ -271,16 +270,7 @@ int CheckOrder(const lorvane::TCommandLine& options, lorvane::TTableDocument& do
   lorvane::MarkStep(progress, "check the order");
   if (!place) return ExitWritten;
   const std::size_t position = *place + (document.RowOrder().size() - rows.size());
-  const lorvane::TOneRow* row = document.RowOrder()[position];
-  std::string text = lorvane::WrittenRow(document, position);
-  if (text.ends_with(document.LineBreak())) text.resize(text.size() - document.LineBreak().size());
-  // Shown on a UTF-8 terminal as text, whatever the file's encoding.
-  if (lorvane::CodePageName() == "UTF-8") {
-    lorvane::TFieldUtf8 utf8{lorvane::TCodePage(document.Encoding().TextCodePage)};
-    text = std::string(utf8.Of(text));
-  }
-  const auto fileRow = static_cast<std::size_t>(row - document.Rows().data());
-  return ReportDisorder(options, lorvane::TDisorder{document.LineBreaksBefore(fileRow) + 1, std::move(text)});
+  return ReportDisorder(options, lorvane::DisorderAt(document, position, 0, collator.CodePage()));
 }
 
 // Where -c through runs "writes": nowhere, as it never does.

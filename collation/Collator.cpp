@@ -116,7 +116,11 @@ TCollator TCollator::WithAttribute(int attribute, int value) const {
   return copy;
 }
 
-TCollator TCollator::WithDigitsByValue() const { return WithAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON); }
+TCollator TCollator::WithDigitsByValue() const {
+  TCollator copy = WithAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON);
+  copy.FDigitsByValue = true;
+  return copy;
+}
 
 TCollator TCollator::WithNumbersByValue() const {
   TCollator copy = WithDigitsByValue();
@@ -125,6 +129,14 @@ TCollator TCollator::WithNumbersByValue() const {
 }
 
 TCollator TCollator::WithoutCaseOrWidth() const { return WithAttribute(UCOL_STRENGTH, UCOL_SECONDARY); }
+
+TCollator TCollator::ForDuplicates() const {
+  UErrorCode error = U_ZERO_ERROR;
+  const UColAttributeValue strength = ucol_getAttribute(FCollator.get(), UCOL_STRENGTH, &error);
+  ThrowOnIcuFailure(error, "read a collator's strength");
+  if (strength == UCOL_SECONDARY || strength == UCOL_PRIMARY || strength == UCOL_IDENTICAL) return *this;
+  return WithAttribute(UCOL_STRENGTH, UCOL_IDENTICAL);
+}
 
 void TCollator::DecodeText(std::string_view text, std::u16string& units) const {
   FCodePage.Decode(text, units);
@@ -153,6 +165,14 @@ const TCharacterPrimaries* TCollator::CharacterPrimaries() const {
 int TCollator::Compare(std::string_view a, std::string_view b) const {
   CheckLength(a.size());
   CheckLength(b.size());
+  if (FDigitsByValue && a.size() <= FLimits.MaxKeyedBytes && b.size() <= FLimits.MaxKeyedBytes) {
+    FKeyA.clear();
+    FKeyB.clear();
+    AppendSortKey(a, FKeyA);
+    AppendSortKey(b, FKeyB);
+    const auto order = FKeyA <=> FKeyB;
+    return (order > 0) - (order < 0);
+  }
   UErrorCode error = U_ZERO_ERROR;
   UCollationResult result;
   // Chinese numerals are never ASCII: texts without other bytes need no rewriting.

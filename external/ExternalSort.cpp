@@ -130,15 +130,6 @@ TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, 
   return TIoStatus::Success();
 }
 
-// The row at `place` of `piece`'s row order, as a check reports it; the
-// piece's rows begin after `linesBefore` lines of the file.
-TDisorder DisorderAt(const TTableDocument& piece, std::size_t place, std::int64_t linesBefore) {
-  const auto row = static_cast<std::size_t>(piece.RowOrder()[place] - piece.Rows().data());
-  std::string text = WrittenRow(piece, place);
-  if (text.ends_with(piece.LineBreak())) text.resize(text.size() - piece.LineBreak().size());
-  return {linesBefore + piece.LineBreaksBefore(row) + 1, std::move(text)};
-}
-
 // The first row of `piece` (its rows in file order, a header row taken
 // out) that breaks the order of `keys`: against the row before it in the
 // piece, or for its first row against the last one of the pieces before,
@@ -147,7 +138,7 @@ TDisorder DisorderAt(const TTableDocument& piece, std::size_t place, std::int64_
 std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const TSortKey> keys,
                                     std::span<const TKeyOrder> keyOrders, const TCollator& collator, bool unique,
                                     std::optional<std::vector<std::string>>& last, std::int64_t linesBefore,
-                                    TProgress* steps) {
+                                    const TCodePage& codePage, TProgress* steps) {
   const TRowOrder& order = piece.RowOrder();
   if (order.empty()) return std::nullopt;
   if (last) {
@@ -156,10 +147,10 @@ std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const
       sign = keyOrders[k].Compare(order.front()->Fields[keys[k].Column], (*last)[k]);
       if (!keys[k].Ascending) sign = -sign;
     }
-    if (sign < 0 || (sign == 0 && unique)) return DisorderAt(piece, 0, linesBefore);
+    if (sign < 0 || (sign == 0 && unique)) return DisorderAt(piece, 0, linesBefore, codePage);
   }
   if (const std::optional<std::size_t> place = FirstDisorder(piece.Rows(), order, keys, collator, unique, steps)) {
-    return DisorderAt(piece, *place, linesBefore);
+    return DisorderAt(piece, *place, linesBefore, codePage);
   }
   last.emplace();
   for (const TSortKey& key : keys) last->emplace_back(order.back()->Fields[key.Column]);
@@ -197,7 +188,9 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
     return Fail(chunks.TemporaryFault() ? TExternalFailure::Temporary : TExternalFailure::Input, std::move(status));
   }
   MarkStep(progress, "decode");
-  const TCollator collator = collatorFor(TCodePage(chunks.Encoding().TextCodePage));
+  // The runs' keys and the merge compare as the sort of each piece does.
+  const TCollator sorted = collatorFor(TCodePage(chunks.Encoding().TextCodePage));
+  const TCollator collator = job.Unique ? sorted.ForDuplicates() : sorted;
   TExternalResult done;
   done.QuotesRead = chunks.QuotesRead();
   done.QuoteFault = chunks.QuoteFault();
@@ -263,7 +256,8 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
       piece.SetRowOrder(std::move(rows));
     }
     if (job.CheckOnly) {
-      done.Disorder = CheckPiece(piece, keys, keyOrders, collator, job.Unique, lastChecked, linesBefore, &pieceSteps);
+      done.Disorder = CheckPiece(piece, keys, keyOrders, collator, job.Unique, lastChecked,
+                                 chunks.LineBreaksSkipped() + linesBefore, collator.CodePage(), &pieceSteps);
       if (progress != nullptr) progress->TakeMarks(pieceSteps);
       linesBefore += piece.LineBreaksBefore(piece.Rows().size());
       if (done.Disorder) break;

@@ -246,7 +246,9 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     if (!FTextStarted) {
       start = static_cast<std::size_t>(SkipLineBreaks(bytes.data(), bytes.data() + used) - bytes.data());
       if (start == used) {
-        // Nothing but line breaks so far: they lead no row.
+        // Nothing but line breaks so far: they lead no row, but count
+        // among the file's lines.
+        FLineBreaksSkipped += std::count(bytes.data(), bytes.data() + used, LF);
         FCarry.clear();
         FDone = atEnd;
         continue;

@@ -213,7 +213,8 @@ bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys
   const std::span<TOneRow*> part = RowsToSort(document, order);
   const std::vector<TSortKey> sortKeys = KeysOfSort(document, keys, unique);
   std::size_t kept = 0;
-  if (!SortAtOnce(document.Rows(), part, sortKeys, collator, progress, narrowBits, unique ? &kept : nullptr)) {
+  if (!SortAtOnce(document.Rows(), part, sortKeys, unique ? collator.ForDuplicates() : collator, progress, narrowBits,
+                  unique ? &kept : nullptr)) {
     return false;
   }
   if (unique) document.KeepFirstRows(order.size() - part.size() + kept);
