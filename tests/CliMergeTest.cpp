@@ -439,8 +439,9 @@ TEST_P(EncodedMergeCases, WritesWhatTheInMemorySortWrites) {
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
 }
 
+// An ASCII name first: UTF-16 without a mark is told by its start.
 const std::vector<std::string> ChineseNames = {
-    "\xE5\xBC\xA0\xE4\xB8\x89", "b", "\xE5\x8C\x97\xE4\xBA\xAC", "A", "a", "\xE7\x8E\x8B"};
+    "b", "\xE5\xBC\xA0\xE4\xB8\x89", "\xE5\x8C\x97\xE4\xBA\xAC", "A", "a", "\xE7\x8E\x8B"};
 const std::vector<std::string> JapaneseNames = {"\xE6\xBC\xA2\xE5\xAD\x97", "b", "\xE3\x81\x8B\xE3\x81\xAA", "A", "a"};
 const std::vector<std::string> WesternNames = {"caf\xC3\xA9", "b", "Z\xC3\xBCrich", "A", "a", "\xC3\xA9t\xC3\xA9"};
 
