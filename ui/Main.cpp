@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUnhandledException>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -249,6 +250,24 @@ void TFormMain::SetCommandsEnabled(bool enabled) {
   BtnRestore->setEnabled(enabled && FSorted);
 }
 
+namespace {
+
+// What a failure says of itself, out of the wrapping that Qt's thread pool
+// puts round an exception of another type than its own.
+QString FailureWords(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const QUnhandledException& wrapped) {
+    return wrapped.exception() ? FailureWords(wrapped.exception()) : QString::fromUtf8(UnknownFailure);
+  } catch (const std::exception& known) {
+    return QString::fromUtf8(known.what());
+  } catch (...) {
+    return QString::fromUtf8(UnknownFailure);
+  }
+}
+
+}  // namespace
+
 void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>& command) {
   DisableButtons(sender);
   // A load fills the document and a sort reorders it: the search, which
@@ -272,12 +291,9 @@ void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>
                   ShowErrorBox(this, QString::fromUtf8(CollationFailed).arg(QString::fromUtf8(failure.what())));
                 })
       // The last word on a failure nothing above expected: said, and the window usable again.
-      .onFailed(this,
-                [this](const std::exception& failure) {
-                  ShowErrorBox(this, QString::fromUtf8(InternalError).arg(QString::fromUtf8(failure.what())));
-                })
-      .onFailed(this,
-                [this] { ShowErrorBox(this, QString::fromUtf8(InternalError).arg(QString::fromUtf8(UnknownFailure))); })
+      .onFailed(
+          this,
+          [this] { ShowErrorBox(this, QString::fromUtf8(InternalError).arg(FailureWords(std::current_exception()))); })
       .then(this, [this] {
         EnableButtons();
         emit CommandEnded();
