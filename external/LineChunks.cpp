@@ -96,11 +96,7 @@ TIoStatus TLineChunks::CheckQuotes() {
       }
       // Offsets count bytes of the file where its text is its own bytes, as a load counts them.
       FQuoteFault.Offset += FText.Offset;
-      if (FQuoteMode == TQuoteMode::On) {
-        TFailureDetail detail = FailureOf(TFailureKind::MalformedQuote);
-        detail.ByteOffset = FQuoteFault.Offset;
-        return TIoStatus::Failure(DescribeQuoteFault(FQuoteFault), detail);
-      }
+      if (FQuoteMode == TQuoteMode::On) return QuoteFaultFailure(FQuoteFault);
       return TIoStatus::Success();
     }
     if (got == 0) break;

@@ -99,12 +99,6 @@ QString SeparatorName(char separator) {
   }
 }
 
-// Why a file whose quoted fields must be read was refused.
-QString QuoteFaultText(const TQuoteFault& fault) {
-  const char* format = fault.Kind == TQuoteFault::TKind::Unclosed ? QuoteUnclosed : QuoteTextAfter;
-  return QString::fromUtf8(format).arg(fault.Line).arg(fault.Offset);
-}
-
 }  // namespace
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
@@ -331,11 +325,6 @@ QFuture<void> TFormMain::LoadDocument() {
 }
 
 void TFormMain::ShowLoadResult(const TLoadResult& result) {
-  if (result.Status == TLoadStatus::Failed && result.QuoteFault.Found()) {
-    return ShowErrorBox(this,
-                        QString::fromUtf8(OpenFailed)
-                            .arg(QFile::decodeName(FDocument.FileName().c_str()), QuoteFaultText(result.QuoteFault)));
-  }
   if (result.Status == TLoadStatus::Failed)
     return ShowError(OpenFailed, FDocument.FileName(), result.Reason, result.Detail);
   if (result.Status != TLoadStatus::Loaded) return;
