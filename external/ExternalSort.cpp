@@ -46,8 +46,8 @@ constexpr std::size_t SampleBytes = std::size_t{1} << 20;
 // the memory for reading. Fewer where the limit on open files is lower.
 constexpr std::size_t MaxRunsPerMerge = 64;
 constexpr std::size_t FewestRunsPerMerge = 2;
-// Each run is two files, rows and keys.
-constexpr std::size_t DescriptorsPerRun = 2;
+// Each run is one file.
+constexpr std::size_t DescriptorsPerRun = 1;
 // Descriptors kept free for what opens while runs are open: the run a merge
 // writes, and the output's folder when the output is synced.
 constexpr std::size_t SpareDescriptors = DescriptorsPerRun + 4;
@@ -114,13 +114,11 @@ TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, 
       std::vector<TSortRun> group(std::make_move_iterator(runs.begin() + first),
                                   std::make_move_iterator(runs.begin() + last));
       TSortRun run;
-      if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.Rows); !status.Ok()) return status;
-      if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.Keys); !status.Ok()) return status;
-      TFdSink rows(run.Rows.Get());
-      TFdSink keyRecords(run.Keys.Get());
+      if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.File); !status.Ok()) return status;
+      TFdSink file(run.File.Get());
       const std::size_t readBytes = Share(job.MemoryBytes, 4 * group.size() + 4, LargestReadBuffer);
       const std::size_t writeBytes = Share(job.MemoryBytes, 8, LargestRunBuffer);
-      if (TIoStatus status = MergeRuns(group, keys, rows, &keyRecords, readBytes, writeBytes, dropped); !status.Ok()) {
+      if (TIoStatus status = MergeRuns(group, keys, file, true, readBytes, writeBytes, dropped); !status.Ok()) {
         return status;
       }
       merged.push_back(std::move(run));
@@ -311,7 +309,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
   TWatchedSink watched(encoded, progress);
   const std::size_t readBytes = Share(job.MemoryBytes, 4 * runs.size() + 4, LargestReadBuffer);
   TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
-  if (status.Ok()) status = MergeRuns(runs, keyOrders, watched, nullptr, readBytes, outputBytes, dropped);
+  if (status.Ok()) status = MergeRuns(runs, keyOrders, watched, false, readBytes, outputBytes, dropped);
   if (!status.Ok()) {
     return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status),
                 chunks.ColCount());

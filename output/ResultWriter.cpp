@@ -170,6 +170,10 @@ std::string WrittenRow(const TTableDocument& document, std::size_t position) {
   return row.Bytes();
 }
 
+TIoStatus PutRow(const TTableDocument& document, std::size_t position, TRowBuffer& buffer) {
+  return PutRows(document, position, position + 1, buffer);
+}
+
 TIoStatus SaveDocument(const TTableDocument& document, const std::string& path, TProgress* progress,
                        std::size_t bufferBytes) {
   TSafeFileWriter file(path);

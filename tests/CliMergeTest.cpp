@@ -163,11 +163,11 @@ TEST(CliMerge, TooFewDescriptorsForTheRunsAreSaidPlainly) {
   TTempDir dir;
   WriteFile(dir.File("in.txt"), RepeatingRows(3000, "\n"));
 
-  const TRun run = RunShell(dir, R"(ulimit -n 8; exec "$SORT" -S 1 -T . -k 1 -o - in.txt)");
+  const TRun run = RunShell(dir, R"(ulimit -n 7; exec "$SORT" -S 1 -T . -k 1 -o - in.txt)");
 
   EXPECT_EQ(run.Exit, 1);
   EXPECT_EQ(run.Err,
-            "lorvane-sort: too many open files for the temporary runs: merging two runs takes 6 descriptors beside "
+            "lorvane-sort: too many open files for the temporary runs: merging two runs takes 3 descriptors beside "
             "those open; raise the limit on open files (ulimit -n)\n");
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
 }

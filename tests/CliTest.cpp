@@ -846,6 +846,10 @@ TEST(Cli, RemovesChecksAndComparesRowsExactly) {
       {.Name = "a comma separator cuts fields before num reads them",
        .CommandLine = R"(printf '1,234\n99,1\n' | "$SORT" -t , -k 1:num -)",
        .Out = "1,234\n99,1\n"},
+      {.Name = "a merge makes do with the descriptors a low limit leaves",
+       .CommandLine = R"(seq 3000 | sed 's/$/;x/' > in.txt;
+                         cmp <(ulimit -n 10; "$SORT" -S 1 -k 1 -o - in.txt) <("$SORT" -k 1 -o - in.txt) && echo same)",
+       .Out = "same\n"},
       {.Name = "the direction after the kind",
        .CommandLine = R"(printf 'a;2\nb;10\n' | "$SORT" -k 2:num:desc -)",
        .Out = "b;10\na;2\n"},
