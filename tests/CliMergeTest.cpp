@@ -132,7 +132,7 @@ TEST(CliMerge, TheDefaultBudgetKeepsWithinTheProcessLimits) {
 }
 
 // Runs are merged before they use up the descriptors the limit on open
-// files leaves (two a run): any number of runs works under ulimit -n.
+// files leaves (one a run): any number of runs works under ulimit -n.
 TEST(CliMerge, ManyRunsKeepWithinTheLimitOnOpenFiles) {
   TTempDir dir;
   WriteFile(dir.File("in.txt"), RepeatingRows(3000, "\n"));
