@@ -203,8 +203,7 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, TLargeVe
   // with a collator of its own. Each decodes its own texts from UTF-8; a
   // legacy code page's converter is not shared safely, so those texts are
   // all decoded first, on this thread.
-  const std::size_t threads =
-      std::clamp<std::size_t>(texts.size() / TextsPerKeyThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+  const std::size_t threads = std::clamp<std::size_t>(texts.size() / TextsPerKeyThread, 1, ProcessorCount());
   const bool decodedByThreads = FCodePage.IsUtf8();
   std::vector<std::u16string> units(decodedByThreads ? 0 : texts.size());
   for (std::size_t t = 0; t < units.size(); ++t) {

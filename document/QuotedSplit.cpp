@@ -88,7 +88,7 @@ TCounted CountAll(char* first, char* end, char splitChar, bool startsText, TProg
   TCounted counted;
   counted.SecondFrom = end;
   char* lf = nullptr;
-  if (span >= SharedTextBytes && std::thread::hardware_concurrency() > 1) {
+  if (span >= SharedTextBytes && ProcessorCount() > 1) {
     lf = static_cast<char*>(std::memchr(first + span / 2, LF, static_cast<std::size_t>(end - first - span / 2)));
   }
   char* const middle = lf != nullptr && lf + 1 < end ? lf + 1 : end;

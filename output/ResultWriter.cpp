@@ -11,6 +11,7 @@
 #include "encoding/TextConversion.h"
 #include "io/SafeWrite.h"
 #include "output/RowBuffer.h"
+#include "support/ParallelFor.h"
 
 namespace lorvane {
 
@@ -124,7 +125,7 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress
   const auto fileSize = static_cast<std::size_t>(document.FileSize());
   TRowBuffer buffer(encoded, bufferBytes == WholeFileBuffer ? fileSize : std::min(bufferBytes, fileSize), progress);
   const std::size_t rows = document.RowOrder().size();
-  const bool sideBySide = std::thread::hardware_concurrency() > 1 && rows > RowsPerShare;
+  const bool sideBySide = ProcessorCount() > 1 && rows > RowsPerShare;
   TStagedRows staged;
   for (std::size_t start = 0; start < rows;) {
     const std::size_t middle = std::min(start + RowsPerShare, rows);

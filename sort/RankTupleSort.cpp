@@ -13,6 +13,7 @@
 
 #include "sort/KeyOrder.h"
 #include "support/LargeAllocator.h"
+#include "support/ParallelFor.h"
 
 namespace lorvane {
 
@@ -186,7 +187,7 @@ bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<cons
   std::future<void> tablesAhead;
   const bool texts =
       std::any_of(keys.begin(), keys.end(), [](const TSortKey& key) { return key.Kind == TKeyKind::Text; });
-  if (texts && rows.size() >= TablesAheadRows && std::thread::hardware_concurrency() > 1) {
+  if (texts && rows.size() >= TablesAheadRows && ProcessorCount() > 1) {
     tablesAhead =
         std::async(std::launch::async | std::launch::deferred, [copy = collator] { copy.PrepareKeyTables(); });
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <system_error>
@@ -7,6 +8,14 @@
 #include <vector>
 
 namespace lorvane {
+
+// How many processors the program may run on, at least one. Asked once:
+// the system answers by reading a file, which a sort of many columns would
+// otherwise do for each column of each piece.
+inline unsigned ProcessorCount() {
+  static const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+  return count;
+}
 
 // Runs work(k) for every share k in [0, count) side by side: share 0 on the
 // calling thread, each other on a thread of its own, or on the calling
