@@ -1133,7 +1133,7 @@ TEST(Cli, AFileSizeLimitFailsTheWriteAndKeepsTheTarget) {
        .Err = "lorvane-sort: out.txt: File too large\n",
        .Folder = "big.txt out.txt"},
       {.Name = "a named output through runs",
-       .CommandLine = R"(ulimit -f 4; "$SORT" -S 20K -T . -o out.txt big.txt; s=$?; cat out.txt; exit $s)",
+       .CommandLine = R"(ulimit -f 4; "$SORT" -S 12K -T . -o out.txt big.txt; s=$?; cat out.txt; exit $s)",
        .Exit = 1,
        .Out = "old\n",
        .Err = "lorvane-sort: out.txt: File too large\n",
