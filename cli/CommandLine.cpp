@@ -127,6 +127,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       // optopt holds a short option's name, or for a long one 0 (unknown or
       // ambiguous) or its code (given a value it takes none).
       if (optopt > 0 && optopt < LongOptionBase) return Failure(std::string("unknown option '-") + char(optopt) + "'");
+      if (optopt >= LongOptionBase) return Failure("option " + OptionName(optopt) + " takes no value");
       return Failure(LongOptionError(argv[optind - 1]));
     }
     const TOption* option = OptionFor(answer);
@@ -141,6 +142,10 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   options.InputPath = argv[optind];
   if (options.Load.Quotes == TQuoteMode::On && options.Load.SplitChar == QuoteChar) {
     return Failure("quotes cannot be read when the separator is the quote character");
+  }
+  // A check writes nothing, so an output named beside it is a mistake, not a place to write.
+  if (options.CheckOnly && !options.OutputPath.empty()) {
+    return Failure("options -c (--check) and -o (--output) cannot be used together: -c writes nothing");
   }
   // A pipeline's input goes back out along the pipeline.
   if (options.InputPath == "-" && options.OutputPath.empty()) options.OutputPath = "-";

@@ -128,7 +128,10 @@ const TOption Options[] = {
      TakeKey},
     {'u', "unique", nullptr,
      "of rows equal on every key keep only the first in the\n"
-     "file (without -k: of rows equal in every field)\n",
+     "file (without -k: of rows equal in every field); equal\n"
+     "texts (text, natural) are the same text, canonically\n"
+     "equivalent forms aside (with -f: also case and width),\n"
+     "and numbers and dates the same value (num, date...)\n",
      TakeFlag<&TCommandLine::Unique>},
     {'f', "ignore-case", nullptr,
      "compare texts without regard to case or to full- and\n"

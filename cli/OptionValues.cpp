@@ -69,23 +69,21 @@ TParsedKey ParseKey(std::string_view text) {
   if (!whole || error != std::errc() || column < 1) return bad(columnText, "is not a column number");
   key.Column = column - 1;
 
-  std::size_t next = 1;
-  if (next < parts.size()) {
-    if (const auto ascending = ParseDirection(parts[next])) {
-      key.Ascending = *ascending;
-      ++next;
-    }
-  }
-  if (next < parts.size()) {
-    if (const auto kind = ParseKind(parts[next])) {
-      key.Kind = *kind;
-      ++next;
-    }
-  }
-  if (next < parts.size()) {
+  // A direction and a kind, each at most once, in either order.
+  bool directionGiven = false;
+  bool kindGiven = false;
+  for (std::size_t next = 1; next < parts.size(); ++next) {
     const std::string_view part = parts[next];
-    const bool known = ParseDirection(part) || ParseKind(part);
-    return bad(part, known ? "is out of place" : "is not one of asc, desc, text, num, natural, date, dmy, mdy");
+    if (const auto ascending = ParseDirection(part); ascending && !directionGiven) {
+      key.Ascending = *ascending;
+      directionGiven = true;
+    } else if (const auto kind = ParseKind(part); kind && !kindGiven) {
+      key.Kind = *kind;
+      kindGiven = true;
+    } else {
+      const bool known = ParseDirection(part) || ParseKind(part);
+      return bad(part, known ? "is given twice" : "is not one of asc, desc, text, num, natural, date, dmy, mdy");
+    }
   }
   return {key, {}};
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -34,7 +35,6 @@
 #include "io/TempFile.h"
 #include "output/ResultWriter.h"
 #include "output/SaveName.h"
-#include "sort/FieldUtf8.h"
 #include "sort/RankTupleSort.h"
 #include "sort/RowSort.h"
 #include "sort/SortCheck.h"
@@ -266,16 +266,7 @@ int CheckOrder(const lorvane::TCommandLine& options, lorvane::TTableDocument& do
   lorvane::MarkStep(progress, "check the order");
   if (!place) return ExitWritten;
   const std::size_t position = *place + (document.RowOrder().size() - rows.size());
-  const lorvane::TOneRow* row = document.RowOrder()[position];
-  std::string text = lorvane::WrittenRow(document, position);
-  if (text.ends_with(document.LineBreak())) text.resize(text.size() - document.LineBreak().size());
-  // Shown on a UTF-8 terminal as text, whatever the file's encoding.
-  if (lorvane::CodePageName() == "UTF-8") {
-    lorvane::TFieldUtf8 utf8{lorvane::TCodePage(document.Encoding().TextCodePage)};
-    text = std::string(utf8.Of(text));
-  }
-  const auto fileRow = static_cast<std::size_t>(row - document.Rows().data());
-  return ReportDisorder(options, lorvane::TDisorder{document.LineBreaksBefore(fileRow) + 1, std::move(text)});
+  return ReportDisorder(options, lorvane::DisorderAt(document, position, 0, collator.CodePage()));
 }
 
 // Where -c through runs "writes": nowhere, as it never does.
@@ -476,5 +467,10 @@ int main(int argc, char** argv) {
     return FileError(InputName(parsed.Options), error.what());
   } catch (const lorvane::TCollationFailed& error) {
     return FileError(InputName(parsed.Options), error.what());
+  } catch (const std::exception& error) {
+    // A failure nothing above expected is still said, and ends the program as a failure.
+    return ProgramError(std::string("internal error: ") + error.what());
+  } catch (...) {
+    return ProgramError("internal error: an unknown exception");
   }
 }

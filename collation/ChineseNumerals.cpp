@@ -1,5 +1,7 @@
 #include "collation/ChineseNumerals.h"
 
+#include <unicode/uchar.h>
+
 #include <cstdint>
 #include <optional>
 
@@ -13,6 +15,11 @@ constexpr std::uint64_t LargestValue = 999'999'999'999'999'999;
 constexpr std::uint64_t Ten = 10;
 constexpr std::uint64_t TenThousand = 10'000;
 constexpr std::uint64_t HundredMillion = 100'000'000;
+
+// Put between a run's digits and digits beside it in the text, so that the
+// collator reads two numbers (第十2章 is 10 and 2, not 102): ignorable, and
+// no digit.
+constexpr char16_t NumberBreak = u'\u0001';
 
 // The digit a character stands for, or nothing.
 std::optional<std::uint64_t> DigitOf(char16_t c) {
@@ -64,10 +71,16 @@ std::optional<std::uint64_t> RunValue(const std::u16string& text, std::size_t be
   std::uint64_t section = 0;
   std::uint64_t digit = 0;
   bool digitSeen = false;
+  // The unit right before the digit waiting, if any: a run that ends on a
+  // digit there means the next unit down, as spoken (一百一 is 110, 两万五
+  // 25000); after 零 it is ones (一百零一 is 101).
+  std::uint64_t unitBefore = 0;
   for (std::size_t i = begin; i < end; ++i) {
     if (const auto d = DigitOf(text[i])) {
+      unitBefore = digitSeen ? 0 : unitBefore;
       digit = *d;
       digitSeen = true;
+      if (*d == 0) unitBefore = 0;
       continue;
     }
     const std::uint64_t unit = *UnitOf(text[i]);
@@ -82,8 +95,10 @@ std::optional<std::uint64_t> RunValue(const std::u16string& text, std::size_t be
     }
     digit = 0;
     digitSeen = false;
+    unitBefore = unit;
     if (total > LargestValue || section > LargestValue) return std::nullopt;
   }
+  if (digitSeen && unitBefore != 0) digit *= unitBefore / Ten;
   total += section + digit;
   if (total > LargestValue) return std::nullopt;
   return total;
@@ -104,7 +119,9 @@ bool RewriteChineseNumerals(std::u16string& text) {
     while (end < text.size() && IsNumeral(text[end])) ++end;
     if (const auto value = RunValue(text, i, end)) {
       rewritten.append(text, copied, i - copied);
+      if (i > 0 && u_isdigit(text[i - 1])) rewritten.push_back(NumberBreak);
       for (const char c : std::to_string(*value)) rewritten.push_back(static_cast<char16_t>(c));
+      if (end < text.size() && u_isdigit(text[end])) rewritten.push_back(NumberBreak);
       copied = end;
       changed = true;
     }

@@ -3,7 +3,6 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 #include <new>
 #include <thread>
@@ -30,7 +29,6 @@ struct TKeyPart {
   std::size_t End = 0;
   std::vector<std::uint8_t> Keys;
   std::vector<std::size_t> Ends;
-  std::exception_ptr Failure;  // what stopped the thread, to be thrown on the caller's
 };
 
 // Appends the collation key of UTF-16 `units` (no more than MaxKeyedBytes
@@ -118,7 +116,11 @@ TCollator TCollator::WithAttribute(int attribute, int value) const {
   return copy;
 }
 
-TCollator TCollator::WithDigitsByValue() const { return WithAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON); }
+TCollator TCollator::WithDigitsByValue() const {
+  TCollator copy = WithAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON);
+  copy.FDigitsByValue = true;
+  return copy;
+}
 
 TCollator TCollator::WithNumbersByValue() const {
   TCollator copy = WithDigitsByValue();
@@ -127,6 +129,14 @@ TCollator TCollator::WithNumbersByValue() const {
 }
 
 TCollator TCollator::WithoutCaseOrWidth() const { return WithAttribute(UCOL_STRENGTH, UCOL_SECONDARY); }
+
+TCollator TCollator::ForDuplicates() const {
+  UErrorCode error = U_ZERO_ERROR;
+  const UColAttributeValue strength = ucol_getAttribute(FCollator.get(), UCOL_STRENGTH, &error);
+  ThrowOnIcuFailure(error, "read a collator's strength");
+  if (strength == UCOL_SECONDARY || strength == UCOL_PRIMARY || strength == UCOL_IDENTICAL) return *this;
+  return WithAttribute(UCOL_STRENGTH, UCOL_IDENTICAL);
+}
 
 void TCollator::DecodeText(std::string_view text, std::u16string& units) const {
   FCodePage.Decode(text, units);
@@ -155,6 +165,14 @@ const TCharacterPrimaries* TCollator::CharacterPrimaries() const {
 int TCollator::Compare(std::string_view a, std::string_view b) const {
   CheckLength(a.size());
   CheckLength(b.size());
+  if (FDigitsByValue && a.size() <= FLimits.MaxKeyedBytes && b.size() <= FLimits.MaxKeyedBytes) {
+    FKeyA.clear();
+    FKeyB.clear();
+    AppendSortKey(a, FKeyA);
+    AppendSortKey(b, FKeyB);
+    const auto order = FKeyA <=> FKeyB;
+    return (order > 0) - (order < 0);
+  }
   UErrorCode error = U_ZERO_ERROR;
   UCollationResult result;
   // Chinese numerals are never ASCII: texts without other bytes need no rewriting.
@@ -185,8 +203,7 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, TLargeVe
   // with a collator of its own. Each decodes its own texts from UTF-8; a
   // legacy code page's converter is not shared safely, so those texts are
   // all decoded first, on this thread.
-  const std::size_t threads =
-      std::clamp<std::size_t>(texts.size() / TextsPerKeyThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+  const std::size_t threads = std::clamp<std::size_t>(texts.size() / TextsPerKeyThread, 1, ProcessorCount());
   const bool decodedByThreads = FCodePage.IsUtf8();
   std::vector<std::u16string> units(decodedByThreads ? 0 : texts.size());
   for (std::size_t t = 0; t < units.size(); ++t) {
@@ -200,18 +217,14 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, TLargeVe
     parts[p].End = std::min(texts.size(), parts[p].Begin + perThread);
   }
   const auto makePart = [this, &units, &texts, decodedByThreads](const UCollator& collator, TKeyPart& part) {
-    try {
-      std::u16string decoded;
-      part.Ends.reserve(part.End - part.Begin);
-      for (std::size_t t = part.Begin; t < part.End; ++t) {
-        if (texts[t].size() <= FLimits.MaxKeyedBytes) {
-          if (decodedByThreads) DecodeText(texts[t], decoded);
-          AppendKeyOfUnits(collator, decodedByThreads ? decoded : units[t], part.Keys);
-        }
-        part.Ends.push_back(part.Keys.size());
+    std::u16string decoded;
+    part.Ends.reserve(part.End - part.Begin);
+    for (std::size_t t = part.Begin; t < part.End; ++t) {
+      if (texts[t].size() <= FLimits.MaxKeyedBytes) {
+        if (decodedByThreads) DecodeText(texts[t], decoded);
+        AppendKeyOfUnits(collator, decodedByThreads ? decoded : units[t], part.Keys);
       }
-    } catch (...) {
-      part.Failure = std::current_exception();
+      part.Ends.push_back(part.Keys.size());
     }
   };
   ParallelFor(threads, [&](std::size_t p) {
@@ -219,9 +232,6 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, TLargeVe
     const auto collator = CloneCollator(*FCollator);
     makePart(*collator, parts[p]);
   });
-  for (const TKeyPart& part : parts) {
-    if (part.Failure) std::rethrow_exception(part.Failure);
-  }
   for (const TKeyPart& part : parts) {
     const std::size_t base = keys.size();
     keys.insert(keys.end(), part.Keys.begin(), part.Keys.end());

@@ -75,6 +75,13 @@ class TCollator {
   // runs out, TCollationFailed when ICU fails otherwise.
   TCollator WithoutCaseOrWidth() const;
 
+  // The collation as duplicate removal compares: two texts are equal only
+  // where they are the same text, canonically equivalent forms aside (ICU's
+  // identical level, so "a" and "a" + U+0001 differ while "é" and "e" +
+  // U+0301 do not). A collation blind to case and width stays so. Throws
+  // as WithoutCaseOrWidth does.
+  TCollator ForDuplicates() const;
+
   // The code page of the texts it compares.
   const TCodePage& CodePage() const { return FCodePage; }
 
@@ -137,11 +144,16 @@ class TCollator {
   TCodePage FCodePage;
   TCollationLimits FLimits;
   bool FChineseNumerals = false;
+  // Runs of digits compare by value: ICU's direct comparison can then
+  // disagree with its sort keys, which Compare follows instead.
+  bool FDigitsByValue = false;
   std::shared_ptr<TLazyTable<TAsciiPrimaries>> FAscii = std::make_shared<TLazyTable<TAsciiPrimaries>>();
   std::shared_ptr<TLazyTable<TCharacterPrimaries>> FCharacters = std::make_shared<TLazyTable<TCharacterPrimaries>>();
   std::shared_ptr<TLazyTable<TWeighedTogether>> FTogether = std::make_shared<TLazyTable<TWeighedTogether>>();
   mutable std::u16string FScratchA;
   mutable std::u16string FScratchB;
+  mutable std::vector<std::uint8_t> FKeyA;
+  mutable std::vector<std::uint8_t> FKeyB;
 };
 
 // The collator a sort uses, for texts in `codePage`: the collation of

@@ -25,4 +25,11 @@ std::string DescribeQuoteFault(const TQuoteFault& fault) {
          ")";
 }
 
+TIoStatus QuoteFaultFailure(const TQuoteFault& fault) {
+  TFailureDetail detail = FailureOf(TFailureKind::MalformedQuote);
+  detail.ByteOffset = fault.Offset;
+  detail.Line = fault.Line;
+  return TIoStatus::Failure(DescribeQuoteFault(fault), detail);
+}
+
 }  // namespace lorvane

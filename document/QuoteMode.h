@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/IoStatus.h"
+
 namespace lorvane {
 
 // Whether a field that starts with a double quote runs to its closing
@@ -37,5 +39,9 @@ struct TQuoteFault {
 // One line of English for messages, such as "quoted field not closed
 // (line 3, byte offset 41)".
 std::string DescribeQuoteFault(const TQuoteFault& fault);
+
+// A file refused for `fault` where quotes must be read: the one failure a
+// load and a sort through runs report, with its line and byte offset.
+TIoStatus QuoteFaultFailure(const TQuoteFault& fault);
 
 }  // namespace lorvane

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <new>
 #include <span>
 #include <thread>
@@ -89,7 +88,7 @@ TCounted CountAll(char* first, char* end, char splitChar, bool startsText, TProg
   TCounted counted;
   counted.SecondFrom = end;
   char* lf = nullptr;
-  if (span >= SharedTextBytes && std::thread::hardware_concurrency() > 1) {
+  if (span >= SharedTextBytes && ProcessorCount() > 1) {
     lf = static_cast<char*>(std::memchr(first + span / 2, LF, static_cast<std::size_t>(end - first - span / 2)));
   }
   char* const middle = lf != nullptr && lf + 1 < end ? lf + 1 : end;
@@ -102,24 +101,18 @@ TCounted CountAll(char* first, char* end, char splitChar, bool startsText, TProg
   }
 
   TCountedPart parts[2];
-  std::exception_ptr failure;
   ParallelFor(2, [&](std::size_t k) {
-    try {
-      if (k == 0) {
-        parts[0] = CountRecords(firstScanner, first, middle, 0, progress, true, 2);
-      } else {
-        // On the second core's own stack: a scanner changes with every
-        // field, and two side by side would share a cache line.
-        TRecordScanner secondScanner(splitChar, false);
-        parts[1] = CountRecords(secondScanner, middle, end, middle - first, progress, false, 1);
-        secondScanner.Finish();
-        parts[1].Fault = secondScanner.Fault;
-      }
-    } catch (...) {
-      failure = std::current_exception();
+    if (k == 0) {
+      parts[0] = CountRecords(firstScanner, first, middle, 0, progress, true, 2);
+    } else {
+      // On the second core's own stack: a scanner changes with every
+      // field, and two side by side would share a cache line.
+      TRecordScanner secondScanner(splitChar, false);
+      parts[1] = CountRecords(secondScanner, middle, end, middle - first, progress, false, 1);
+      secondScanner.Finish();
+      parts[1].Fault = secondScanner.Fault;
     }
   });
-  if (failure) std::rethrow_exception(failure);
 
   TCountedPart& whole = counted.Whole;
   whole = std::move(parts[0]);
@@ -160,7 +153,6 @@ struct TCutShare {
   std::vector<std::int64_t> Widths;
   std::int64_t RowsLosingText = 0;
   bool Done = false;
-  std::exception_ptr Failure;
 };
 
 }  // namespace
@@ -233,18 +225,11 @@ bool SplitQuotedRecords(char* first, char* terminator, char splitChar, TQuoteMod
     }
     share.Done = true;
   };
-  ParallelFor(shares.size(), [&](std::size_t k) {
-    try {
-      cut(shares[k], k == 0);
-    } catch (...) {
-      shares[k].Failure = std::current_exception();
-    }
-  });
-  for (const TCutShare& share : shares) {
-    if (share.Failure) {
-      result = TSplitText();
-      std::rethrow_exception(share.Failure);
-    }
+  try {
+    ParallelFor(shares.size(), [&](std::size_t k) { cut(shares[k], k == 0); });
+  } catch (...) {
+    result = TSplitText();
+    throw;
   }
   if (!std::all_of(shares.begin(), shares.end(), [](const TCutShare& share) { return share.Done; })) {
     result = TSplitText();

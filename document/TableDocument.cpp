@@ -102,12 +102,13 @@ TLoadResult TTableDocument::Parse(TProgress* progress) {
     fault.Offset += static_cast<std::int64_t>(fileText.Encoding.Save.Mark.size());
   }
   if (!split) {
-    TLoadResult result = Outcome(fault.Found()         ? TLoadStatus::Failed
-                                 : Cancelled(progress) ? TLoadStatus::Cancelled
-                                                       : TLoadStatus::NoRows,
-                                 fault.Found() ? DescribeQuoteFault(fault) : std::string());
-    result.QuoteFault = fault;
-    return result;
+    if (fault.Found()) {
+      const TIoStatus refused = QuoteFaultFailure(fault);
+      TLoadResult result = Outcome(TLoadStatus::Failed, refused.Reason(), refused.Detail());
+      result.QuoteFault = fault;
+      return result;
+    }
+    return Outcome(Cancelled(progress) ? TLoadStatus::Cancelled : TLoadStatus::NoRows);
   }
 
   std::vector<std::int64_t> colWidths = std::move(text.ColWidths);

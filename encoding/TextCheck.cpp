@@ -126,8 +126,7 @@ TTextCheck CheckText(std::string_view bytes, const std::string& encoding, char s
   // on their own: they are checked side by side, a share per processor.
   std::vector<std::string_view> pieces;
   const bool sideBySide = stateless && ucnv_getMaxCharSize(converter.get()) > 1 && bytes.size() >= ParallelBytes;
-  const std::size_t shares =
-      sideBySide ? std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, MaxShares) : 1;
+  const std::size_t shares = sideBySide ? std::clamp<std::size_t>(ProcessorCount(), 1, MaxShares) : 1;
   for (std::size_t start = 0, k = 1; start < bytes.size() || pieces.empty(); ++k) {
     std::size_t end = k == shares ? bytes.size() : bytes.find('\n', bytes.size() / shares * k);
     end = end == std::string_view::npos ? bytes.size() : std::max(end + 1, start);

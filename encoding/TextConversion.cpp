@@ -22,6 +22,8 @@ TConverter OpenStrict(const std::string& name) { return OpenConverter(name, TCon
 // every piece to `take`. Stops at the first bad sequence or failed `take`.
 template <typename TTake>
 bool ConvertPieces(UConverter* to, UConverter* from, std::string_view source, TTake take) {
+  // ICU takes no null source, not even an empty one (an empty file's).
+  if (source.data() == nullptr) source = std::string_view("", 0);
   // No character takes more than four bytes in the encodings at hand.
   const std::size_t pieceSize = std::min(OutputChunkBytes, source.size() * 4 + 16);
   std::unique_ptr<char[]> piece(new char[pieceSize]);

@@ -30,6 +30,10 @@ constexpr std::size_t LongestCharacter = 4;
 constexpr std::size_t PairsPerNulPair = 2;
 constexpr std::size_t FewestNulPairs = 2;
 constexpr std::size_t NulPairsPerOtherSide = 8;
+// And the file starts as ASCII text in UTF-16 does: each of its first this
+// many byte pairs has its NUL on that side. Text in an ASCII-based set
+// with a few NULs in it (a\0b, or a NUL ending each line) does not.
+constexpr std::size_t StartPairs = 4;
 
 struct TMark {
   std::string_view Bytes;
@@ -126,7 +130,8 @@ bool OnlyTheEndIsDamaged(TEncodingInput& file, const TEncodingDecision& refusal)
 }
 
 // "UTF-16LE" or "UTF-16BE" when the NUL bytes of the file's start fall as
-// in ASCII text in that encoding; else nothing. A file of NULs is neither.
+// in ASCII text in that encoding (a NUL in every other byte, on one side);
+// else nothing. A file of NULs is neither.
 const char* Utf16ByItsNuls(std::string_view bytes) {
   const std::string_view sample = bytes.substr(0, EncodingSampleBytes);
   std::size_t nulFirst = 0;
@@ -139,8 +144,15 @@ const char* Utf16ByItsNuls(std::string_view bytes) {
   const auto oneSided = [pairs](std::size_t nuls, std::size_t other) {
     return nuls >= FewestNulPairs && nuls * PairsPerNulPair >= pairs && other * NulPairsPerOtherSide < nuls;
   };
-  if (oneSided(nulSecond, nulFirst)) return "UTF-16LE";
-  if (oneSided(nulFirst, nulSecond)) return "UTF-16BE";
+  const auto startsAsAscii = [&sample, pairs](std::size_t nulSide) {
+    for (std::size_t pair = 0; pair < std::min(pairs, StartPairs); ++pair) {
+      const std::size_t nul = 2 * pair + nulSide;
+      if (sample[nul] != '\0' || sample[nul ^ 1] == '\0') return false;
+    }
+    return true;
+  };
+  if (oneSided(nulSecond, nulFirst) && startsAsAscii(1)) return "UTF-16LE";
+  if (oneSided(nulFirst, nulSecond) && startsAsAscii(0)) return "UTF-16BE";
   return nullptr;
 }
 

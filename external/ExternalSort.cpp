@@ -46,8 +46,8 @@ constexpr std::size_t SampleBytes = std::size_t{1} << 20;
 // the memory for reading. Fewer where the limit on open files is lower.
 constexpr std::size_t MaxRunsPerMerge = 64;
 constexpr std::size_t FewestRunsPerMerge = 2;
-// Each run is two files, rows and keys.
-constexpr std::size_t DescriptorsPerRun = 2;
+// Each run is one file.
+constexpr std::size_t DescriptorsPerRun = 1;
 // Descriptors kept free for what opens while runs are open: the run a merge
 // writes, and the output's folder when the output is synced.
 constexpr std::size_t SpareDescriptors = DescriptorsPerRun + 4;
@@ -114,13 +114,11 @@ TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, 
       std::vector<TSortRun> group(std::make_move_iterator(runs.begin() + first),
                                   std::make_move_iterator(runs.begin() + last));
       TSortRun run;
-      if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.Rows); !status.Ok()) return status;
-      if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.Keys); !status.Ok()) return status;
-      TFdSink rows(run.Rows.Get());
-      TFdSink keyRecords(run.Keys.Get());
+      if (TIoStatus status = CreateUnnamedFile(job.TemporaryFolder, run.File); !status.Ok()) return status;
+      TFdSink file(run.File.Get());
       const std::size_t readBytes = Share(job.MemoryBytes, 4 * group.size() + 4, LargestReadBuffer);
       const std::size_t writeBytes = Share(job.MemoryBytes, 8, LargestRunBuffer);
-      if (TIoStatus status = MergeRuns(group, keys, rows, &keyRecords, readBytes, writeBytes, dropped); !status.Ok()) {
+      if (TIoStatus status = MergeRuns(group, keys, file, true, readBytes, writeBytes, dropped); !status.Ok()) {
         return status;
       }
       merged.push_back(std::move(run));
@@ -128,15 +126,6 @@ TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, 
     runs = std::move(merged);
   }
   return TIoStatus::Success();
-}
-
-// The row at `place` of `piece`'s row order, as a check reports it; the
-// piece's rows begin after `linesBefore` lines of the file.
-TDisorder DisorderAt(const TTableDocument& piece, std::size_t place, std::int64_t linesBefore) {
-  const auto row = static_cast<std::size_t>(piece.RowOrder()[place] - piece.Rows().data());
-  std::string text = WrittenRow(piece, place);
-  if (text.ends_with(piece.LineBreak())) text.resize(text.size() - piece.LineBreak().size());
-  return {linesBefore + piece.LineBreaksBefore(row) + 1, std::move(text)};
 }
 
 // The first row of `piece` (its rows in file order, a header row taken
@@ -147,7 +136,7 @@ TDisorder DisorderAt(const TTableDocument& piece, std::size_t place, std::int64_
 std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const TSortKey> keys,
                                     std::span<const TKeyOrder> keyOrders, const TCollator& collator, bool unique,
                                     std::optional<std::vector<std::string>>& last, std::int64_t linesBefore,
-                                    TProgress* steps) {
+                                    const TCodePage& codePage, TProgress* steps) {
   const TRowOrder& order = piece.RowOrder();
   if (order.empty()) return std::nullopt;
   if (last) {
@@ -156,10 +145,10 @@ std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const
       sign = keyOrders[k].Compare(piece.Fields(order.front())[keys[k].Column], (*last)[k]);
       if (!keys[k].Ascending) sign = -sign;
     }
-    if (sign < 0 || (sign == 0 && unique)) return DisorderAt(piece, 0, linesBefore);
+    if (sign < 0 || (sign == 0 && unique)) return DisorderAt(piece, 0, linesBefore, codePage);
   }
   if (const std::optional<std::size_t> place = FirstDisorder(piece.Rows(), order, keys, collator, unique, steps)) {
-    return DisorderAt(piece, *place, linesBefore);
+    return DisorderAt(piece, *place, linesBefore, codePage);
   }
   last.emplace();
   for (const TSortKey& key : keys) last->emplace_back(piece.Fields(order.back())[key.Column]);
@@ -197,7 +186,9 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
     return Fail(chunks.TemporaryFault() ? TExternalFailure::Temporary : TExternalFailure::Input, std::move(status));
   }
   MarkStep(progress, "decode");
-  const TCollator collator = collatorFor(TCodePage(chunks.Encoding().TextCodePage));
+  // The runs' keys and the merge compare as the sort of each piece does.
+  const TCollator sorted = collatorFor(TCodePage(chunks.Encoding().TextCodePage));
+  const TCollator collator = job.Unique ? sorted.ForDuplicates() : sorted;
   TExternalResult done;
   done.QuotesRead = chunks.QuotesRead();
   done.QuoteFault = chunks.QuoteFault();
@@ -263,7 +254,8 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
       piece.SetRowOrder(std::move(rows));
     }
     if (job.CheckOnly) {
-      done.Disorder = CheckPiece(piece, keys, keyOrders, collator, job.Unique, lastChecked, linesBefore, &pieceSteps);
+      done.Disorder = CheckPiece(piece, keys, keyOrders, collator, job.Unique, lastChecked,
+                                 chunks.LineBreaksSkipped() + linesBefore, collator.CodePage(), &pieceSteps);
       if (progress != nullptr) progress->TakeMarks(pieceSteps);
       linesBefore += piece.LineBreaksBefore(piece.Rows().size());
       if (done.Disorder) break;
@@ -317,7 +309,7 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
   TWatchedSink watched(encoded, progress);
   const std::size_t readBytes = Share(job.MemoryBytes, 4 * runs.size() + 4, LargestReadBuffer);
   TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
-  if (status.Ok()) status = MergeRuns(runs, keyOrders, watched, nullptr, readBytes, outputBytes, dropped);
+  if (status.Ok()) status = MergeRuns(runs, keyOrders, watched, false, readBytes, outputBytes, dropped);
   if (!status.Ok()) {
     return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status),
                 chunks.ColCount());

@@ -11,6 +11,7 @@
 #include "document/QuoteMode.h"
 #include "document/Separator.h"
 #include "encoding/TextEncoding.h"
+#include "external/Disorder.h"
 #include "io/OutputSink.h"
 #include "sort/SortKey.h"
 #include "support/IoStatus.h"
@@ -50,12 +51,6 @@ enum class TExternalFailure {
   Output,            // the output sink refused a write
   KeyBeyondColumns,  // a key names a column the file does not have
   Descriptors,       // the limit on open files leaves too few for two runs and their merge
-};
-
-// The first row of a file out of order, as a check finds it.
-struct TDisorder {
-  std::int64_t Line = 0;  // its line in the file, from 1
-  std::string Row;        // its text, as the writer writes it, without the line break
 };
 
 struct TExternalResult {

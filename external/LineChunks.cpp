@@ -96,11 +96,7 @@ TIoStatus TLineChunks::CheckQuotes() {
       }
       // Offsets count bytes of the file where its text is its own bytes, as a load counts them.
       FQuoteFault.Offset += FText.Offset;
-      if (FQuoteMode == TQuoteMode::On) {
-        TFailureDetail detail = FailureOf(TFailureKind::MalformedQuote);
-        detail.ByteOffset = FQuoteFault.Offset;
-        return TIoStatus::Failure(DescribeQuoteFault(FQuoteFault), detail);
-      }
+      if (FQuoteMode == TQuoteMode::On) return QuoteFaultFailure(FQuoteFault);
       return TIoStatus::Success();
     }
     if (got == 0) break;
@@ -246,7 +242,9 @@ TIoStatus TLineChunks::Next(const TChunkBudget& budget, TTableDocument& document
     if (!FTextStarted) {
       start = static_cast<std::size_t>(SkipLineBreaks(bytes.data(), bytes.data() + used) - bytes.data());
       if (start == used) {
-        // Nothing but line breaks so far: they lead no row.
+        // Nothing but line breaks so far: they lead no row, but count
+        // among the file's lines.
+        FLineBreaksSkipped += std::count(bytes.data(), bytes.data() + used, LF);
         FCarry.clear();
         FDone = atEnd;
         continue;

@@ -65,6 +65,8 @@ class TLineChunks {
   std::int64_t FileSize() const { return FFileSize; }
   // How far into the text reading has got.
   std::int64_t BytesRead() const { return FOffset; }
+  // The line breaks at the text's start that no piece holds, as they lead no row.
+  std::int64_t LineBreaksSkipped() const { return FLineBreaksSkipped; }
   // Whether the last piece reached the end of the file.
   bool Exhausted() const { return FDone; }
   // The file's column count, once the first piece with a row is loaded.
@@ -119,6 +121,7 @@ class TLineChunks {
   std::string FLineBreak;
   std::int64_t FColCount = 0;
   bool FTextStarted = false;
+  std::int64_t FLineBreaksSkipped = 0;
   bool FDone = false;
   std::int64_t FRowsLosingText = 0;
   std::string FFileStart;

@@ -70,25 +70,24 @@ class TRunReader {
 class TRunHead {
  public:
   TRunHead(const TSortRun& run, std::size_t keyCount, std::size_t bufferBytes)
-      : FRows(run.Rows.Get(), bufferBytes), FKeys(run.Keys.Get(), bufferBytes), FSpans(keyCount) {}
+      : FFile(run.File.Get(), bufferBytes), FSpans(keyCount) {}
 
   // Moves to the run's next row; `got` false when the run is used up.
   TIoStatus Advance(bool& got) {
     Row.clear();
     Keys.clear();
     std::uint64_t rowLength = 0;
-    if (TIoStatus status = FKeys.ReadIfAny(Keys, sizeof rowLength, got); !status.Ok() || !got) return status;
+    if (TIoStatus status = FFile.ReadIfAny(Keys, sizeof rowLength, got); !status.Ok() || !got) return status;
     std::memcpy(&rowLength, Keys.data(), sizeof rowLength);
-    if (TIoStatus status = FRows.Read(Row, static_cast<std::size_t>(rowLength)); !status.Ok()) return status;
     for (auto& [start, length] : FSpans) {
       std::uint32_t size = 0;
-      if (TIoStatus status = FKeys.Read(Keys, sizeof size); !status.Ok()) return status;
+      if (TIoStatus status = FFile.Read(Keys, sizeof size); !status.Ok()) return status;
       std::memcpy(&size, Keys.data() + Keys.size() - sizeof size, sizeof size);
       start = Keys.size();
       length = size;
-      if (TIoStatus status = FKeys.Read(Keys, size); !status.Ok()) return status;
+      if (TIoStatus status = FFile.Read(Keys, size); !status.Ok()) return status;
     }
-    return TIoStatus::Success();
+    return FFile.Read(Row, static_cast<std::size_t>(rowLength));
   }
 
   // The run key of key `k` of this row.
@@ -101,30 +100,28 @@ class TRunHead {
   std::string Keys;  // the row's key record
 
  private:
-  TRunReader FRows;
-  TRunReader FKeys;
+  TRunReader FFile;
   std::vector<std::pair<std::size_t, std::size_t>> FSpans;  // where each key lies in Keys
 };
 
-// Writes the head's row into `rowOut`, which gathers for `rows`, and its key
-// record where runs are merged into one. A row longer than the buffer goes
-// straight out rather than into a buffer grown to its size.
-TIoStatus WriteHead(const TRunHead& head, TRowBuffer& rowOut, TOutputSink& rows, std::size_t outputBytes,
-                    std::optional<TRowBuffer>& keyOut) {
-  if (head.Row.size() > outputBytes) {
-    if (TIoStatus status = rowOut.Flush(); !status.Ok()) return status;
-    if (TIoStatus status = rows.Write(head.Row.data(), head.Row.size()); !status.Ok()) return status;
-  } else if (TIoStatus status = rowOut.Put(head.Row.data(), head.Row.size(), head.Row.data(), 0); !status.Ok()) {
-    return status;
+// Writes the head's row, after its key record where runs are merged into
+// one, into `buffer`, which gathers for `out`. A row longer than the buffer
+// goes straight out rather than into a buffer grown to its size.
+TIoStatus WriteHead(const TRunHead& head, TRowBuffer& buffer, TOutputSink& out, std::size_t outputBytes, bool intoRun) {
+  if (intoRun) {
+    if (TIoStatus status = buffer.Put(head.Keys.data(), head.Keys.size(), head.Keys.data(), 0); !status.Ok()) {
+      return status;
+    }
   }
-  if (!keyOut) return TIoStatus::Success();
-  return keyOut->Put(head.Keys.data(), head.Keys.size(), head.Keys.data(), 0);
+  if (head.Row.size() <= outputBytes) return buffer.Put(head.Row.data(), head.Row.size(), head.Row.data(), 0);
+  if (TIoStatus status = buffer.Flush(); !status.Ok()) return status;
+  return out.Write(head.Row.data(), head.Row.size());
 }
 
 }  // namespace
 
-TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sortKeys, TOutputSink& rows,
-                    TOutputSink* keys, std::size_t bufferBytes, std::size_t outputBytes, std::int64_t* dropped) {
+TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sortKeys, TOutputSink& out, bool intoRun,
+                    std::size_t bufferBytes, std::size_t outputBytes, std::int64_t* dropped) {
   std::vector<TRunHead> heads;
   heads.reserve(runs.size());
   for (const TSortRun& run : runs) heads.emplace_back(run, sortKeys.size(), bufferBytes);
@@ -145,9 +142,7 @@ TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sort
   }
   std::make_heap(heap.begin(), heap.end(), after);
 
-  TRowBuffer rowOut(rows, outputBytes);
-  std::optional<TRowBuffer> keyOut;
-  if (keys != nullptr) keyOut.emplace(*keys, outputBytes);
+  TRowBuffer buffer(out, outputBytes);
   // The run keys of the row written last, while repeated rows are dropped.
   std::optional<std::vector<std::string>> lastKeys;
   const auto repeatsLast = [&](const TRunHead& head) {
@@ -162,7 +157,7 @@ TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sort
     TRunHead& head = heads[heap.back()];
     if (dropped != nullptr && repeatsLast(head)) {
       ++*dropped;
-    } else if (TIoStatus status = WriteHead(head, rowOut, rows, outputBytes, keyOut); !status.Ok()) {
+    } else if (TIoStatus status = WriteHead(head, buffer, out, outputBytes, intoRun); !status.Ok()) {
       return status;
     } else if (dropped != nullptr) {
       lastKeys.emplace(sortKeys.size());
@@ -176,10 +171,7 @@ TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sort
       heap.pop_back();
     }
   }
-  if (keyOut) {
-    if (TIoStatus status = keyOut->Flush(); !status.Ok()) return status;
-  }
-  return rowOut.Flush();
+  return buffer.Flush();
 }
 
 }  // namespace lorvane

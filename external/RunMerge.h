@@ -10,8 +10,8 @@
 
 namespace lorvane {
 
-// Merges sorted runs, given in file order, into `rows` (and their key
-// records into `keys`, when given, to make a larger run): row by row the
+// Merges sorted runs, given in file order, into `out`: their rows, or with
+// `intoRun` their key records and rows, to make a larger run. Row by row the
 // one first by `sortKeys`, most significant first, each compared by its
 // run keys in its direction; of rows equal on every key the one from the
 // earlier run, so the merge is as stable as the sort of each run. Reads
@@ -19,8 +19,7 @@ namespace lorvane {
 // `outputBytes`. With `dropped` given, a row equal on every key to the row
 // written before it is dropped instead, and counted there: of rows equal
 // on every key the first in the file stays, as in a sort in memory.
-TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sortKeys, TOutputSink& rows,
-                    TOutputSink* keys, std::size_t bufferBytes, std::size_t outputBytes,
-                    std::int64_t* dropped = nullptr);
+TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sortKeys, TOutputSink& out, bool intoRun,
+                    std::size_t bufferBytes, std::size_t outputBytes, std::int64_t* dropped = nullptr);
 
 }  // namespace lorvane

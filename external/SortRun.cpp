@@ -25,25 +25,24 @@ void AppendKey(std::string& record, std::string_view key) {
 
 TIoStatus WriteRun(const TTableDocument& document, std::span<const TKeyOrder> keys, const std::string& folder,
                    std::size_t bufferBytes, TSortRun& run) {
-  if (TIoStatus status = CreateUnnamedFile(folder, run.Rows); !status.Ok()) return status;
-  if (TIoStatus status = CreateUnnamedFile(folder, run.Keys); !status.Ok()) return status;
-  TFdSink rows(run.Rows.Get());
-  if (TIoStatus status = WriteRows(document, rows, nullptr, bufferBytes); !status.Ok()) return status;
-
   std::vector<TRunKeys> columns;
   columns.reserve(keys.size());
   for (const TKeyOrder& key : keys) columns.push_back(key.RunKeys(document.Rows()));
-  TFdSink keySink(run.Keys.Get());
-  TRowBuffer buffer(keySink, bufferBytes);
+  if (TIoStatus status = CreateUnnamedFile(folder, run.File); !status.Ok()) return status;
+  TFdSink sink(run.File.Get());
+  TRowBuffer buffer(sink, bufferBytes);
   const TOneRow* firstRow = document.Rows().data();
+  const TRowOrder& order = document.RowOrder();
   std::string record;
-  for (const TOneRow* row : document.RowOrder()) {
+  for (std::size_t position = 0; position < order.size(); ++position) {
+    const TOneRow* row = order[position];
     record.clear();
     const std::uint64_t rowLength = WrittenRowLength(document, row);
     record.append(reinterpret_cast<const char*>(&rowLength), sizeof rowLength);
     const auto index = static_cast<std::size_t>(row - firstRow);
     for (const TRunKeys& column : columns) AppendKey(record, column.OfRow(index));
     if (TIoStatus status = buffer.Put(record.data(), record.size(), record.data(), 0); !status.Ok()) return status;
+    if (TIoStatus status = PutRow(document, position, buffer); !status.Ok()) return status;
   }
   return buffer.Flush();
 }

@@ -11,6 +11,7 @@
 #include "encoding/TextConversion.h"
 #include "io/SafeWrite.h"
 #include "output/RowBuffer.h"
+#include "support/ParallelFor.h"
 
 namespace lorvane {
 
@@ -124,7 +125,7 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress
   const auto fileSize = static_cast<std::size_t>(document.FileSize());
   TRowBuffer buffer(encoded, std::min(bufferBytes, fileSize), progress);
   const std::size_t rows = document.RowOrder().size();
-  const bool sideBySide = std::thread::hardware_concurrency() > 1 && rows > RowsPerShare;
+  const bool sideBySide = ProcessorCount() > 1 && rows > RowsPerShare;
   TStagedRows staged;
   for (std::size_t start = 0; start < rows;) {
     const std::size_t middle = std::min(start + RowsPerShare, rows);
@@ -168,6 +169,10 @@ std::string WrittenRow(const TTableDocument& document, std::size_t position) {
   // Rows put in memory never fail.
   static_cast<void>(PutRows(document, position, position + 1, row));
   return row.Bytes();
+}
+
+TIoStatus PutRow(const TTableDocument& document, std::size_t position, TRowBuffer& buffer) {
+  return PutRows(document, position, position + 1, buffer);
 }
 
 TIoStatus SaveDocument(const TTableDocument& document, const std::string& path, TProgress* progress,

@@ -4,6 +4,7 @@
 
 #include "document/TableDocument.h"
 #include "io/OutputSink.h"
+#include "output/RowBuffer.h"
 #include "support/IoStatus.h"
 #include "support/Progress.h"
 
@@ -45,6 +46,10 @@ std::uint64_t WrittenRowLength(const TTableDocument& document, const TOneRow* ro
 // The bytes WriteRows writes for the row at `position` of the document's
 // row order, before any conversion to the file's encoding.
 std::string WrittenRow(const TTableDocument& document, std::size_t position);
+
+// Puts the bytes WriteRows writes for the row at `position` of the
+// document's row order into `buffer`, before any conversion.
+TIoStatus PutRow(const TTableDocument& document, std::size_t position, TRowBuffer& buffer);
 
 // Saves the rows to `path` safely (see TSafeFileWriter): the file at `path`
 // is replaced only once all of the new contents are on disk, and on any

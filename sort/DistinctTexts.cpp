@@ -10,7 +10,9 @@ namespace lorvane {
 
 namespace {
 
-constexpr std::size_t InitialSlots = 1024;
+// A table grows as texts come, so a column of a few rows (a piece of a
+// file of very long rows, sorted by each of its many columns) starts small.
+constexpr std::size_t InitialSlots = 16;
 constexpr std::size_t LargestInitialSlots = std::size_t{1} << 20;
 
 std::uint32_t TagOf(std::size_t hash) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32); }

@@ -23,6 +23,11 @@ constexpr unsigned char FullWidthPlus = 0x8b;
 constexpr unsigned char FullWidthMinus = 0x8d;
 constexpr unsigned char FullWidthPoint = 0x8e;
 constexpr std::string_view Wan = "万";
+// Thousands separators: between groups of three whole digits.
+constexpr std::string_view Comma = ",";
+constexpr std::string_view FullWidthComma = "，";
+constexpr std::size_t LargestLeadingGroup = 3;
+constexpr std::size_t GroupDigits = 3;
 constexpr std::string_view Yi = "亿";
 
 // Key bytes: what kind of number a key stands for, first.
@@ -63,6 +68,27 @@ void ReadDigits(std::string_view text, std::size_t& at, std::string& digits) {
     if (!IsDigit(c)) return;
     digits.push_back(c);
     at += length;
+  }
+}
+
+// Appends the whole digits at `at` to `digits` and moves past them, with
+// thousands separators between groups of three after a first group of one
+// to three (1,234,567): a separator not so placed ends the number.
+void ReadWholeDigits(std::string_view text, std::size_t& at, std::string& digits) {
+  ReadDigits(text, at, digits);
+  if (digits.empty() || digits.size() > LargestLeadingGroup) return;
+  for (;;) {
+    const std::string_view rest = text.substr(at);
+    const std::size_t separator = rest.starts_with(Comma)            ? Comma.size()
+                                  : rest.starts_with(FullWidthComma) ? FullWidthComma.size()
+                                                                     : 0;
+    if (separator == 0) return;
+    std::size_t next = at + separator;
+    std::string group;
+    ReadDigits(text, next, group);
+    if (group.size() != GroupDigits) return;
+    digits += group;
+    at = next;
   }
 }
 
@@ -108,7 +134,7 @@ TFieldNumber ReadFieldNumber(std::string_view field) {
       at += length;
     }
   }
-  ReadDigits(field, at, number.Whole);
+  ReadWholeDigits(field, at, number.Whole);
   if (at < field.size() && NumberCharAt(field, at, length) == '.') {
     at += length;
     ReadDigits(field, at, number.Fraction);

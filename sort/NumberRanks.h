@@ -14,7 +14,9 @@ namespace lorvane {
 // The number a UTF-8 field starts with: optional blanks (space, tab), an
 // optional sign, digits, and an optional decimal point with digits; at
 // least one digit in all (".5" and "-0.25" are numbers, "1e3" is 1
-// followed by text). Digits, signs and the point may be full-width
+// followed by text). Whole digits may be grouped by thousands separators,
+// "," or the full-width "，", in groups of three after a first group of one
+// to three ("1,234.50" is 1234.5; "1,23" is 1). Digits, signs and the point may be full-width
 // ("－１２．５"), and a 万 or 亿 right after the digits multiplies by ten
 // thousand or a hundred million ("1.2万" is 12000). The digits are kept in
 // ASCII, so a number of any length compares exactly.

@@ -13,6 +13,7 @@
 
 #include "sort/KeyOrder.h"
 #include "support/LargeAllocator.h"
+#include "support/ParallelFor.h"
 
 namespace lorvane {
 
@@ -156,7 +157,12 @@ bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTab
     count = 1;
     for (std::size_t i = 1; i < sorted.size(); ++i) {
       if (i + WordsAhead < sorted.size()) __builtin_prefetch(&words[sorted[i + WordsAhead]]);
-      if (words[sorted[i]] != words[sorted[count - 1]]) sorted[count++] = sorted[i];
+      if (words[sorted[i]] != words[sorted[count - 1]]) {
+        sorted[count++] = sorted[i];
+      } else if (sorted[i] < sorted[count - 1]) {
+        // The row first in the file stands for its group, whatever order the rows came in.
+        sorted[count - 1] = sorted[i];
+      }
     }
     *kept = count;
   }
@@ -181,7 +187,7 @@ bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<cons
   std::future<void> tablesAhead;
   const bool texts =
       std::any_of(keys.begin(), keys.end(), [](const TSortKey& key) { return key.Kind == TKeyKind::Text; });
-  if (texts && rows.size() >= TablesAheadRows && std::thread::hardware_concurrency() > 1) {
+  if (texts && rows.size() >= TablesAheadRows && ProcessorCount() > 1) {
     tablesAhead =
         std::async(std::launch::async | std::launch::deferred, [copy = collator] { copy.PrepareKeyTables(); });
   }
@@ -208,7 +214,8 @@ bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys
   const std::span<TOneRow*> part = RowsToSort(document, order);
   const std::vector<TSortKey> sortKeys = KeysOfSort(document, keys, unique);
   std::size_t kept = 0;
-  if (!SortAtOnce(document.Rows(), part, sortKeys, collator, progress, narrowBits, unique ? &kept : nullptr)) {
+  if (!SortAtOnce(document.Rows(), part, sortKeys, unique ? collator.ForDuplicates() : collator, progress, narrowBits,
+                  unique ? &kept : nullptr)) {
     return false;
   }
   if (unique) document.KeepFirstRows(order.size() - part.size() + kept);

@@ -17,7 +17,8 @@ std::optional<std::size_t> SortRowsOf(const TTableDocument& document, TRowOrder&
   const std::span<TOneRow*> part = RowsToSort(document, order);
   const std::vector<TSortKey> sortKeys = KeysOfSort(document, keys, unique);
   std::size_t kept = 0;
-  if (!SortByPasses(document.Rows(), part, sortKeys, collator, progress, unique ? &kept : nullptr)) {
+  if (!SortByPasses(document.Rows(), part, sortKeys, unique ? collator.ForDuplicates() : collator, progress,
+                    unique ? &kept : nullptr)) {
     return std::nullopt;
   }
   return unique ? order.size() - part.size() + kept : order.size();

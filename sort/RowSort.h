@@ -59,7 +59,8 @@ std::vector<TSortKey> KeysOfSort(const TTableDocument& document, std::span<const
 std::span<TOneRow*> RowsToSort(const TTableDocument& document, TRowOrder& order);
 
 // The document's row order sorted by SortByPasses, a header row kept
-// first; with `unique`, of rows equal on every key only the first (a
+// first; with `unique`, texts compare as the collator's ForDuplicates
+// says, and of rows equal on every key only the first in the file stays (a
 // header row is never dropped). Only reads the document, so others may
 // read it meanwhile. Nothing once `progress` is cancelled.
 std::optional<TRowOrder> SortedRowOrder(const TTableDocument& document, std::span<const TSortKey> keys,

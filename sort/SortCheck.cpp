@@ -10,8 +10,9 @@ std::optional<std::size_t> FirstDisorder(const TRowTable& rows, std::span<TOneRo
                                          std::span<const TSortKey> keys, const TCollator& collator, bool unique,
                                          TProgress* progress) {
   std::vector<TColumnRanks> ranks;
+  const TCollator compared = unique ? collator.ForDuplicates() : collator;
   for (const TSortKey& key : keys) {
-    ranks.push_back(TKeyOrder(key, collator).Rank(rows, progress));
+    ranks.push_back(TKeyOrder(key, compared).Rank(rows, progress));
     if (Cancelled(progress)) return std::nullopt;
   }
   const TOneRow* firstRow = rows.data();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/LargeAllocator.h"
+#include "support/ParallelFor.h"
 #include "support/Progress.h"
 
 namespace lorvane {
@@ -83,7 +84,7 @@ class TStableQuickSort {
         FCallbacks(callbacks),
         FParam(param),
         FProgress(progress),
-        FSideBySide(sideBySide && count >= SideBySideItems && std::thread::hardware_concurrency() > 1) {}
+        FSideBySide(sideBySide && count >= SideBySideItems && ProcessorCount() > 1) {}
 
   // Returns false, leaving the caller's array alone, when cancelled.
   bool Run(bool ascending) {

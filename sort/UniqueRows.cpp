@@ -13,7 +13,13 @@ std::size_t KeepFirstOfEqualRows(std::span<TOneRow*> order, const TOneRow* first
     const std::size_t previous = static_cast<std::size_t>(order[kept - 1] - firstRow);
     const bool same = std::all_of(ranks.begin(), ranks.end(),
                                   [&](const TColumnRanks& key) { return key.Ranks[row] == key.Ranks[previous]; });
-    if (!same) order[kept++] = order[i];
+    if (!same) {
+      order[kept++] = order[i];
+    } else if (order[i] < order[kept - 1]) {
+      // The row earlier in the file stands for the group, wherever the
+      // order before this sort had put it.
+      order[kept - 1] = order[i];
+    }
   }
   return kept;
 }

@@ -10,11 +10,12 @@
 namespace lorvane {
 
 // Keeps, of each group of neighbours in `order` that are equal on every
-// key, the first: a row is dropped where each key's ranks (`ranks`, by a
-// row's place in file order, as RankColumn gives them) are those of the
-// row before it. The rows kept move to the front of `order`, in order;
-// returns how many they are. After a stable sort the first of a group is
-// the first of it in the file.
+// key, the one first in the file (the lowest row of `firstRow`'s table), in
+// the group's place: rows are equal where each key's ranks (`ranks`, by a
+// row's place in file order, as RankColumn gives them) are the same. The
+// rows kept move to the front of `order`, in order; returns how many they
+// are. The order before the sort (a sort by another column first) never
+// decides which row stays.
 std::size_t KeepFirstOfEqualRows(std::span<TOneRow*> order, const TOneRow* firstRow,
                                  std::span<const TColumnRanks> ranks);
 

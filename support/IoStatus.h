@@ -36,6 +36,7 @@ struct TFailureDetail {
   int Errno = 0;
   std::string Encoding;
   std::int64_t ByteOffset = 0;
+  std::int64_t Line = 0;  // MalformedQuote: the line of the field, from 1
   bool Truncated = false;
 };
 

@@ -132,7 +132,7 @@ TEST(CliMerge, TheDefaultBudgetKeepsWithinTheProcessLimits) {
 }
 
 // Runs are merged before they use up the descriptors the limit on open
-// files leaves (two a run): any number of runs works under ulimit -n.
+// files leaves (one a run): any number of runs works under ulimit -n.
 TEST(CliMerge, ManyRunsKeepWithinTheLimitOnOpenFiles) {
   TTempDir dir;
   WriteFile(dir.File("in.txt"), RepeatingRows(3000, "\n"));
@@ -163,11 +163,11 @@ TEST(CliMerge, TooFewDescriptorsForTheRunsAreSaidPlainly) {
   TTempDir dir;
   WriteFile(dir.File("in.txt"), RepeatingRows(3000, "\n"));
 
-  const TRun run = RunShell(dir, R"(ulimit -n 8; exec "$SORT" -S 1 -T . -k 1 -o - in.txt)");
+  const TRun run = RunShell(dir, R"(ulimit -n 7; exec "$SORT" -S 1 -T . -k 1 -o - in.txt)");
 
   EXPECT_EQ(run.Exit, 1);
   EXPECT_EQ(run.Err,
-            "lorvane-sort: too many open files for the temporary runs: merging two runs takes 6 descriptors beside "
+            "lorvane-sort: too many open files for the temporary runs: merging two runs takes 3 descriptors beside "
             "those open; raise the limit on open files (ulimit -n)\n");
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
 }
@@ -439,8 +439,9 @@ TEST_P(EncodedMergeCases, WritesWhatTheInMemorySortWrites) {
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
 }
 
+// An ASCII name first: UTF-16 without a mark is told by its start.
 const std::vector<std::string> ChineseNames = {
-    "\xE5\xBC\xA0\xE4\xB8\x89", "b", "\xE5\x8C\x97\xE4\xBA\xAC", "A", "a", "\xE7\x8E\x8B"};
+    "b", "\xE5\xBC\xA0\xE4\xB8\x89", "\xE5\x8C\x97\xE4\xBA\xAC", "A", "a", "\xE7\x8E\x8B"};
 const std::vector<std::string> JapaneseNames = {"\xE6\xBC\xA2\xE5\xAD\x97", "b", "\xE3\x81\x8B\xE3\x81\xAA", "A", "a"};
 const std::vector<std::string> WesternNames = {"caf\xC3\xA9", "b", "Z\xC3\xBCrich", "A", "a", "\xC3\xA9t\xC3\xA9"};
 

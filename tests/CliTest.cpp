@@ -290,15 +290,12 @@ TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
       {.Name = "numeric instead of num",
        .Arguments = {"-k", "2:numeric", "in.txt"},
        .Message = "bad key '2:numeric': 'numeric' is not one of"},
-      {.Name = "order after kind",
-       .Arguments = {"-k", "2:num:desc", "in.txt"},
-       .Message = "bad key '2:num:desc': 'desc' is out of place"},
       {.Name = "two orders",
        .Arguments = {"-k", "2:desc:asc", "in.txt"},
-       .Message = "bad key '2:desc:asc': 'asc' is out of place"},
+       .Message = "bad key '2:desc:asc': 'asc' is given twice"},
       {.Name = "two kinds",
        .Arguments = {"-k", "2:num:natural", "in.txt"},
-       .Message = "bad key '2:num:natural': 'natural' is out of place"},
+       .Message = "bad key '2:num:natural': 'natural' is given twice"},
       {.Name = "word after order and kind",
        .Arguments = {"-k", "2:desc:num:x", "in.txt"},
        .Message = "bad key '2:desc:num:x': 'x' is not one of"},
@@ -316,7 +313,13 @@ TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
        .Message = "column 1 is named in two keys"},
       {.Name = "--header with a value",
        .Arguments = {"--header=1", "in.txt"},
-       .Message = "unknown option '--header=1'"},
+       .Message = "option --header takes no value"},
+      {.Name = "--check with a value",
+       .Arguments = {"--check=yes", "in.txt"},
+       .Message = "option --check takes no value"},
+      {.Name = "-c with -o",
+       .Arguments = {"-c", "-o", "x.txt", "in.txt"},
+       .Message = "options -c (--check) and -o (--output) cannot be used together"},
       {.Name = "column far past the range",
        .Arguments = {"-k", "99999999999", "in.txt"},
        .Message = "bad key '99999999999': column out of range (1 to 2147483647)"},
@@ -755,11 +758,11 @@ TEST(Cli, CheckTellsWhetherTheFileIsInOrder) {
       {.Name = "with -u, a row equal to the one before is out of order",
        .CommandLine = R"("$SORT" -c -u -k 1 in.txt)",
        .Exit = 1,
-       .Err = "lorvane-sort: in.txt:4: disorder: b;1;\n"},
+       .Err = "lorvane-sort: in.txt:4: disorder: b;1\n"},
       {.Name = "with -u and no key, whole rows",
        .CommandLine = R"("$SORT" -cu in.txt)",
        .Exit = 1,
-       .Err = "lorvane-sort: in.txt:4: disorder: b;1;\n"},
+       .Err = "lorvane-sort: in.txt:4: disorder: b;1\n"},
       {.Name = "standard input",
        .CommandLine = R"(printf 'b\na\n' | "$SORT" -c -)",
        .Exit = 1,
@@ -778,6 +781,80 @@ TEST(Cli, CheckNamesTheRowOfALegacyFileAsText) {
 
   EXPECT_EQ(run.Exit, 1);
   EXPECT_EQ(run.Err, "lorvane-sort: in.txt:2: disorder: 南;1\n");
+}
+
+// What removes, checks and compares rows is exact: -u drops only rows that
+// are the same, -c names the same row from memory and through runs, and
+// every reading of a field agrees with itself.
+TEST(Cli, RemovesChecksAndComparesRowsExactly) {
+  const TShellCase cases[] = {
+      {.Name = "-u keeps a row that differs by a character the collation ignores",
+       .CommandLine = R"(printf 'a\001\na\na\342\200\213\n' | "$SORT" -u -)",
+       .Out = "a\na\001\na\u200b\n"},
+      {.Name = "-u takes canonically equivalent texts for the same",
+       .CommandLine = R"(printf 'e\314\201;1\n\303\251;2\n' | "$SORT" -u -k 1 -)",
+       .Out = "e\u0301;1\n"},
+      {.Name = "-u -f takes texts equal but for case and width for the same",
+       .CommandLine = R"(printf 'b\nabc\n\357\275\201BC\n' | "$SORT" -u -f -)",
+       .Out = "abc\nb\n"},
+      {.Name = "-u through runs as in memory",
+       .CommandLine = R"(printf 'a\001\nb\na\n' | "$SORT" -S 1 -u -)",
+       .Out = "a\na\001\nb\n"},
+      {.Name = "-c counts leading blank lines through runs",
+       .CommandLine = R"(head -c 700000 /dev/zero | tr '\0' '\n' > in.txt; printf 'b\na\n' >> in.txt;
+                         "$SORT" -c in.txt; "$SORT" -c -S 1M in.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: in.txt:700002: disorder: a\nlorvane-sort: in.txt:700002: disorder: a\n"},
+      {.Name = "-c counts a header and line breaks in quoted fields alike in memory and through runs",
+       .CommandLine =
+           R"(printf 'h\n\n"x\ny";1\n"b\nc";2\n' > in.txt; "$SORT" -c --header in.txt; "$SORT" -c --header -S 1 in.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: in.txt:5: disorder: \"b\nc\";2\nlorvane-sort: in.txt:5: disorder: \"b\nc\";2\n"},
+      {.Name = "-c in UTF-16 counts lines as in memory",
+       .CommandLine = R"(printf '\377\376b\0\n\0\n\0a\0\n\0' > in.txt; "$SORT" -c in.txt; "$SORT" -c -S 1 in.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: in.txt:3: disorder: a\nlorvane-sort: in.txt:3: disorder: a\n"},
+      {.Name = "-c names a legacy file's row as text through runs too",
+       .CommandLine = R"(printf '\261\261;2\n\304\317;1\n' > in.txt; export LC_ALL=zh_CN.UTF-8;
+                         "$SORT" -c -e GBK -k 2:num in.txt; "$SORT" -c -e GBK -k 2:num -S 1 in.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: in.txt:2: disorder: 南;1\nlorvane-sort: in.txt:2: disorder: 南;1\n"},
+      {.Name = "-c names a short row as it stands, not completed",
+       .CommandLine = R"(printf 'z;1;2\nb\n' | "$SORT" -c -)",
+       .Exit = 1,
+       .Err = "lorvane-sort: -:2: disorder: b\n"},
+      {.Name = "the natural order's check agrees with its sort where full-width digits part",
+       .CommandLine = R"(printf ',\357\274\221x\n,\357\274\221\357\274\222\n' > in.txt; export LC_ALL=zh_CN.UTF-8;
+                         "$SORT" -k 1:natural -o out.txt in.txt && "$SORT" -c -k 1:natural out.txt &&
+                         "$SORT" -c -S 1 -k 1:natural out.txt && cat out.txt)",
+       .Out = ",１x\n,１２\n"},
+      {.Name = "an empty file is an empty table in UTF-16LE",
+       .CommandLine = R"(: > in.txt; "$SORT" -e UTF-16LE -o - in.txt && "$SORT" -e HZ -S 1 -o - in.txt)"},
+      {.Name = "a few NULs do not make a file UTF-16",
+       .CommandLine = R"(printf 'zz\0\nab\0\nmm\0\n' | "$SORT" -)",
+       .Out = "ab\r\nmm\r\nzz\r\n"},
+      {.Name = "spoken numerals: a last digit after a unit is the next unit down",
+       .CommandLine =
+           R"(printf '第一百一章\n第一百零五章\n两万五\n两万零六\n一千二\n一千零三\n' | "$SORT" -k 1:natural -)",
+       .Out = "一千零三\n一千二\n两万零六\n两万五\n第一百零五章\n第一百一章\n"},
+      {.Name = "digits beside numerals are a number of their own",
+       .CommandLine = R"(printf '第102章\n第十2章\n' | "$SORT" -u -k 1:natural -)",
+       .Out = "第十2章\n第102章\n"},
+      {.Name = "thousands separators in num",
+       .CommandLine = R"(printf '1,234.50\n99\n1\357\274\214000\n1,23\n' | "$SORT" -k 1:num -)",
+       .Out = "1,23\n99\n1，000\n1,234.50\n"},
+      {.Name = "a comma separator cuts fields before num reads them",
+       .CommandLine = R"(printf '1,234\n99,1\n' | "$SORT" -t , -k 1:num -)",
+       .Out = "1,234\n99,1\n"},
+      {.Name = "a merge makes do with the descriptors a low limit leaves",
+       .CommandLine = R"(seq 3000 | sed 's/$/;x/' > in.txt;
+                         cmp <(ulimit -n 10; "$SORT" -S 1 -k 1 -o - in.txt) <("$SORT" -k 1 -o - in.txt) && echo same)",
+       .Out = "same\n"},
+      {.Name = "the direction after the kind",
+       .CommandLine = R"(printf 'a;2\nb;10\n' | "$SORT" -k 2:num:desc -)",
+       .Out = "b;10\na;2\n"},
+  };
+  ExpectShellRuns({}, cases);
 }
 
 TEST(Cli, RemovedRowsAreCountedForTimingsAndProgress) {
@@ -1056,7 +1133,7 @@ TEST(Cli, AFileSizeLimitFailsTheWriteAndKeepsTheTarget) {
        .Err = "lorvane-sort: out.txt: File too large\n",
        .Folder = "big.txt out.txt"},
       {.Name = "a named output through runs",
-       .CommandLine = R"(ulimit -f 4; "$SORT" -S 16K -T . -o out.txt big.txt; s=$?; cat out.txt; exit $s)",
+       .CommandLine = R"(ulimit -f 4; "$SORT" -S 12K -T . -o out.txt big.txt; s=$?; cat out.txt; exit $s)",
        .Exit = 1,
        .Out = "old\n",
        .Err = "lorvane-sort: out.txt: File too large\n",

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestFiles.h"
+#include "document/TableDocument.h"
 #include "external/ExternalSort.h"
 #include "io/FdSink.h"
 #include "io/UniqueFd.h"
@@ -33,6 +34,43 @@ TEST(ExternalSort, AFieldTooLongForAKeyIsRefusedInRuns) {
 
   EXPECT_THROW(SortExternally(job, collator, output), TTextTooLong);
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
+}
+
+// A malformed quoted field where quotes must be read is one failure, with
+// its line and byte offset and one wording, whether the file is loaded
+// whole or read in pieces for runs.
+TEST(ExternalSort, AMalformedQuoteFailsAsTheLoadFails) {
+  TTempDir dir;
+  WriteFile(dir.File("in.csv"),
+            "\xef\xbb\xbf"
+            "a;1\n\n\"b\nc\";2\n\"d\"x;3\n");
+  TLoadOptions load;
+  load.Quotes = TQuoteMode::On;
+  TTableDocument document;
+  document.SetFileName(dir.File("in.csv"));
+  document.SetLoadOptions(load);
+  const TLoadResult loaded = document.LoadDocument();
+  const TExternalSortJob job{.InputPath = dir.File("in.csv"),
+                             .Load = load,
+                             .Keys = {TSortKey{0, true}},
+                             .MemoryBytes = 1,
+                             .SmallestPieceBytes = 0,
+                             .TemporaryFolder = dir.Path()};
+  const auto collator = [](const TCodePage& codePage) { return TCollator("", codePage); };
+  const TUniqueFd nowhere(::open("/dev/null", O_WRONLY));
+  TFdSink output(nowhere.Get());
+  const TExternalResult sorted = SortExternally(job, collator, output);
+
+  ASSERT_EQ(loaded.Status, TLoadStatus::Failed);
+  EXPECT_EQ(loaded.Detail.Kind, TFailureKind::MalformedQuote);
+  EXPECT_EQ(loaded.Detail.Line, 5);
+  EXPECT_EQ(loaded.Detail.ByteOffset, 19);
+  EXPECT_EQ(loaded.Reason, "text after the closing quote of a field (line 5, byte offset 19)");
+  ASSERT_EQ(sorted.Failure, TExternalFailure::Input);
+  EXPECT_EQ(sorted.Status.Detail().Kind, loaded.Detail.Kind);
+  EXPECT_EQ(sorted.Status.Detail().Line, loaded.Detail.Line);
+  EXPECT_EQ(sorted.Status.Detail().ByteOffset, loaded.Detail.ByteOffset);
+  EXPECT_EQ(sorted.Status.Reason(), loaded.Reason);
 }
 
 }  // namespace

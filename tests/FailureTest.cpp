@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,9 +20,28 @@
 #include "TestFiles.h"
 #include "cli/SystemMemory.h"
 #include "document/TableDocument.h"
+#include "support/ParallelFor.h"
 
 namespace lorvane {
 namespace {
+
+// Shares that fail on several threads at once each keep their own failure:
+// every share runs to its end, and the failure of the first share that
+// failed reaches the caller.
+TEST(ParallelFor, EveryShareRunsAndTheFirstFailureIsThrown) {
+  std::array<std::atomic<bool>, 4> ran{};
+  std::string thrown;
+  try {
+    ParallelFor(ran.size(), [&ran](std::size_t share) {
+      ran[share] = true;
+      if (share % 2 == 1) throw std::runtime_error("share " + std::to_string(share));
+    });
+  } catch (const std::runtime_error& failure) {
+    thrown = failure.what();
+  }
+  EXPECT_EQ(thrown, "share 1");
+  for (const std::atomic<bool>& share : ran) EXPECT_TRUE(share);
+}
 
 using test::TTempDir;
 using test::UnderAddressSanitizer;

@@ -122,12 +122,27 @@ TEST(ChineseNumerals, AreRewrittenAsDigits) {
     std::u16string Text;
     std::u16string Expected;
   } cases[] = {
-      {u"第九章", u"第9章"},      {u"第十章", u"第10章"},
-      {u"第十二章", u"第12章"},   {u"二十一", u"21"},
-      {u"一百零五", u"105"},      {u"两千", u"2000"},
-      {u"三万五千", u"35000"},    {u"一亿二千万", u"120000000"},
-      {u"二〇二四年", u"2024年"}, {u"第一百章第三节", u"第100章第3节"},
+      {u"第九章", u"第9章"},
+      {u"第十章", u"第10章"},
+      {u"第十二章", u"第12章"},
+      {u"二十一", u"21"},
+      {u"一百零五", u"105"},
+      {u"两千", u"2000"},
+      {u"三万五千", u"35000"},
+      {u"一亿二千万", u"120000000"},
+      {u"二〇二四年", u"2024年"},
+      {u"第一百章第三节", u"第100章第3节"},
       {u"万一", u"万1"},  // a run starts with a digit or 十
+      // A digit ending the run after a unit is the next unit down, as spoken.
+      {u"第一百一章", u"第110章"},
+      {u"两万五", u"25000"},
+      {u"一千二", u"1200"},
+      {u"三万六千五", u"36500"},
+      {u"一百零一", u"101"},
+      {u"三亿五", u"350000000"},
+      // Digits beside a run are a number of their own.
+      {u"第十2章", u"第10\u00012章"},
+      {u"2十", u"2\u000110"},
       {u"abc", u"abc"},
   };
   for (const auto& c : cases) {

@@ -87,7 +87,9 @@ TEST(Usage, TheReadmeAndTheParserAgreeWithTheHelpText) {
   EXPECT_GE(options.size(), 14u) << help.Out;
   for (std::vector<std::string> option : options) {
     if (option.front() == "-h" || option.front() == "--help" || option.front() == "--version") continue;
-    option.insert(option.end(), {"-o", "-", "in.txt"});
+    // -c writes nothing, and so takes no -o.
+    if (option.front() != "-c" && option.front() != "--check") option.insert(option.end(), {"-o", "-"});
+    option.push_back("in.txt");
     test::WriteFile(dir.File("in.txt"), "b\na\n");
     const TRun run = RunCli(dir, option);
     EXPECT_NE(run.Exit, 2) << option.front() << ": " << run.Err;

@@ -61,7 +61,9 @@ QString FailureText(const std::string& reason, const TFailureDetail& detail) {
     case TFailureKind::NotCuttable: return QString::fromUtf8(ErrorNotCuttable).arg(encoding);
     case TFailureKind::Unwritable: return QString::fromUtf8(ErrorUnwritable).arg(encoding);
     case TFailureKind::MalformedQuote:
-      return QString::fromUtf8(ErrorMalformedQuote).arg(static_cast<qlonglong>(detail.ByteOffset));
+      return QString::fromUtf8(ErrorMalformedQuote)
+          .arg(static_cast<qlonglong>(detail.Line))
+          .arg(static_cast<qlonglong>(detail.ByteOffset));
     case TFailureKind::FileChanged: return QString::fromUtf8(ErrorFileChanged);
     case TFailureKind::DamagedRun: return QString::fromUtf8(ErrorDamagedRun);
     case TFailureKind::TooFewDescriptors: return QString::fromUtf8(ErrorTooFewDescriptors);

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUnhandledException>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -102,12 +103,6 @@ QString SeparatorName(char separator) {
     case BlankSeparator: return QString::fromUtf8(SplitBlank);
     default: return QStringLiteral("“%1”").arg(QString::fromLatin1(&separator, 1));
   }
-}
-
-// Why a file whose quoted fields must be read was refused.
-QString QuoteFaultText(const TQuoteFault& fault) {
-  const char* format = fault.Kind == TQuoteFault::TKind::Unclosed ? QuoteUnclosed : QuoteTextAfter;
-  return QString::fromUtf8(format).arg(fault.Line).arg(fault.Offset);
 }
 
 }  // namespace
@@ -259,6 +254,24 @@ void TFormMain::SetCommandsEnabled(bool enabled) {
   BtnRestore->setEnabled(enabled && FSorted);
 }
 
+namespace {
+
+// What a failure says of itself, out of the wrapping that Qt's thread pool
+// puts round an exception of another type than its own.
+QString FailureWords(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const QUnhandledException& wrapped) {
+    return wrapped.exception() ? FailureWords(wrapped.exception()) : QString::fromUtf8(UnknownFailure);
+  } catch (const std::exception& known) {
+    return QString::fromUtf8(known.what());
+  } catch (...) {
+    return QString::fromUtf8(UnknownFailure);
+  }
+}
+
+}  // namespace
+
 void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>& command) {
   DisableButtons(sender);
   StatusBar->ShowNote({});
@@ -282,6 +295,10 @@ void TFormMain::RunCommand(QObject* sender, const std::function<QFuture<void>()>
                 [this](const TCollationFailed& failure) {
                   ShowErrorBox(this, QString::fromUtf8(CollationFailed).arg(QString::fromUtf8(failure.what())));
                 })
+      // The last word on a failure nothing above expected: said, and the window usable again.
+      .onFailed(
+          this,
+          [this] { ShowErrorBox(this, QString::fromUtf8(InternalError).arg(FailureWords(std::current_exception()))); })
       .then(this, [this] {
         EnableButtons();
         // A dialog that closed over another (the question before replacing
@@ -332,11 +349,6 @@ QFuture<void> TFormMain::ReloadWith(char splitChar, TQuoteMode quoteMode) {
 
 void TFormMain::ShowLoadResult(const TLoadResult& result, TTableDocument& loaded, char requestedSplitChar) {
   if (result.Status == TLoadStatus::Cancelled) return StatusBar->ShowNote(QString::fromUtf8(StatusCancelled));
-  if (result.Status == TLoadStatus::Failed && result.QuoteFault.Found()) {
-    return ShowErrorBox(this,
-                        QString::fromUtf8(OpenFailed)
-                            .arg(QFile::decodeName(loaded.FileName().c_str()), QuoteFaultText(result.QuoteFault)));
-  }
   if (result.Status == TLoadStatus::Failed)
     return ShowError(OpenFailed, loaded.FileName(), result.Reason, result.Detail);
   if (result.Status != TLoadStatus::Loaded && result.Status != TLoadStatus::NoRows) return;

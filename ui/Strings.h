@@ -150,8 +150,8 @@ inline constexpr const char* ErrorNotRegularFile = "这不是普通文件（而�
 inline constexpr const char* ErrorReadOnlyFile = "文件是只读的";
 inline constexpr const char* ErrorForeignLink = "共享的粘滞文件夹中属于其他用户的符号链接，为安全起见不予跟随";
 inline constexpr const char* ErrorCancelled = "操作已取消";
-// %1 is a byte offset.
-inline constexpr const char* ErrorMalformedQuote = "带引号的字段格式不正确（字节偏移 %1 处）";
+// %1 is the line, %2 the byte offset.
+inline constexpr const char* ErrorMalformedQuote = "第 %1 行（字节偏移 %2）的带引号字段格式不正确";
 inline constexpr const char* ErrorFileChanged = "文件在读取时被改动了";
 inline constexpr const char* ErrorDamagedRun = "临时文件在读取时变短了";
 inline constexpr const char* ErrorTooFewDescriptors = "允许打开的文件数太少，无法合并临时文件";
@@ -167,6 +167,9 @@ inline constexpr const char* ErrorUnwritable = "有文本无法用 %1 编码写�
 inline constexpr const char* FieldTooLong = "有字段过长，无法排序；行的顺序未变。";
 // %1 is ICU's own account of what failed.
 inline constexpr const char* CollationFailed = "排序规则出错，无法排序；行的顺序未变。\n%1";
+// A failure no other message names; %1 is its own account of itself.
+inline constexpr const char* InternalError = "内部错误：%1";
+inline constexpr const char* UnknownFailure = "未知的异常";
 
 // The bars above the list. %1 is a separator's name.
 inline constexpr const char* NoticeCloseTip = "关闭";
@@ -188,8 +191,6 @@ inline constexpr const char* QuotesNotRead =
 inline constexpr const char* UnknownCollation = "不认识排序规则“%1”，已按通用顺序排序。";
 inline constexpr const char* TextLostAfterCrOrNul =
     "有 %1 行的字段中含有 CR 或 NUL 字节，其后的文字未读入（只有单独 CR 换行的文件只读入第一行）。";
-inline constexpr const char* QuoteUnclosed = "第 %1 行（字节偏移 %2）的带引号字段没有结束的引号";
-inline constexpr const char* QuoteTextAfter = "第 %1 行（字节偏移 %2）的带引号字段在结束的引号后还有文字";
 
 // The command line: `lorvane [FILE]`.
 inline constexpr const char* StartFileName = "文件";

@@ -20,7 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "MemorySink.h"
@@ -29,11 +32,13 @@
 #include "encoding/TextCheck.h"
 #include "encoding/TextEncoding.h"
 #include "encoding/Utf8Check.h"
+#include "external/Disorder.h"
 #include "external/ExternalSort.h"
 #include "output/ResultWriter.h"
 #include "sort/KeyOrder.h"
 #include "sort/RankTupleSort.h"
 #include "sort/RowSort.h"
+#include "sort/SortCheck.h"
 
 namespace {
 
@@ -143,13 +148,16 @@ std::string RowText(const TTableDocument& document, const TOneRow* row) {
   return text + document.LineBreak();
 }
 
-// Opening a collator takes far longer than one run: one per locale and code page.
-const TCollator& CollatorFor(bool chinese, const std::string& codePage) {
-  static std::map<std::pair<bool, std::string>, TCollator> collators;
-  const auto key = std::make_pair(chinese, codePage);
+// Opening a collator takes far longer than one run: one per locale, code
+// page and blindness to case and width (-f).
+const TCollator& CollatorFor(bool chinese, bool ignoreCase, const std::string& codePage) {
+  static std::map<std::tuple<bool, bool, std::string>, TCollator> collators;
+  const auto key = std::make_tuple(chinese, ignoreCase, codePage);
   auto found = collators.find(key);
-  if (found == collators.end())
-    found = collators.emplace(key, TCollator(chinese ? "zh_CN" : "", TCodePage(codePage))).first;
+  if (found == collators.end()) {
+    const TCollator collator(chinese ? "zh_CN" : "", TCodePage(codePage));
+    found = collators.emplace(key, ignoreCase ? collator.WithoutCaseOrWidth() : collator).first;
+  }
   return found->second;
 }
 
@@ -167,6 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool chinese = (data[1] & 0x80) != 0;
   const bool header = (data[1] & 0x20) != 0;
   const TQuoteMode quotes = (data[1] & 0x40) != 0 ? TQuoteMode::On : TQuoteMode::Auto;
+  const bool ignoreCase = (data[1] & 0x10) != 0;
+  const bool check = (data[1] & 0x08) != 0;
   const std::size_t keyCount = std::min<std::size_t>(data[1] % 4, size - 3);
   const std::uint8_t* keyBytes = data + 3;
   const TFileForm form =
@@ -205,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               TKeyKind::Text, TKeyKind::DateDmy, TKeyKind::DateMdy, TKeyKind::Natural};
     keys.push_back(TSortKey{column, (keyBytes[k] & 0x80) == 0, kinds[(keyBytes[k] >> 4) & 7]});
   }
-  const TCollator& collator = CollatorFor(chinese, encoding.TextCodePage);
+  const TCollator& collator = CollatorFor(chinese, ignoreCase, encoding.TextCodePage);
   std::vector<TKeyOrder> orders;
   for (const TSortKey& key : keys) orders.emplace_back(key, collator);
   const std::string unsorted = Written(document);
@@ -268,17 +278,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The file sorted in pieces through temporary runs, read as the document
   // was, with a budget of a few kilobytes (down to one row a piece).
-  const auto sortThroughRuns = [&](bool unique, TMemorySink& merged) {
-    const TMemoryFile input(form.File);
+  const auto throughRuns = [&](const std::string& file, const TLoadOptions& load, bool unique, bool checkOnly,
+                               TMemorySink& merged) {
+    const TMemoryFile input(file);
     const TExternalSortJob job{.InputPath = input.Path(),
-                               .Load = options,
+                               .Load = load,
                                .Keys = keys,
                                .MemoryBytes = TinyBudget(data[2]),
                                .SmallestPieceBytes = 0,
                                .TemporaryFolder = "/tmp",
-                               .Unique = unique};
+                               .Unique = unique,
+                               .CheckOnly = checkOnly};
     return SortExternally(
-        job, [&](const TCodePage& codePage) { return CollatorFor(chinese, codePage.Name()); }, merged);
+        job, [&](const TCodePage& codePage) { return CollatorFor(chinese, ignoreCase, codePage.Name()); }, merged);
+  };
+  const auto sortThroughRuns = [&](bool unique, TMemorySink& merged) {
+    return throughRuns(form.File, options, unique, false, merged);
   };
 
   // Sorted through temporary runs, the file gives the same bytes.
@@ -294,11 +309,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // every way of sorting, in memory and through runs. Whether it is tried
   // follows from the input's length, which mutations change.
   if (size % 2 == 0) {
+    // Equal texts are the same text (with -f, but for case and width).
+    const TCollator duplicates = collator.ForDuplicates();
     const std::vector<TSortKey> uniqueKeys = KeysOfSort(document, keys, true);
     std::vector<TKeyOrder> uniqueOrders;
-    for (const TSortKey& key : uniqueKeys) uniqueOrders.emplace_back(key, collator);
+    for (const TSortKey& key : uniqueKeys) uniqueOrders.emplace_back(key, duplicates);
     document.SetRowOrder(loaded);
-    SortRowOrder(document, uniqueKeys, collator);
+    SortRowOrder(document, uniqueKeys, duplicates);
     TRowOrder model;
     for (TOneRow* row : document.RowOrder()) {
       const bool repeats =
@@ -327,6 +344,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the sort through temporary runs counts the rows it drops");
     }
     document.SetRowOrder(byPasses);
+  }
+
+  // A check of the file's order names the same row, or none, in memory and
+  // through runs, with -u and without; the sorted rows are in order.
+  if (check) {
+    for (const bool unique : {false, true}) {
+      const std::vector<TSortKey> checkKeys = KeysOfSort(document, keys, unique);
+      TRowOrder order = loaded;
+      const std::span<TOneRow*> part = RowsToSort(document, order);
+      const std::optional<std::size_t> place = FirstDisorder(document.Rows(), part, checkKeys, collator, unique);
+      TMemorySink nowhere;
+      const TExternalResult result = throughRuns(form.File, options, unique, true, nowhere);
+      if (result.Failure != TExternalFailure::None) continue;
+      Check(result.Disorder.has_value() == place.has_value(), "a check finds a disorder alike in memory and in runs");
+      if (place && result.Disorder) {
+        document.SetRowOrder(loaded);
+        const TDisorder inMemory =
+            DisorderAt(document, *place + (order.size() - part.size()), 0, TCodePage(encoding.TextCodePage));
+        Check(result.Disorder->Line == inMemory.Line && result.Disorder->Row == inMemory.Row,
+              "a check names the same row in memory and through runs");
+      }
+    }
+    document.SetRowOrder(byPasses);
+    Check(!FirstDisorder(document.Rows(), RowsToSort(document, document.RowOrder()), keys, collator, false),
+          "the sorted rows check as in order");
   }
 
   // Sorting again changes nothing.
@@ -368,6 +410,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(reloaded.RowCount() == rows && reloaded.ColCount() == columns, "the output has the same shape");
     Check(reloaded.LineBreak() == document.LineBreak(), "the output keeps the line break");
     Check(Written(reloaded) == sorted, "the output loads back to the same rows");
+    if (check) {
+      TLoadOptions checked = sortedOptions;
+      checked.HasHeaderRow = header;
+      TMemorySink nowhere;
+      const TExternalResult result = throughRuns(sorted, checked, false, true, nowhere);
+      Check(result.Failure != TExternalFailure::None || !result.Disorder, "the output checks as in order through runs");
+    }
   }
   return 0;
 }

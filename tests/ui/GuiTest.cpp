@@ -851,6 +851,39 @@ class GuiTest : public QObject {
     QVERIFY(ignoreCase);
   }
 
+  // 删除重复行 keeps the row first in the file, not the first in the list
+  // that a header click made: the save is what lorvane-sort -u writes.
+  void repeatedRowsKeepTheFirstInTheFileAfterAHeaderClick() {
+    WriteFile(File("orders.txt"), "a;1;z\na;2;y\nb;3;x\n");
+    Open(File("orders.txt"));
+    ClickHeader(3, false);
+    QCOMPARE(Column(*FWindow, 1), QStringList({"3", "2", "1"}));
+    Sort([](TFormSetSortKey* dialog) {
+      ChooseKey(dialog, 0, "1");
+      dialog->UniqueCheck->setChecked(true);
+    });
+    QCOMPARE(Column(*FWindow, 1), QStringList({"1", "3"}));
+    const TRun cli = RunCli(*FDir, {"-o", "-", "-u", "-k", "1", "orders.txt"});
+    QCOMPARE(cli.Exit, 0);
+    QCOMPARE(SaveAs("saved.txt"), cli.Out);
+  }
+
+  // A failure that no handler names is still said, as an internal error
+  // with its own words, and the buttons come back.
+  void anUnforeseenFailureIsSaidAndTheButtonsComeBack() {
+    struct TUnforeseen : std::runtime_error {
+      TUnforeseen() : std::runtime_error("unforeseen") {}
+    };
+    WriteFile(File("in.txt"), "b\na\n");
+    FWindow->SetProgressListener([](const TProgressState&) { throw TUnforeseen(); });
+    QString message;
+    CatchMessage(message);
+    Open(File("in.txt"));
+    QCOMPARE(message, QString("内部错误：unforeseen"));
+    QVERIFY(FWindow->BtnOpen->isEnabled());
+    QVERIFY(FWindow->BtnSort->isEnabled());
+  }
+
   // A quoted file large enough to be read on two cores shows every record
   // as one row and saves as lorvane-sort writes it.
   void aLargeQuotedFileSortsAndSavesAsTheCommandLine() {
