@@ -12,6 +12,7 @@
 
 #include "collation/AsciiPrimaries.h"
 #include "collation/CharacterPrimaries.h"
+#include "collation/ChineseNames.h"
 #include "collation/LoneWeights.h"
 #include "encoding/CodePage.h"
 #include "support/LargeAllocator.h"
@@ -75,6 +76,17 @@ class TCollator {
   // runs out, TCollationFailed when ICU fails otherwise.
   TCollator WithoutCaseOrWidth() const;
 
+  // The same collation for fields that hold personal names (see
+  // RewriteChineseName): in the pinyin order, surnames by their surname
+  // readings; in any other, a one-character given name as if a blank stood
+  // before it. Shares this collator's tables of cheap keys.
+  TCollator ForNames() const;
+
+  // The UTF-8 text that a cheap key (see CharacterPrimaries) is made of for
+  // UTF-8 `text`: `text` itself, or for names the text that orders it,
+  // written in `scratch`.
+  std::string_view KeyedText(std::string_view text, std::string& scratch) const;
+
   // The code page of the texts it compares.
   const TCodePage& CodePage() const { return FCodePage; }
 
@@ -137,11 +149,14 @@ class TCollator {
   TCodePage FCodePage;
   TCollationLimits FLimits;
   bool FChineseNumerals = false;
+  std::optional<TNameOrder> FNames;
   std::shared_ptr<TLazyTable<TAsciiPrimaries>> FAscii = std::make_shared<TLazyTable<TAsciiPrimaries>>();
   std::shared_ptr<TLazyTable<TCharacterPrimaries>> FCharacters = std::make_shared<TLazyTable<TCharacterPrimaries>>();
   std::shared_ptr<TLazyTable<TWeighedTogether>> FTogether = std::make_shared<TLazyTable<TWeighedTogether>>();
   mutable std::u16string FScratchA;
   mutable std::u16string FScratchB;
+  mutable std::string FNameA;
+  mutable std::string FNameB;
 };
 
 // The collator a sort uses, for texts in `codePage`: the collation of
