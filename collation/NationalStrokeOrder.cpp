@@ -1,55 +1,55 @@
 #include "collation/NationalStrokeOrder.h"
 
 #include <unicode/ucol.h>
-#include <unicode/ustring.h>
-#include <unicode/utf16.h>
-#include <unicode/utf8.h>
 
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <string_view>
+
+#include "collation/StrokeRules.h"
 
 namespace lorvane {
 
-// collation/data/StrokeOrder.txt, compiled in by the build.
-extern const char StrokeOrderTable[];
+// The order as ICU's binary form, made by the build (MakeStrokeBinary) with
+// the ICU it builds against.
+extern const unsigned char StrokeOrderBinary[];
+extern const std::int32_t StrokeOrderBinarySize;
 
 namespace {
 
-// The table's Han characters in its order, as tailoring rules that give
-// each a primary weight of its own after the last of the other scripts.
-// The table's other bytes (counts, stroke digits, comments) are ASCII.
-std::u16string TailoringRules() {
-  std::u16string rules = u"&[last regular]<*";
-  const std::string_view table(StrokeOrderTable);
-  bool comment = false;
-  for (std::int32_t at = 0; at < static_cast<std::int32_t>(table.size());) {
-    UChar32 c = 0;
-    U8_NEXT(reinterpret_cast<const std::uint8_t*>(table.data()), at, static_cast<std::int32_t>(table.size()), c);
-    if (c == '#') comment = true;
-    if (c == '\n') comment = false;
-    if (comment || c < 0x80) continue;
-    UChar units[2];
-    std::int32_t length = 0;
-    U16_APPEND_UNSAFE(units, length, c);
-    rules.append(units, static_cast<std::size_t>(length));
-  }
-  return rules;
+// The order from its binary form, which ICU opens at once, over the root
+// order it was made against; null where this ICU cannot read it.
+UCollator* OpenFromBinary(const UCollator& root) {
+  UErrorCode error = U_ZERO_ERROR;
+  UCollator* collator = ucol_openBinary(StrokeOrderBinary, StrokeOrderBinarySize, &root, &error);
+  if (U_SUCCESS(error)) return collator;
+  ucol_close(collator);
+  return nullptr;
 }
 
-// Built once: the rules take ICU a noticeable time to read.
+// The order from its rules, which ICU takes some hundreds of milliseconds to read.
+UCollator* OpenFromRules() {
+  const std::u16string rules = NationalStrokeRules();
+  UParseError where{};
+  UErrorCode error = U_ZERO_ERROR;
+  UCollator* collator =
+      ucol_openRules(rules.data(), static_cast<std::int32_t>(rules.size()), UCOL_DEFAULT, UCOL_DEFAULT, &where, &error);
+  if (U_SUCCESS(error)) return collator;
+  ucol_close(collator);
+  return nullptr;
+}
+
+// Built once a process. The binary form leans on the root order, which
+// stays open as long as it.
 std::shared_ptr<const UCollator> BuiltOrder() {
   static std::once_flag built;
   static std::shared_ptr<const UCollator> order;
   std::call_once(built, [] {
-    const std::u16string rules = TailoringRules();
-    UParseError where{};
     UErrorCode error = U_ZERO_ERROR;
-    UCollator* collator =
-        ucol_openRules(reinterpret_cast<const UChar*>(rules.data()), static_cast<std::int32_t>(rules.size()),
-                       UCOL_DEFAULT, UCOL_DEFAULT, &where, &error);
-    if (U_SUCCESS(error)) order = std::shared_ptr<const UCollator>(collator, ucol_close);
+    static const std::shared_ptr<UCollator> root(ucol_open("", &error), ucol_close);
+    UCollator* collator = U_SUCCESS(error) ? OpenFromBinary(*root) : nullptr;
+    if (collator == nullptr) collator = OpenFromRules();
+    if (collator != nullptr) order = std::shared_ptr<const UCollator>(collator, ucol_close);
   });
   return order;
 }
