@@ -50,6 +50,21 @@ constexpr std::array<TSurname, 48> PolyphonicSurnames{{
     {"炅", "贵"}, {"眭", "虽"}, {"訾", "资"}, {"占", "沾"}, {"朝", "潮"}, {"句", "钩"}, {"蕃", "皮"}, {"洗", "显"},
 }};
 
+// `surnames` by name, to be looked up by SurnameOf.
+template <std::size_t Count>
+std::array<TSurname, Count> ByName(std::array<TSurname, Count> surnames) {
+  std::sort(surnames.begin(), surnames.end(), [](const TSurname& a, const TSurname& b) { return a.Name < b.Name; });
+  return surnames;
+}
+
+// The surname of `surnames`, sorted by name, that is `name`; null where none is.
+template <std::size_t Count>
+const TSurname* SurnameOf(const std::array<TSurname, Count>& surnames, std::string_view name) {
+  const auto found = std::lower_bound(surnames.begin(), surnames.end(), name,
+                                      [](const TSurname& s, std::string_view n) { return s.Name < n; });
+  return found != surnames.end() && found->Name == name ? &*found : nullptr;
+}
+
 // The number of bytes of the UTF-8 character that `text` starts with, and
 // the character; 0 where it starts with no well-formed one.
 std::int32_t FirstCharacter(std::string_view text, UChar32& c) {
@@ -70,6 +85,22 @@ bool IsOneCharacter(std::string_view text) {
   return length > 0 && static_cast<std::size_t>(length) == text.size();
 }
 
+// The surname `name` starts with: a compound one when more follows it
+// (one with nothing after it is more likely a surname and a given name),
+// else its first character, of `firstLength` bytes.
+TSurname SurnameOfName(std::string_view name, std::size_t firstLength) {
+  static const auto compounds = ByName(CompoundSurnames);
+  static const auto polyphonic = ByName(PolyphonicSurnames);
+  // Every compound surname is two characters of three bytes each.
+  constexpr std::size_t CompoundBytes = 6;
+  if (name.size() > CompoundBytes) {
+    if (const TSurname* compound = SurnameOf(compounds, name.substr(0, CompoundBytes))) return *compound;
+  }
+  const std::string_view first = name.substr(0, firstLength);
+  const TSurname* reread = SurnameOf(polyphonic, first);
+  return reread != nullptr ? *reread : TSurname{first, ""};
+}
+
 }  // namespace
 
 bool RewriteChineseName(std::string_view name, TNameOrder order, std::string& keyed) {
@@ -77,18 +108,7 @@ bool RewriteChineseName(std::string_view name, TNameOrder order, std::string& ke
   const std::int32_t firstLength = FirstCharacter(name, first);
   if (firstLength == 0 || !IsHan(first) || name.find(Separator) != std::string_view::npos) return false;
 
-  // A compound surname with nothing after it is more likely a surname and a given name.
-  const auto compound = std::find_if(CompoundSurnames.begin(), CompoundSurnames.end(), [name](const TSurname& s) {
-    return name.size() > s.Name.size() && name.starts_with(s.Name);
-  });
-  TSurname surname{name.substr(0, static_cast<std::size_t>(firstLength)), ""};
-  if (compound != CompoundSurnames.end()) {
-    surname = *compound;
-  } else if (const auto polyphonic = std::find_if(PolyphonicSurnames.begin(), PolyphonicSurnames.end(),
-                                                  [&surname](const TSurname& s) { return s.Name == surname.Name; });
-             polyphonic != PolyphonicSurnames.end()) {
-    surname = *polyphonic;
-  }
+  const TSurname surname = SurnameOfName(name, static_cast<std::size_t>(firstLength));
   const std::string_view given = name.substr(surname.Name.size());
   if (given.empty()) return false;
 
