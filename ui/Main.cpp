@@ -318,7 +318,11 @@ void TFormMain::ShowLoadResult(const TLoadResult& result) {
   if (result.Status != TLoadStatus::Loaded) return;
   ShowLoadNotices(result);
   FModel->ShowDocument();
-  FColumnKinds.assign(static_cast<std::size_t>(FModel->columnCount()), TKeyKind::Text);
+  // A column titled as names sorts as names at a click on its header.
+  FColumnKinds.clear();
+  for (int column = 0; column < FModel->columnCount(); ++column) {
+    FColumnKinds.push_back(KindOfTitle(FModel->ColumnTitle(column)));
+  }
   ListView->FitRowNumbers(FDocument.RowCount());
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
   FFormSetSortKey->SetColumnCount(FModel->columnCount());
