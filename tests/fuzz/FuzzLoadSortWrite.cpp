@@ -5,10 +5,11 @@
 //
 // Input layout: byte 0 picks the separator, byte 1 the locale (bit 7),
 // whether quoted fields must be read (bit 6; else they are where well
-// formed), a header row (bit 5) and the number of keys (bits 0 and 1), byte
+// formed), a header row (bit 5), in Chinese the national stroke order
+// instead of pinyin (bit 4) and the number of keys (bits 0 and 1), byte
 // 2 the file's encoding (bits 0 to 3) and the memory budget of the sort
-// through runs (bits 4 to 7), then one byte per key (column, kind in bits 5
-// and 6, direction in bit 7); the rest is the file's text.
+// through runs (bits 4 to 7), then one byte per key (column, kind in bits 4
+// to 6, direction in bit 7); the rest is the file's text.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -143,13 +144,12 @@ std::string RowText(const TTableDocument& document, const TOneRow* row) {
   return text + document.LineBreak();
 }
 
-// Opening a collator takes far longer than one run: one per locale and code page.
-const TCollator& CollatorFor(bool chinese, const std::string& codePage) {
-  static std::map<std::pair<bool, std::string>, TCollator> collators;
-  const auto key = std::make_pair(chinese, codePage);
+// Opening a collator takes far longer than one run: one per collation and code page.
+const TCollator& CollatorFor(const std::string& collation, const std::string& codePage) {
+  static std::map<std::pair<std::string, std::string>, TCollator> collators;
+  const auto key = std::make_pair(collation, codePage);
   auto found = collators.find(key);
-  if (found == collators.end())
-    found = collators.emplace(key, TCollator(chinese ? "zh_CN" : "", TCodePage(codePage))).first;
+  if (found == collators.end()) found = collators.emplace(key, TCollator(collation, TCodePage(codePage))).first;
   return found->second;
 }
 
@@ -166,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char splitChar = (data[0] & 0x80) ? static_cast<char>(data[0] & 0x7F) : Separators[data[0] % sizeof Separators];
   const bool chinese = (data[1] & 0x80) != 0;
   const bool header = (data[1] & 0x20) != 0;
+  const std::string collation = !chinese ? "" : (data[1] & 0x10) != 0 ? "zh@collation=gbstroke" : "zh_CN";
   const TQuoteMode quotes = (data[1] & 0x40) != 0 ? TQuoteMode::On : TQuoteMode::Auto;
   const std::size_t keyCount = std::min<std::size_t>(data[1] % 4, size - 3);
   const std::uint8_t* keyBytes = data + 3;
@@ -201,10 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (used[static_cast<std::size_t>(column)]) continue;
     used[static_cast<std::size_t>(column)] = true;
     const TKeyKind kinds[] = {TKeyKind::Text, TKeyKind::Number,  TKeyKind::Natural, TKeyKind::Date,
-                              TKeyKind::Text, TKeyKind::DateDmy, TKeyKind::DateMdy, TKeyKind::Natural};
+                              TKeyKind::Text, TKeyKind::DateDmy, TKeyKind::DateMdy, TKeyKind::Name};
     keys.push_back(TSortKey{column, (keyBytes[k] & 0x80) == 0, kinds[(keyBytes[k] >> 4) & 7]});
   }
-  const TCollator& collator = CollatorFor(chinese, encoding.TextCodePage);
+  const TCollator& collator = CollatorFor(collation, encoding.TextCodePage);
   std::vector<TKeyOrder> orders;
   for (const TSortKey& key : keys) orders.emplace_back(key, collator);
   const std::string unsorted = Written(document);
@@ -276,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                .TemporaryFolder = "/tmp",
                                .Unique = unique};
     return SortExternally(
-        job, [&](const TCodePage& codePage) { return CollatorFor(chinese, codePage.Name()); }, merged);
+        job, [&](const TCodePage& codePage) { return CollatorFor(collation, codePage.Name()); }, merged);
   };
 
   // Sorted through temporary runs, the file gives the same bytes.
