@@ -697,7 +697,7 @@ TEST(Cli, NumberNaturalNameAndHeaderKeys) {
       {.Name = "names in the national stroke order",
        .Arguments = {"--collation=zh-u-co-gbstroke", "-k", "1:desc:name", "names.txt"},
        .Locale = "C.UTF-8",
-       .Expected = "曾国藩\n高大富\n高富\n陈明\n文天祥\n王五\nSmith\n"},
+       .Expected = "Smith\n曾国藩\n高大富\n高富\n陈明\n文天祥\n王五\n"},
   };
   // Every case writes to standard output.
   for (TOutputCase& c : cases) c.Arguments.insert(c.Arguments.begin(), {"-o", "-"});

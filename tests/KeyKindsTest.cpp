@@ -232,10 +232,12 @@ TEST(NameOrder, SurnamesFirstAsNameListsOrderThem) {
       {strokes, "查", "姚", -1, -1},          // 9: 横 < 折
       {strokes, "幻", "㐊", -1, -1},          // 4: strokes known before count alone
       {strokes, "㐊", "玉", -1, -1},          // 4 < 5
+      {strokes, "乙", "⺄", -1, -1},          // 1: ICU's own after the table's
+      {strokes, "⺄", "二", -1, -1},          // 1 < 2
       {strokes, "高富", "高大富", -1, 1},     // 高 富 as 高 _富
       {strokes, "曾国藩", "增国藩", -1, -1},  // no readings in strokes
       {strokes, "司明", "司马光", -1, 1},     //
-      {strokes, "Smith", "王五", -1, -1},     //
+      {strokes, "王五", "Smith", -1, -1},     //
   };
   for (const auto& c : cases) {
     const TCollator collator(c.Collation, TCodePage("UTF-8"));
