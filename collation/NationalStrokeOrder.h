@@ -14,9 +14,10 @@ inline constexpr const char* NationalStrokeType = "gbstroke";
 // characters: by number of strokes, then by the shapes of the strokes in
 // writing order (横 < 竖 < 撇 < 点 < 折), then by code point. A character
 // with a known count but no known strokes goes after those with both of its
-// count; other text goes as in the root order. ICU builds the rules once a
-// process, in some hundreds of milliseconds; each call after that copies
-// them. Null where ICU cannot build them.
+// count; others, and other text, go as in ICU's stroke order. Opened once a
+// process from the form the build made, or where this ICU cannot read that,
+// from the rules, in some hundreds of milliseconds; each call after that
+// copies it. Null where ICU cannot build it.
 std::shared_ptr<UCollator> OpenNationalStrokeOrder();
 
 }  // namespace lorvane
