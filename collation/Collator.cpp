@@ -77,6 +77,8 @@ std::shared_ptr<const UCollator> CloneCollator(const UCollator& collator) {
   return std::shared_ptr<const UCollator>(clone, ucol_close);
 }
 
+// Whether ICU locale ID `locale` names the national stroke order, which
+// ICU does not have itself.
 bool NamesNationalStrokeOrder(const std::string& locale) {
   char type[ULOC_KEYWORD_AND_VALUES_CAPACITY] = {};
   UErrorCode error = U_ZERO_ERROR;
@@ -195,8 +197,11 @@ void TCollator::DecodeText(std::string_view text, std::u16string& units) const {
     if (RewriteChineseName(utf8, *FNames, keyed)) FromUtf8(keyed, units);
     return;
   }
-  if (RewriteChineseName(text, *FNames, keyed)) return FromUtf8(keyed, units);
-  FCodePage.Decode(text, units);
+  if (RewriteChineseName(text, *FNames, keyed)) {
+    FromUtf8(keyed, units);
+  } else {
+    FCodePage.Decode(text, units);
+  }
 }
 
 const TWeighedTogether& TCollator::WeighedTogether() const {
@@ -223,11 +228,11 @@ int TCollator::Compare(std::string_view a, std::string_view b) const {
   CheckLength(b.size());
   UErrorCode error = U_ZERO_ERROR;
   UCollationResult result;
-  // Chinese numerals are never ASCII: texts without other bytes need no rewriting.
   if (FNames && FCodePage.IsUtf8()) {
     a = KeyedText(a, FNameA);
     b = KeyedText(b, FNameB);
   }
+  // Chinese numerals are never ASCII: texts without other bytes need no rewriting.
   if (FCodePage.IsUtf8() && (!FChineseNumerals || (IsAscii(a) && IsAscii(b)))) {
     // Decoding as it goes: a long text usually differs from the other
     // within its first few characters.
