@@ -50,19 +50,36 @@ constexpr std::array<TSurname, 48> PolyphonicSurnames{{
     {"炅", "贵"}, {"眭", "虽"}, {"訾", "资"}, {"占", "沾"}, {"朝", "潮"}, {"句", "钩"}, {"蕃", "皮"}, {"洗", "显"},
 }};
 
-// `surnames` by name, to be looked up by SurnameOf.
-template <std::size_t Count>
-std::array<TSurname, Count> ByName(std::array<TSurname, Count> surnames) {
-  std::sort(surnames.begin(), surnames.end(), [](const TSurname& a, const TSurname& b) { return a.Name < b.Name; });
-  return surnames;
+// The code points of `text`'s characters (one or two of them) as one
+// number, which the tables are searched by.
+std::uint64_t CodesOf(std::string_view text) {
+  std::uint64_t codes = 0;
+  for (std::int32_t at = 0; at < static_cast<std::int32_t>(text.size());) {
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), at, static_cast<std::int32_t>(text.size()), c);
+    codes = codes << 32 | static_cast<std::uint32_t>(c);
+  }
+  return codes;
 }
 
-// The surname of `surnames`, sorted by name, that is `name`; null where none is.
+// `surnames`, each with the code points of its name, sorted by them.
 template <std::size_t Count>
-const TSurname* SurnameOf(const std::array<TSurname, Count>& surnames, std::string_view name) {
-  const auto found = std::lower_bound(surnames.begin(), surnames.end(), name,
-                                      [](const TSurname& s, std::string_view n) { return s.Name < n; });
-  return found != surnames.end() && found->Name == name ? &*found : nullptr;
+std::array<std::pair<std::uint64_t, TSurname>, Count> ByCodes(const std::array<TSurname, Count>& surnames) {
+  std::array<std::pair<std::uint64_t, TSurname>, Count> indexed;
+  std::transform(surnames.begin(), surnames.end(), indexed.begin(), [](const TSurname& s) {
+    return std::pair{CodesOf(s.Name), s};
+  });
+  std::sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return indexed;
+}
+
+// The surname of `surnames` (see ByCodes) whose characters are `codes`;
+// null where none is.
+template <std::size_t Count>
+const TSurname* SurnameOf(const std::array<std::pair<std::uint64_t, TSurname>, Count>& surnames, std::uint64_t codes) {
+  const auto found = std::lower_bound(surnames.begin(), surnames.end(), codes,
+                                      [](const auto& s, std::uint64_t c) { return s.first < c; });
+  return found != surnames.end() && found->first == codes ? &found->second : nullptr;
 }
 
 // The number of bytes of the UTF-8 character that `text` starts with, and
@@ -87,18 +104,18 @@ bool IsOneCharacter(std::string_view text) {
 
 // The surname `name` starts with: a compound one when more follows it
 // (one with nothing after it is more likely a surname and a given name),
-// else its first character, of `firstLength` bytes.
-TSurname SurnameOfName(std::string_view name, std::size_t firstLength) {
-  static const auto compounds = ByName(CompoundSurnames);
-  static const auto polyphonic = ByName(PolyphonicSurnames);
-  // Every compound surname is two characters of three bytes each.
-  constexpr std::size_t CompoundBytes = 6;
-  if (name.size() > CompoundBytes) {
-    if (const TSurname* compound = SurnameOf(compounds, name.substr(0, CompoundBytes))) return *compound;
+// else its first character `first`, of `firstLength` bytes.
+TSurname SurnameOfName(std::string_view name, UChar32 first, std::int32_t firstLength) {
+  static const auto compounds = ByCodes(CompoundSurnames);
+  static const auto polyphonic = ByCodes(PolyphonicSurnames);
+  UChar32 second = 0;
+  const std::int32_t secondLength = FirstCharacter(name.substr(static_cast<std::size_t>(firstLength)), second);
+  if (secondLength > 0 && name.size() > static_cast<std::size_t>(firstLength + secondLength)) {
+    const std::uint64_t codes = static_cast<std::uint64_t>(first) << 32 | static_cast<std::uint32_t>(second);
+    if (const TSurname* compound = SurnameOf(compounds, codes)) return *compound;
   }
-  const std::string_view first = name.substr(0, firstLength);
-  const TSurname* reread = SurnameOf(polyphonic, first);
-  return reread != nullptr ? *reread : TSurname{first, ""};
+  const TSurname* reread = SurnameOf(polyphonic, static_cast<std::uint64_t>(first));
+  return reread != nullptr ? *reread : TSurname{name.substr(0, static_cast<std::size_t>(firstLength)), ""};
 }
 
 }  // namespace
@@ -108,7 +125,7 @@ bool RewriteChineseName(std::string_view name, TNameOrder order, std::string& ke
   const std::int32_t firstLength = FirstCharacter(name, first);
   if (firstLength == 0 || !IsHan(first) || name.find(Separator) != std::string_view::npos) return false;
 
-  const TSurname surname = SurnameOfName(name, static_cast<std::size_t>(firstLength));
+  const TSurname surname = SurnameOfName(name, first, firstLength);
   const std::string_view given = name.substr(surname.Name.size());
   if (given.empty()) return false;
 
