@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* UsageHead =
     "Usage: lorvane-sort [-t SEP]\n"
-    "                    [-k COL[:asc|:desc][:text|:num|:natural|:date|:dmy|:mdy]]...\n"
+    "                    [-k COL[:asc|:desc][:text|:num|:natural|:name|:date|:dmy|:mdy]]...\n"
     "                    [-u] [-f] [-c] [--header] [--quotes=auto|on|off]\n"
     "                    [--collation=LOCALE] [-e NAME] [-o OUT]\n"
     "                    [-S SIZE] [-T DIR] FILE\n"

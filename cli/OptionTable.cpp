@@ -119,7 +119,10 @@ const TOption Options[] = {
      "field starts with, such as -0.25, １２ or 1.2万; fields\n"
      "without one first), natural (text with runs of digits\n"
      "or Chinese numerals compared by value: file9 before\n"
-     "file10, 第九章 before 第十章), date (2024-03-05,\n"
+     "file10, 第九章 before 第十章), name (a Chinese name:\n"
+     "the surname first, compound ones such as 欧阳 whole,\n"
+     "read as a surname in pinyin: 曾 zēng, 单 shàn; in a\n"
+     "stroke order 高富 before 高大富), date (2024-03-05,\n"
      "2024/3/5, 2024.3.5, 2024年3月5日, 2024年3月, 2024年, with\n"
      "an optional time H:MM[:SS]; fields without a valid\n"
      "date first), dmy (5.3.2024, 05/03/2024) or mdy\n"
@@ -160,8 +163,10 @@ const TOption Options[] = {
      "compare texts in the collation of LOCALE instead of\n"
      "the locale's: a BCP 47 tag (zh-u-co-stroke for Chinese\n"
      "stroke order, zh-u-co-unihan radical, zh-u-co-zhuyin,\n"
-     "zh-u-co-pinyin, de-u-co-phonebk, sv) or an ICU name\n"
-     "(zh@collation=stroke); root is the neutral order\n",
+     "zh-u-co-pinyin, zh-u-co-gbstroke for the national\n"
+     "standard's stroke order: 王 before 文, de-u-co-phonebk,\n"
+     "sv) or an ICU name (zh@collation=stroke); root is the\n"
+     "neutral order\n",
      TakeCollation},
     {'e', "encoding", "NAME",
      "the file's encoding (GB18030, UTF-16LE, Shift_JIS...);\n"

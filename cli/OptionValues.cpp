@@ -20,7 +20,8 @@ std::optional<char> ParseSeparator(std::string_view text) {
 
 namespace {
 
-constexpr const char* KeyGrammar = "use COL[:asc|:desc][:text|:num|:natural|:date|:dmy|:mdy] with COL counted from 1";
+constexpr const char* KeyGrammar =
+    "use COL[:asc|:desc][:text|:num|:natural|:name|:date|:dmy|:mdy] with COL counted from 1";
 
 std::optional<bool> ParseDirection(std::string_view word) {
   if (word == "asc") return true;
@@ -32,6 +33,7 @@ std::optional<TKeyKind> ParseKind(std::string_view word) {
   if (word == "text") return TKeyKind::Text;
   if (word == "num") return TKeyKind::Number;
   if (word == "natural") return TKeyKind::Natural;
+  if (word == "name") return TKeyKind::Name;
   if (word == "date") return TKeyKind::Date;
   if (word == "dmy") return TKeyKind::DateDmy;
   if (word == "mdy") return TKeyKind::DateMdy;
@@ -82,7 +84,7 @@ TParsedKey ParseKey(std::string_view text) {
       kindGiven = true;
     } else {
       const bool known = ParseDirection(part) || ParseKind(part);
-      return bad(part, known ? "is given twice" : "is not one of asc, desc, text, num, natural, date, dmy, mdy");
+      return bad(part, known ? "is given twice" : "is not one of asc, desc, text, num, natural, name, date, dmy, mdy");
     }
   }
   return {key, {}};

@@ -23,13 +23,14 @@ constexpr std::uint16_t FirstPlace = 2;
 constexpr std::size_t PlaneSize = 0x10000;
 
 // The characters covered, as ranges of code points.
-constexpr std::array<std::pair<char32_t, char32_t>, 6> CoveredRanges{{
+constexpr std::array<std::pair<char32_t, char32_t>, 7> CoveredRanges{{
     {0x0000, 0x007F},  // ASCII
     {0x2000, 0x206F},  // general punctuation
     {0x3000, 0x303F},  // CJK symbols and punctuation
     {0x3400, 0x4DBF},  // CJK unified ideographs, extension A
     {0x4E00, 0x9FFF},  // CJK unified ideographs
     {0xFF00, 0xFFEF},  // half-width and full-width forms
+    {0xFFFE, 0xFFFE},  // parts a surname from a given name (see RewriteChineseName)
 }};
 
 bool InCoveredRange(char32_t c) {

@@ -18,8 +18,9 @@ namespace lorvane {
 
 // A cheap key, as TAsciiPrimaries makes for ASCII texts, for UTF-8 texts of
 // the characters Chinese tables are mostly made of: ASCII, general, CJK and
-// full-width punctuation and forms, and the Han characters of the Basic
-// Multilingual Plane. It covers those of them the collator weighs alone, and
+// full-width punctuation and forms, the Han characters of the Basic
+// Multilingual Plane, and U+FFFE, which parts a name's surname from its
+// given name. It covers those of them the collator weighs alone, and
 // holds each character's place among the covered characters' primary
 // weights, in two bytes, most significant first. A text where a sequence of
 // characters that the collator weighs together stands (a contraction such

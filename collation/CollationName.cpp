@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "collation/NationalStrokeOrder.h"
+
 namespace lorvane {
 
 namespace {
@@ -163,6 +165,29 @@ bool HasCollationType(const std::string& localeId, const std::string& type) {
   return false;
 }
 
+// Whether `localeId` names a setting other than its collation type.
+bool HasOtherKeywords(const std::string& localeId) {
+  UErrorCode error = U_ZERO_ERROR;
+  const std::unique_ptr<UEnumeration, decltype(&uenum_close)> keywords(uloc_openKeywords(localeId.c_str(), &error),
+                                                                       uenum_close);
+  return U_SUCCESS(error) && keywords != nullptr && uenum_count(keywords.get(), &error) > 1;
+}
+
+// The national stroke order is this program's own, not ICU's: for Chinese
+// only, and with none of ICU's settings beside it.
+TCollationName ResolveNationalStrokeOrder(std::string_view name, const std::string& localeId,
+                                          const std::string& language) {
+  if (language != "zh") {
+    return Refused("the collation type " + Quoted(NationalStrokeType) + " is for language 'zh' only, in collation " +
+                   Quoted(name));
+  }
+  if (HasOtherKeywords(localeId)) {
+    return Refused("the collation type " + Quoted(NationalStrokeType) + " takes no other settings, in collation " +
+                   Quoted(name));
+  }
+  return {localeId, {}};
+}
+
 }  // namespace
 
 TCollationName ResolveCollationName(std::string_view name) {
@@ -174,6 +199,7 @@ TCollationName ResolveCollationName(std::string_view name) {
     return Refused("unknown language " + Quoted(language) + " in collation " + Quoted(name));
   }
   const std::string type = CollationType(id);
+  if (type == NationalStrokeType) return ResolveNationalStrokeOrder(name, id, language);
   if (!type.empty() && !HasCollationType(id, type)) {
     // Named as typed: a tag's "co" with no type is "yes" to ICU.
     const auto [key, typed] = TypedKeyword(name, CollationKeyword);

@@ -18,6 +18,8 @@ struct TCollationName {
 // ICU has no data for, or a collation type ICU does not know for that
 // language, is an error: ucol_open would quietly fall back to the root
 // order or to the language's standard one, sorting in an order nobody asked for.
+// "zh-u-co-gbstroke" names the national standard's stroke order (see
+// OpenNationalStrokeOrder), which the collator builds itself.
 TCollationName ResolveCollationName(std::string_view name);
 
 }  // namespace lorvane

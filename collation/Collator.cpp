@@ -1,6 +1,8 @@
 #include "collation/Collator.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <limits>
@@ -8,6 +10,7 @@
 #include <thread>
 
 #include "collation/ChineseNumerals.h"
+#include "collation/NationalStrokeOrder.h"
 #include "encoding/LocaleEnvironment.h"
 #include "encoding/Utf8Check.h"
 #include "support/ParallelFor.h"
@@ -72,7 +75,19 @@ std::shared_ptr<const UCollator> CloneCollator(const UCollator& collator) {
   return std::shared_ptr<const UCollator>(clone, ucol_close);
 }
 
+// Whether ICU locale ID `locale` names the national stroke order, which
+// ICU does not have itself.
+bool NamesNationalStrokeOrder(const std::string& locale) {
+  char type[ULOC_KEYWORD_AND_VALUES_CAPACITY] = {};
+  UErrorCode error = U_ZERO_ERROR;
+  uloc_getKeywordValue(locale.c_str(), "collation", type, ULOC_KEYWORD_AND_VALUES_CAPACITY, &error);
+  return U_SUCCESS(error) && std::string_view(type) == NationalStrokeType;
+}
+
 std::shared_ptr<UCollator> OpenCollator(const std::string& locale) {
+  if (NamesNationalStrokeOrder(locale)) {
+    if (std::shared_ptr<UCollator> order = OpenNationalStrokeOrder()) return order;
+  }
   UErrorCode error = U_ZERO_ERROR;
   UCollator* collator = ucol_open(locale.c_str(), &error);
   if (U_FAILURE(error)) {
@@ -80,6 +95,35 @@ std::shared_ptr<UCollator> OpenCollator(const std::string& locale) {
     collator = ucol_open("", &error);
   }
   return std::shared_ptr<UCollator>(collator, ucol_close);
+}
+
+// Whether `collator` orders Han characters by their pinyin: 阿 ā < 八 bā < 一 yī,
+// where the stroke orders and the root order put 一 first.
+bool OrdersByPinyin(const UCollator& collator) {
+  return ucol_strcoll(&collator, u"阿", 1, u"八", 1) == UCOL_LESS &&
+         ucol_strcoll(&collator, u"八", 1, u"一", 1) == UCOL_LESS;
+}
+
+// UTF-16 `units` as UTF-8 in `utf8`, and back; ill-formed units or bytes
+// become U+FFFD.
+void ToUtf8(const std::u16string& units, std::string& utf8) {
+  utf8.resize(units.size() * 3);
+  int32_t length = 0;
+  UErrorCode error = U_ZERO_ERROR;
+  u_strToUTF8WithSub(utf8.data(), static_cast<int32_t>(utf8.size()), &length, units.data(),
+                     static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &error);
+  ThrowOnIcuFailure(error, "convert a text to UTF-8");
+  utf8.resize(static_cast<std::size_t>(length));
+}
+
+void FromUtf8(std::string_view utf8, std::u16string& units) {
+  units.resize(utf8.size());
+  int32_t length = 0;
+  UErrorCode error = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, utf8.data(),
+                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &error);
+  ThrowOnIcuFailure(error, "convert a text from UTF-8");
+  units.resize(static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -138,9 +182,36 @@ TCollator TCollator::ForDuplicates() const {
   return WithAttribute(UCOL_STRENGTH, UCOL_IDENTICAL);
 }
 
+TCollator TCollator::ForNames() const {
+  TCollator copy(*this);
+  copy.FNames = OrdersByPinyin(*FCollator) ? TNameOrder::Pinyin : TNameOrder::Strokes;
+  return copy;
+}
+
+std::string_view TCollator::KeyedText(std::string_view text, std::string& scratch) const {
+  return FNames && RewriteChineseName(text, *FNames, scratch) ? std::string_view(scratch) : text;
+}
+
 void TCollator::DecodeText(std::string_view text, std::u16string& units) const {
-  FCodePage.Decode(text, units);
-  if (FChineseNumerals) RewriteChineseNumerals(units);
+  if (!FNames) {
+    FCodePage.Decode(text, units);
+    if (FChineseNumerals) RewriteChineseNumerals(units);
+    return;
+  }
+  // Names are read as UTF-8; several threads may decode at once.
+  thread_local std::string utf8;
+  thread_local std::string keyed;
+  if (!FCodePage.IsUtf8()) {
+    FCodePage.Decode(text, units);
+    ToUtf8(units, utf8);
+    if (RewriteChineseName(utf8, *FNames, keyed)) FromUtf8(keyed, units);
+    return;
+  }
+  if (RewriteChineseName(text, *FNames, keyed)) {
+    FromUtf8(keyed, units);
+  } else {
+    FCodePage.Decode(text, units);
+  }
 }
 
 const TWeighedTogether& TCollator::WeighedTogether() const {
@@ -175,6 +246,10 @@ int TCollator::Compare(std::string_view a, std::string_view b) const {
   }
   UErrorCode error = U_ZERO_ERROR;
   UCollationResult result;
+  if (FNames && FCodePage.IsUtf8()) {
+    a = KeyedText(a, FNameA);
+    b = KeyedText(b, FNameB);
+  }
   // Chinese numerals are never ASCII: texts without other bytes need no rewriting.
   if (FCodePage.IsUtf8() && (!FChineseNumerals || (IsAscii(a) && IsAscii(b)))) {
     // Decoding as it goes: a long text usually differs from the other

@@ -12,6 +12,7 @@
 
 #include "collation/AsciiPrimaries.h"
 #include "collation/CharacterPrimaries.h"
+#include "collation/ChineseNames.h"
 #include "collation/LoneWeights.h"
 #include "encoding/CodePage.h"
 #include "support/LargeAllocator.h"
@@ -81,6 +82,16 @@ class TCollator {
   // U+0301 do not). A collation blind to case and width stays so. Throws
   // as WithoutCaseOrWidth does.
   TCollator ForDuplicates() const;
+  // The same collation for fields that hold personal names (see
+  // RewriteChineseName): in the pinyin order, surnames by their surname
+  // readings; in any other, a one-character given name as if a blank stood
+  // before it. Shares this collator's tables of cheap keys.
+  TCollator ForNames() const;
+
+  // The UTF-8 text that a cheap key (see CharacterPrimaries) is made of for
+  // UTF-8 `text`: `text` itself, or for names the text that orders it,
+  // written in `scratch`.
+  std::string_view KeyedText(std::string_view text, std::string& scratch) const;
 
   // The code page of the texts it compares.
   const TCodePage& CodePage() const { return FCodePage; }
@@ -147,6 +158,7 @@ class TCollator {
   // Runs of digits compare by value: ICU's direct comparison can then
   // disagree with its sort keys, which Compare follows instead.
   bool FDigitsByValue = false;
+  std::optional<TNameOrder> FNames;
   std::shared_ptr<TLazyTable<TAsciiPrimaries>> FAscii = std::make_shared<TLazyTable<TAsciiPrimaries>>();
   std::shared_ptr<TLazyTable<TCharacterPrimaries>> FCharacters = std::make_shared<TLazyTable<TCharacterPrimaries>>();
   std::shared_ptr<TLazyTable<TWeighedTogether>> FTogether = std::make_shared<TLazyTable<TWeighedTogether>>();
@@ -154,6 +166,8 @@ class TCollator {
   mutable std::u16string FScratchB;
   mutable std::vector<std::uint8_t> FKeyA;
   mutable std::vector<std::uint8_t> FKeyB;
+  mutable std::string FNameA;
+  mutable std::string FNameB;
 };
 
 // The collator a sort uses, for texts in `codePage`: the collation of

@@ -10,6 +10,13 @@ namespace {
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
+// The collator of a key of `kind` in the sort's `collator`.
+TCollator KindCollator(TKeyKind kind, const TCollator& collator) {
+  if (kind == TKeyKind::Natural) return collator.WithNumbersByValue();
+  if (kind == TKeyKind::Name) return collator.ForNames();
+  return collator;
+}
+
 }  // namespace
 
 std::string_view TRunKeys::OfRow(std::size_t row) const {
@@ -18,10 +25,10 @@ std::string_view TRunKeys::OfRow(std::size_t row) const {
 }
 
 TKeyOrder::TKeyOrder(const TSortKey& key, const TCollator& collator)
-    : FKey(key), FCollator(key.Kind == TKeyKind::Natural ? collator.WithNumbersByValue() : collator) {}
+    : FKey(key), FCollator(KindCollator(key.Kind, collator)) {}
 
 int TKeyOrder::Compare(std::string_view a, std::string_view b) const {
-  if (FKey.Kind == TKeyKind::Text || FKey.Kind == TKeyKind::Natural) return FCollator.Compare(a, b);
+  if (IsCollatedKind(FKey.Kind)) return FCollator.Compare(a, b);
   TFieldUtf8 utf8(FCollator.CodePage());
   std::string keyA;
   std::string keyB;
@@ -38,7 +45,7 @@ TColumnRanks TKeyOrder::Rank(const TRowTable& rows, TProgress* progress) const {
 
 TRunKeys TKeyOrder::RunKeys(const TRowTable& rows) const {
   TRunKeys keys;
-  if (FKey.Kind == TKeyKind::Text || FKey.Kind == TKeyKind::Natural) {
+  if (IsCollatedKind(FKey.Kind)) {
     keys.FKeys = KeyColumn(rows, FKey.Column, FCollator);
     if (!keys.FKeys.AllKeyed) throw TTextTooLong(FCollator.Limits().MaxKeyedBytes, " through temporary runs");
   } else {

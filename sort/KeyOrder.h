@@ -36,7 +36,8 @@ class TRunKeys {
 // same order. The direction is the key's, for its caller to apply.
 class TKeyOrder {
  public:
-  // `collator` is the sort's; a natural order makes its own numeric copy.
+  // `collator` is the sort's; a natural order makes its own numeric copy,
+  // a name key its copy for names.
   TKeyOrder(const TSortKey& key, const TCollator& collator);
 
   const TSortKey& Key() const { return FKey; }

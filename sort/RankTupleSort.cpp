@@ -185,8 +185,10 @@ bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<cons
   // this one collects the first column's texts. Where no thread starts, they
   // are made on first use, as ever.
   std::future<void> tablesAhead;
-  const bool texts =
-      std::any_of(keys.begin(), keys.end(), [](const TSortKey& key) { return key.Kind == TKeyKind::Text; });
+  // A name key's collator shares the sort's tables.
+  const bool texts = std::any_of(keys.begin(), keys.end(), [](const TSortKey& key) {
+    return key.Kind == TKeyKind::Text || key.Kind == TKeyKind::Name;
+  });
   if (texts && rows.size() >= TablesAheadRows && ProcessorCount() > 1) {
     tablesAhead =
         std::async(std::launch::async | std::launch::deferred, [copy = collator] { copy.PrepareKeyTables(); });

@@ -15,7 +15,13 @@ enum class TKeyKind {
   Date,     // a date, year first (see ReadFieldDate)
   DateDmy,  // a date, day first
   DateMdy,  // a date, month first
+  Name,     // the locale's collation of a personal name: surname first (see TCollator::ForNames)
 };
+
+// Whether `kind` compares its fields with the collator.
+inline bool IsCollatedKind(TKeyKind kind) {
+  return kind == TKeyKind::Text || kind == TKeyKind::Natural || kind == TKeyKind::Name;
+}
 
 // Whether `kind` reads dates.
 inline bool IsDateKind(TKeyKind kind) {

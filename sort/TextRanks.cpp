@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 
 namespace lorvane {
 
@@ -336,12 +337,14 @@ TKeyGroups GroupByKey(const TTexts& texts, const TCollator& collator) {
   const std::size_t otherTexts = texts.size() - asciiTexts - tooLongTexts;
   const TCharacterPrimaries* characterTable =
       otherTexts >= CharacterKeyMinimum ? collator.CharacterPrimaries() : nullptr;
+  // A name key's cheap keys are of the texts that order the names.
+  std::string keyed;
   std::size_t characterBytes = 0;
   std::size_t characterTexts = 0;
   for (std::size_t id = 0; characterTable != nullptr && id < texts.size(); ++id) {
     const std::string_view text = texts[id];
     if (tooLong(text) || ascii(text)) continue;
-    if (const std::optional<std::size_t> length = characterTable->KeyLength(text)) {
+    if (const std::optional<std::size_t> length = characterTable->KeyLength(collator.KeyedText(text, keyed))) {
       ++characterTexts;
       characterBytes += *length;
     }
@@ -359,7 +362,8 @@ TKeyGroups GroupByKey(const TTexts& texts, const TCollator& collator) {
       groups.TooLongForKeys.push_back(id);
     } else if (asciiTable != nullptr && asciiTable->AppendKey(text, groups.Ascii.Bytes)) {
       groups.Ascii.Keyed(id);
-    } else if (characterTable != nullptr && characterTable->AppendKey(text, groups.Characters.Bytes)) {
+    } else if (characterTable != nullptr &&
+               characterTable->AppendKey(collator.KeyedText(text, keyed), groups.Characters.Bytes)) {
       groups.Characters.Keyed(id);
     } else {
       groups.Keyed.Ids.push_back(id);

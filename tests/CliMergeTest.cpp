@@ -105,6 +105,19 @@ std::string ManyDistinctRows(int count) {
   return rows;
 }
 
+// `count` rows whose first field is a Chinese name (some with polyphonic or
+// compound surnames, some alike but for the surname's reading), a surname
+// alone or no name at all, and whose second is the row's number modulo 7.
+std::string NameRows(int count) {
+  const char* const names[] = {"曾国藩", "增国藩", "欧阳修", "欧文",  "区寄", "高富", "高大富", "单雄信",
+                               "尉迟恭", "万俟卨", "李",     "Smith", "",     "王五", "文天祥", "長孫無忌"};
+  std::string rows;
+  for (int row = 0; row < count; ++row) {
+    rows += std::string(names[row * 7 % std::size(names)]) + ";" + std::to_string(row % 7) + "\n";
+  }
+  return rows;
+}
+
 // Runs each bash command line in `dir` (with "$SORT" in it) and expects it
 // to write what `expected` wrote, leaving nothing in the folder beside
 // in.txt.
@@ -280,6 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{"UniqueOnTwoKeys", RepeatingRows(1500, "\n"), {"-u", "-k", "1", "-k", "2:desc"}},
         TMergeCase{"UniqueNumbers", NumberRows(900), {"-u", "-k", "2:num"}},
         TMergeCase{"UniqueNaturalKeys", NumberRows(900), {"-k", "3:natural", "--unique"}},
+        TMergeCase{"NameKeysInPinyinOrder", NameRows(900), {"-k", "1:name", "-k", "2:desc"}, "zh_CN.UTF-8"},
+        TMergeCase{"UniqueNamesInTheNationalStrokeOrder",
+                   NameRows(900),
+                   {"--collation=zh-u-co-gbstroke", "-u", "-k", "1:desc:name"}},
         TMergeCase{"UniqueWholeRows", RepeatingRows(700, "\n") + RepeatingRows(900, "\n"), {"-u"}},
         TMergeCase{"UniqueWithHeader", "name;n;file\n" + NumberRows(900), {"--header", "-u", "-k", "2:num"}},
         TMergeCase{"DateKeys", DateRows(900), {"-k", "2:date", "-k", "1"}},

@@ -652,7 +652,7 @@ TEST(Cli, AFileNotInTheNamedEncodingWritesNothing) {
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
 }
 
-TEST(Cli, NumberNaturalAndHeaderKeys) {
+TEST(Cli, NumberNaturalNameAndHeaderKeys) {
   const std::string prices = "item;price\nb;10\na;9\nc;-0.25\nd;.5\ne;n/a\nf;1e3\ng;\nh;  7\ni;10.0\n";
   const std::string chapters = "第10章;x\n第2章;y\nfile10;z\nfile9;w\n";
   std::vector<TOutputCase> cases = {
@@ -693,6 +693,14 @@ TEST(Cli, NumberNaturalAndHeaderKeys) {
        .Locale = "C.UTF-8",
        .Expected = "h\nb\na\n"},
       {.Name = "a header alone", .Arguments = {"--header", "header.txt"}, .Locale = "C.UTF-8", .Expected = "z;y\n"},
+      {.Name = "names by their surnames' readings",
+       .Arguments = {"-k", "1:name", "names.txt"},
+       .Locale = "zh_CN.UTF-8",
+       .Expected = "陈明\n高大富\n高富\n王五\n文天祥\n曾国藩\nSmith\n"},
+      {.Name = "names in the national stroke order",
+       .Arguments = {"--collation=zh-u-co-gbstroke", "-k", "1:desc:name", "names.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "Smith\n曾国藩\n高大富\n高富\n陈明\n文天祥\n王五\n"},
   };
   // Every case writes to standard output.
   for (TOutputCase& c : cases) c.Arguments.insert(c.Arguments.begin(), {"-o", "-"});
@@ -700,7 +708,8 @@ TEST(Cli, NumberNaturalAndHeaderKeys) {
                  {"chapters.txt", chapters},
                  {"ties.txt", "a;01\nd;2\nb;1.00\nc;1\n"},
                  {"blank.txt", "\n\nh\na\nb\n"},
-                 {"header.txt", "z;y\n"}},
+                 {"header.txt", "z;y\n"},
+                 {"names.txt", "曾国藩\nSmith\n高富\n王五\n高大富\n陈明\n文天祥\n"}},
                 cases);
 }
 
@@ -925,6 +934,13 @@ TEST(Cli, CollationNames) {
       {"a long name is cut", std::string(100000, 'x'), names, 2,
        "malformed collation name '" + std::string(64, 'x') + "…'\n"},
       {"stroke order is Chinese", "de-u-co-stroke", names, 2, "unknown collation type 'stroke' for language 'de'"},
+      {"the national stroke order", "zh-u-co-gbstroke", names, 0, byStrokes},
+      {"the national stroke order counts as the standard does", "zh-u-co-gbstroke", "文\n王\n", 0, "王\n文\n"},
+      {"the national stroke order as an ICU name", "zh_CN@collation=gbstroke", "文\n王\n", 0, "王\n文\n"},
+      {"the national stroke order is Chinese", "en-u-co-gbstroke", names, 2,
+       "the collation type 'gbstroke' is for language 'zh' only, in collation 'en-u-co-gbstroke'"},
+      {"the national stroke order takes no settings", "zh-u-co-gbstroke-ks-level2", names, 2,
+       "the collation type 'gbstroke' takes no other settings"},
       {"not a tag", "zh-", names, 2, "malformed collation name 'zh-'"},
       {"empty", "", names, 2, "the collation name is empty"},
   };

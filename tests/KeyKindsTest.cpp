@@ -197,14 +197,91 @@ TEST(IgnoringCase, IsBlindToCaseAndWidthOnly) {
   }
 }
 
+// How name lists order names, by the name kind and by the text kind: in
+// the pinyin order a surname by its surname reading and a compound one
+// whole, a shorter surname first; in the national stroke order by strokes,
+// then by their shapes, 横 < 竖 < 撇 < 点 < 折, a one-character given name as
+// if a blank stood before it. A field that is no name compares as text.
+TEST(NameOrder, SurnamesFirstAsNameListsOrderThem) {
+  const std::string pinyin = "zh";
+  const std::string strokes = "zh@collation=gbstroke";
+  const struct {
+    std::string Collation;
+    std::string Left;
+    std::string Right;
+    int ByName;
+    int ByText;
+  } cases[] = {
+      {pinyin, "陈明", "曾国藩", -1, 1},      // 曾 zēng, not céng
+      {pinyin, "曾国藩", "查良镛", -1, -1},   // 查 zhā, not chá
+      {pinyin, "查良镛", "张三", -1, -1},     // zhā < zhāng
+      {pinyin, "增国藩", "曾国藩", -1, 1},    // 增 reads only zēng: apart all the same
+      {pinyin, "董明", "单雄信", -1, 1},      // 单 shàn, not dān
+      {pinyin, "单雄信", "沈明", -1, -1},     // shàn < shěn
+      {pinyin, "谢安", "解缙", -1, 1},        // 解 xiè, not jiě
+      {pinyin, "钱明", "仇英", -1, 1},        // 仇 qiú, not chóu
+      {pinyin, "区寄", "彭明", -1, 1},        // 区 ōu, not qū
+      {pinyin, "区寄", "欧阳修", -1, 1},      // the shorter surname first
+      {pinyin, "欧文", "欧阳修", -1, -1},     // 欧 before 欧阳
+      {pinyin, "朴正", "蒲明", -1, 1},        // 朴 piáo, not pǔ
+      {pinyin, "高明", "盖聂", -1, 1},        // 盖 gě, not gài
+      {pinyin, "杨明", "乐毅", -1, 1},        // 乐 yuè, not lè
+      {pinyin, "覃明", "孙明", -1, 1},        // 覃 qín, not tán
+      {pinyin, "于明", "尉迟恭", -1, 1},      // 尉迟 yùchí, not wèi
+      {pinyin, "尉迟恭", "张三", -1, -1},     //
+      {pinyin, "马明", "万俟卨", -1, -1},     // 万俟 mòqí, not wàn
+      {pinyin, "万俟卨", "牛明", -1, 1},      //
+      {pinyin, "曹操", "单于夫罗", -1, -1},   // 单于 chányú
+      {pinyin, "单于夫罗", "陈明", -1, 1},    //
+      {pinyin, "张三", "长孙无忌", -1, -1},   // 长孙 zhǎngsūn
+      {pinyin, "司明", "司马光", -1, 1},      // 司 before 司马
+      {pinyin, "高大富", "高富", -1, -1},     // the given name as text in pinyin
+      {pinyin, "李", "李四", -1, -1},         // one character alone is text
+      {pinyin, "王五", "Smith", -1, -1},      // Latin where text puts it
+      {pinyin, "", "曾国藩", -1, -1},         //
+      {strokes, "王", "文", -1, -1},          // 4: 横 < 点
+      {strokes, "林", "欧", -1, -1},          // 8: 横竖撇点 < 横撇点折
+      {strokes, "史", "司", -1, -1},          // 5: 竖 < 折
+      {strokes, "田", "由", -1, -1},          // the same strokes: by code point
+      {strokes, "陈", "周", -1, -1},          // 7 < 8
+      {strokes, "查", "姚", -1, -1},          // 9: 横 < 折
+      {strokes, "幻", "㐊", -1, -1},          // 4: strokes known before count alone
+      {strokes, "㐊", "玉", -1, -1},          // 4 < 5
+      {strokes, "乙", "⺄", -1, -1},          // 1: ICU's own after the table's
+      {strokes, "⺄", "二", -1, -1},          // 1 < 2
+      {strokes, "高富", "高大富", -1, 1},     // 高 富 as 高 _富
+      {strokes, "曾国藩", "增国藩", -1, -1},  // no readings in strokes
+      {strokes, "司明", "司马光", -1, 1},     //
+      {strokes, "王五", "Smith", -1, -1},     //
+  };
+  for (const auto& c : cases) {
+    const TCollator collator(c.Collation, TCodePage("UTF-8"));
+    for (const auto& [kind, expected] : {std::pair{TKeyKind::Name, c.ByName}, std::pair{TKeyKind::Text, c.ByText}}) {
+      const TKeyOrder order(TSortKey{0, true, kind}, collator);
+      const std::string what =
+          c.Collation + ": " + c.Left + " vs " + c.Right + " as " + (kind == TKeyKind::Name ? "name" : "text");
+      EXPECT_EQ(Sign(order.Compare(c.Left, c.Right)), expected) << what;
+      EXPECT_EQ(Sign(order.Compare(c.Right, c.Left)), -expected) << what;
+    }
+  }
+}
+
+// A name reads the same in a legacy code page.
+TEST(NameOrder, ReadsNamesInAnyCodePage) {
+  const TKeyOrder name(TSortKey{0, true, TKeyKind::Name}, TCollator("zh", TCodePage("GB18030")));
+  EXPECT_LT(name.Compare(Encoded("陈明", "GB18030"), Encoded("曾国藩", "GB18030")), 0);
+  EXPECT_LT(name.Compare(Encoded("区寄", "GB18030"), Encoded("欧阳修", "GB18030")), 0);
+}
+
 // Run keys order exactly as the key order compares, for every kind.
 TEST(RunKeys, OrderAsTheFieldsCompare) {
   const TCollator collator("zh", TCodePage("UTF-8"));
   const std::vector<std::string> fields = {
-      "",       "x",      "1",      "１",  "-1",  "1万",  "10000",    "2024-03-05", "2024年3月5日", "2024/10/1",
-      "第九章", "第十章", "第10章", "Abc", "abc", "-0.5", "－０．５", "3亿",        "5.3.2024",     "3/5/2024"};
-  for (const TKeyKind kind :
-       {TKeyKind::Text, TKeyKind::Number, TKeyKind::Natural, TKeyKind::Date, TKeyKind::DateDmy, TKeyKind::DateMdy}) {
+      "",          "x",        "1",      "１",     "-1",     "1万",  "10000", "2024-03-05", "2024年3月5日",
+      "2024/10/1", "第九章",   "第十章", "第10章", "Abc",    "abc",  "-0.5",  "－０．５",   "3亿",
+      "5.3.2024",  "3/5/2024", "曾国藩", "增国藩", "欧阳修", "欧文", "区寄",  "李"};
+  for (const TKeyKind kind : {TKeyKind::Text, TKeyKind::Number, TKeyKind::Natural, TKeyKind::Date, TKeyKind::DateDmy,
+                              TKeyKind::DateMdy, TKeyKind::Name}) {
     const TKeyOrder order(TSortKey{0, true, kind}, collator);
     TRowTable rows;
     rows.Assign(fields.size(), 1);

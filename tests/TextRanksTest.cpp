@@ -225,17 +225,23 @@ std::vector<std::string> HanTexts(std::size_t count) {
   return {texts.begin(), texts.end()};
 }
 
+// Also for names, whose cheap keys are those of the texts that order them.
 TEST(RankTexts, RanksHanTextsAsTheCollatorCompares) {
   const std::vector<std::string> owned = HanTexts(40000);
   const std::vector<std::string_view> texts(owned.begin(), owned.end());
-  for (const char* locale : {"zh_CN", "zh_TW", "zh@collation=stroke", "en_US", "ja", "ko", ""}) {
+  for (const char* locale :
+       {"zh_CN", "zh_TW", "zh@collation=stroke", "zh@collation=gbstroke", "en_US", "ja", "ko", ""}) {
     for (const bool ignoreCase : {false, true}) {
-      const TCollator plain(locale, TCodePage("UTF-8"));
-      const TCollator collator = ignoreCase ? plain.WithoutCaseOrWidth() : plain;
-      ASSERT_NE(collator.CharacterPrimaries(), nullptr) << locale;
-      const std::optional<TTextRanks> ranks = RankTexts(texts, collator, [](double) { return true; });
-      ASSERT_TRUE(ranks.has_value()) << locale;
-      EXPECT_EQ(AsVector(ranks->OfText), RanksByComparing(texts, collator)) << locale << " ignoreCase=" << ignoreCase;
+      for (const bool names : {false, true}) {
+        const TCollator plain(locale, TCodePage("UTF-8"));
+        const TCollator cased = ignoreCase ? plain.WithoutCaseOrWidth() : plain;
+        const TCollator collator = names ? cased.ForNames() : cased;
+        ASSERT_NE(collator.CharacterPrimaries(), nullptr) << locale;
+        const std::optional<TTextRanks> ranks = RankTexts(texts, collator, [](double) { return true; });
+        ASSERT_TRUE(ranks.has_value()) << locale;
+        EXPECT_EQ(AsVector(ranks->OfText), RanksByComparing(texts, collator))
+            << locale << " ignoreCase=" << ignoreCase << " names=" << names;
+      }
     }
   }
 }

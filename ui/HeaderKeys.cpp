@@ -21,4 +21,10 @@ std::vector<TSortKey> ClickedKeys(const std::vector<TSortKey>& keys, int column,
   return clicked;
 }
 
+TKeyKind KindOfTitle(const QString& title) {
+  const QString trimmed = title.trimmed();
+  const bool names = trimmed.endsWith(QStringLiteral("姓名")) || trimmed == QStringLiteral("名字");
+  return names ? TKeyKind::Name : TKeyKind::Text;
+}
+
 }  // namespace lorvane::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <vector>
 
 #include "sort/SortKey.h"
@@ -13,5 +15,9 @@ namespace lorvane::ui {
 // when it is a key already, only its direction turns. A new key compares
 // as `kind`.
 std::vector<TSortKey> ClickedKeys(const std::vector<TSortKey>& keys, int column, bool shift, TKeyKind kind);
+
+// The kind a click on a column's header first sorts by, from the text of
+// the column's first row: name under a title such as 姓名 or 学生姓名, else text.
+TKeyKind KindOfTitle(const QString& title);
 
 }  // namespace lorvane::ui

@@ -29,8 +29,9 @@ constexpr int KindWidth = KindChooserWidth - 4;
 constexpr struct {
   const char* Caption;
   TKeyKind Kind;
-} Kinds[] = {{KindText, TKeyKind::Text}, {KindNumber, TKeyKind::Number},   {KindNatural, TKeyKind::Natural},
-             {KindDate, TKeyKind::Date}, {KindDateDmy, TKeyKind::DateDmy}, {KindDateMdy, TKeyKind::DateMdy}};
+} Kinds[] = {{KindText, TKeyKind::Text},      {KindNumber, TKeyKind::Number}, {KindNatural, TKeyKind::Natural},
+             {KindName, TKeyKind::Name},      {KindDate, TKeyKind::Date},     {KindDateDmy, TKeyKind::DateDmy},
+             {KindDateMdy, TKeyKind::DateMdy}};
 
 // The ascending button ends where the descending one begins; a tight gap
 // between a radio button and its label keeps "升序" inside that slot in the

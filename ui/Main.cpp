@@ -365,7 +365,11 @@ void TFormMain::ShowLoadResult(const TLoadResult& result, TTableDocument& loaded
                              QString::fromUtf8(UseSeparator).arg(SeparatorName(requestedSplitChar)));
   }
   FModel->ShowDocument();
-  FColumnKinds.assign(static_cast<std::size_t>(FModel->columnCount()), TKeyKind::Text);
+  // A column titled as names sorts as names at a click on its header.
+  FColumnKinds.clear();
+  for (int column = 0; column < FModel->columnCount(); ++column) {
+    FColumnKinds.push_back(KindOfTitle(FModel->ColumnTitle(column)));
+  }
   ListView->FitRowNumbers(FDocument.RowCount());
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
   FFormSetSortKey->SetColumnCount(FModel->columnCount());

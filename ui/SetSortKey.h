@@ -28,6 +28,7 @@ inline constexpr TSortOrder SortOrders[] = {
     {CollationLocale, ""},
     {CollationPinyin, "zh-u-co-pinyin"},
     {CollationStroke, "zh-u-co-stroke"},
+    {CollationNationalStroke, "zh-u-co-gbstroke"},
     {CollationRadical, "zh-u-co-unihan"},
     {CollationZhuyin, "zh-u-co-zhuyin"},
 };

@@ -5,10 +5,12 @@
 //
 // Input layout: byte 0 picks the separator, byte 1 the locale (bit 7),
 // whether quoted fields must be read (bit 6; else they are where well
-// formed), a header row (bit 5) and the number of keys (bits 0 and 1), byte
+// formed), a header row (bit 5), blindness to case and width (bit 4), a
+// check of the order (bit 3), in Chinese the national stroke order instead
+// of pinyin (bit 2) and the number of keys (bits 0 and 1), byte
 // 2 the file's encoding (bits 0 to 3) and the memory budget of the sort
-// through runs (bits 4 to 7), then one byte per key (column, kind in bits 5
-// and 6, direction in bit 7); the rest is the file's text.
+// through runs (bits 4 to 7), then one byte per key (column, kind in bits 4
+// to 6, direction in bit 7); the rest is the file's text.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -148,14 +150,14 @@ std::string RowText(const TTableDocument& document, const TOneRow* row) {
   return text + document.LineBreak();
 }
 
-// Opening a collator takes far longer than one run: one per locale, code
+// Opening a collator takes far longer than one run: one per collation, code
 // page and blindness to case and width (-f).
-const TCollator& CollatorFor(bool chinese, bool ignoreCase, const std::string& codePage) {
-  static std::map<std::tuple<bool, bool, std::string>, TCollator> collators;
-  const auto key = std::make_tuple(chinese, ignoreCase, codePage);
+const TCollator& CollatorFor(const std::string& collation, bool ignoreCase, const std::string& codePage) {
+  static std::map<std::tuple<std::string, bool, std::string>, TCollator> collators;
+  const auto key = std::make_tuple(collation, ignoreCase, codePage);
   auto found = collators.find(key);
   if (found == collators.end()) {
-    const TCollator collator(chinese ? "zh_CN" : "", TCodePage(codePage));
+    const TCollator collator(collation, TCodePage(codePage));
     found = collators.emplace(key, ignoreCase ? collator.WithoutCaseOrWidth() : collator).first;
   }
   return found->second;
@@ -174,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char splitChar = (data[0] & 0x80) ? static_cast<char>(data[0] & 0x7F) : Separators[data[0] % sizeof Separators];
   const bool chinese = (data[1] & 0x80) != 0;
   const bool header = (data[1] & 0x20) != 0;
+  const std::string collation = !chinese ? "" : (data[1] & 0x04) != 0 ? "zh@collation=gbstroke" : "zh_CN";
   const TQuoteMode quotes = (data[1] & 0x40) != 0 ? TQuoteMode::On : TQuoteMode::Auto;
   const bool ignoreCase = (data[1] & 0x10) != 0;
   const bool check = (data[1] & 0x08) != 0;
@@ -212,10 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (used[static_cast<std::size_t>(column)]) continue;
     used[static_cast<std::size_t>(column)] = true;
     const TKeyKind kinds[] = {TKeyKind::Text, TKeyKind::Number,  TKeyKind::Natural, TKeyKind::Date,
-                              TKeyKind::Text, TKeyKind::DateDmy, TKeyKind::DateMdy, TKeyKind::Natural};
+                              TKeyKind::Text, TKeyKind::DateDmy, TKeyKind::DateMdy, TKeyKind::Name};
     keys.push_back(TSortKey{column, (keyBytes[k] & 0x80) == 0, kinds[(keyBytes[k] >> 4) & 7]});
   }
-  const TCollator& collator = CollatorFor(chinese, ignoreCase, encoding.TextCodePage);
+  const TCollator& collator = CollatorFor(collation, ignoreCase, encoding.TextCodePage);
   std::vector<TKeyOrder> orders;
   for (const TSortKey& key : keys) orders.emplace_back(key, collator);
   const std::string unsorted = Written(document);
@@ -290,7 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                .Unique = unique,
                                .CheckOnly = checkOnly};
     return SortExternally(
-        job, [&](const TCodePage& codePage) { return CollatorFor(chinese, ignoreCase, codePage.Name()); }, merged);
+        job, [&](const TCodePage& codePage) { return CollatorFor(collation, ignoreCase, codePage.Name()); }, merged);
   };
   const auto sortThroughRuns = [&](bool unique, TMemorySink& merged) {
     return throughRuns(form.File, options, unique, false, merged);

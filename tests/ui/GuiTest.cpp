@@ -325,7 +325,7 @@ class GuiTest : public QObject {
     const QStringList parts = key.split(':');
     KeyCombo(dialog, row)->setCurrentIndex(parts[0].toInt());
     if (parts.contains("desc")) DescButton(dialog, row)->click();
-    const QStringList kinds = {"text", "num", "natural", "date", "dmy", "mdy"};
+    const QStringList kinds = {"text", "num", "natural", "name", "date", "dmy", "mdy"};
     for (int kind = 0; kind < kinds.size(); ++kind) {
       if (parts.contains(kinds[kind])) KindCombo(dialog, row)->setCurrentIndex(kind);
     }
@@ -764,9 +764,10 @@ class GuiTest : public QObject {
     QTest::newRow("stroke order") << "cities.txt" << QStringList{"1"} << true << 2 << strokes;
     QTest::newRow("pinyin order") << "cities.txt" << QStringList{"1"} << true << 1
                                   << QStringList{"姓名", "丁", "李", "明", "田", "王", "赵"};
-    QTest::newRow("radical order") << "cities.txt" << QStringList{"1:desc"} << true << 3
+    QTest::newRow("national stroke order") << "cities.txt" << QStringList{"1"} << true << 3 << strokes;
+    QTest::newRow("radical order") << "cities.txt" << QStringList{"1:desc"} << true << 4
                                    << QStringList{"姓名", "赵", "田", "王", "李", "明", "丁"};
-    QTest::newRow("zhuyin order") << "cities.txt" << QStringList{"1"} << true << 4
+    QTest::newRow("zhuyin order") << "cities.txt" << QStringList{"1"} << true << 5
                                   << QStringList{"姓名", "明", "丁", "田", "李", "赵", "王"};
     QTest::newRow("city in stroke order, then number") << "cities.txt" << QStringList{"2", "3:num"} << true << 2
                                                        << QStringList{"姓名", "李", "王", "明", "丁", "田", "赵"};
@@ -774,6 +775,12 @@ class GuiTest : public QObject {
                              << QStringList{"file9", "file10", "第2章", "第10章"};
     QTest::newRow("natural descending in stroke order") << "chapters.txt" << QStringList{"1:desc:natural"} << false << 2
                                                         << QStringList{"file10", "file9", "第10章", "第2章"};
+    QTest::newRow("names by their surnames' readings")
+        << "names.txt" << QStringList{"1:name"} << false << 1
+        << QStringList{"陈明", "高大富", "高富", "王五", "文天祥", "曾国藩"};
+    QTest::newRow("names in the national stroke order")
+        << "names.txt" << QStringList{"1:name"} << false << 3
+        << QStringList{"王五", "文天祥", "陈明", "高富", "高大富", "曾国藩"};
   }
 
   void sortsAndSavesAsTheCommandLine() {
@@ -785,6 +792,7 @@ class GuiTest : public QObject {
     WriteFile(File("cities.txt"),
               "姓名;城市;编号\n赵;北京;995\n李;上海;9\n明;广州;89\n田;北京;885\n王;上海;10\n丁;广州;994\n");
     WriteFile(File("chapters.txt"), "第10章;x\n第2章;y\nfile10;z\nfile9;w\n");
+    WriteFile(File("names.txt"), "曾国藩\n高富\n王五\n高大富\n陈明\n文天祥\n");
     Open(File(file.toStdString()));
     Sort([&](TFormSetSortKey* dialog) {
       for (int row = 0; row < keys.size(); ++row) ChooseKey(dialog, row, keys[row]);
@@ -1712,12 +1720,12 @@ class GuiTest : public QObject {
     QTest::newRow("a click") << QStringList{} << QStringList{"2"} << QStringList{"2"} << QStringList{"1", "2 ▲", "3"};
     QTest::newRow("the same column again")
         << QStringList{} << QStringList{"2", "2"} << QStringList{"2:desc"} << QStringList{"1", "2 ▼", "3"};
-    QTest::newRow("Shift adds a key") << QStringList{} << QStringList{"2", "shift 1"} << QStringList{"2", "1"}
+    QTest::newRow("Shift adds a key") << QStringList{} << QStringList{"2", "shift 1"} << QStringList{"2", "1:name"}
                                       << QStringList{"1 ▲2", "2 ▲1", "3"};
     QTest::newRow("Shift turns a key") << QStringList{} << QStringList{"2", "shift 1", "shift 1"}
-                                       << QStringList{"2", "1:desc"} << QStringList{"1 ▼2", "2 ▲1", "3"};
+                                       << QStringList{"2", "1:desc:name"} << QStringList{"1 ▼2", "2 ▲1", "3"};
     QTest::newRow("a click after several keys sorts by one")
-        << QStringList{} << QStringList{"2", "shift 1", "1"} << QStringList{"1"} << QStringList{"1 ▲", "2", "3"};
+        << QStringList{} << QStringList{"2", "shift 1", "1"} << QStringList{"1:name"} << QStringList{"1 ▲", "2", "3"};
     QTest::newRow("the dialog's kind and header row")
         << QStringList{"3:num"} << QStringList{"3"} << QStringList{"3:desc:num"}
         << QStringList{"1（姓名）", "2（城市）", "3（编号） ▼"};
@@ -1731,8 +1739,10 @@ class GuiTest : public QObject {
     QFETCH(QStringList, clicks);
     QFETCH(QStringList, keys);
     QFETCH(QStringList, headers);
+    // Names whose order as names is not their order as text.
     WriteFile(File("cities.csv"),
-              "姓名,城市,编号\n赵,北京,995\n李,上海,9\n明,广州,89\n田,北京,885\n王,上海,10\n丁,广州,994\n");
+              "姓名,城市,编号\n曾国藩,北京,995\n高富,上海,9\n陈明,广州,89\n单雄信,北京,885\n高大富,上海,10\n"
+              "董明,广州,994\n");
     Open(File("cities.csv"));
     const bool header = !dialogKeys.isEmpty();
     if (header) {
