@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
@@ -674,6 +675,30 @@ class GuiTest : public QObject {
     QCOMPARE(dialog.EditSplit->text(), QString(";"));
   }
 
+  // As in any group of radio buttons: the arrow keys choose, and Tab into
+  // the group lands on the choice.
+  void separatorDialogArrowsChooseAndTabLandsOnTheChoice() {
+    TFormSetSplit dialog(FWindow.get(), TCodePage("UTF-8"));
+    dialog.SplitChar = '\t';
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.RBtnTab);
+
+    PressKeys({"Down"});
+    QVERIFY(dialog.RBtnBlank->isChecked());
+    PressKeys({"Tab", "Tab", "Tab", "Tab"});
+    QCOMPARE(QApplication::focusWidget(), dialog.RBtnBlank);
+    PressKeys({"Down"});
+    QVERIFY(dialog.RBtnOther->isChecked());
+    QVERIFY(dialog.EditSplit->isEnabled());
+    PressKeys({"Up", "Up", "Up"});
+    QVERIFY(dialog.RBtnNULL->isChecked());
+    QVERIFY(!dialog.EditSplit->isEnabled());
+    PressKeys({"Shift+Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab"});
+    QCOMPARE(QApplication::focusWidget(), dialog.RBtnNULL);
+  }
+
   void separatorChangeReloadsAndSameSeparatorDoesNot() {
     Open(File("people.txt"));
     Sort([](TFormSetSortKey* dialog) { DescButton(dialog, 0)->click(); });
@@ -1065,6 +1090,12 @@ class GuiTest : public QObject {
     QTest::addColumn<QStringList>("notices");
     QTest::newRow("nothing to say") << QByteArray("a;1\nb;2\n") << QStringList{};
     QTest::newRow("commas") << QByteArray("name,price\nx,1\ny,2\n") << QStringList{"已按逗号读取。"};
+    QTest::newRow("tabs") << QByteArray("name\tprice\nx\t1\ny\t2\n") << QStringList{"已按 Tab 键读取。"};
+    // Only a comma or a Tab is taken at once, and only from rows that hold
+    // no byte of the chosen separator; anything else is offered.
+    QTest::newRow("bars") << QByteArray("name|price\nx|1\ny|2\n") << QStringList{"此文件似乎以竖线分隔。"};
+    QTest::newRow("commas with a semicolon in a text")
+        << QByteArray("name,note\nx,a;b\ny,c\n") << QStringList{"此文件似乎以逗号分隔。"};
     QTest::newRow("text after a closing quote")
         << QByteArray("\"a\"x;1\nb;2\n")
         << QStringList{"第 1 行（字节偏移 3）的带引号字段格式不对，引号未按 CSV 读取，文件按行读取。"};
@@ -2045,8 +2076,13 @@ class GuiTest : public QObject {
 }  // namespace lorvane::ui
 
 int main(int argc, char** argv) {
-  // What the window remembers goes to a folder of the tests' own.
+  // What the window remembers goes to a folder of this run's own: a shared
+  // one would let another test run, here or in another build, clear or
+  // rewrite it between a window's write and the next window's read.
   QStandardPaths::setTestModeEnabled(true);
+  const QTemporaryDir settingsFolder;
+  if (!settingsFolder.isValid()) return 1;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
   QApplication application(argc, argv);
   lorvane::ui::SetUpApplication(application);
   lorvane::ui::GuiTest test;
