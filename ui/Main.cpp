@@ -43,6 +43,7 @@
 #include "ui/ListView.h"
 #include "ui/ModalDialog.h"
 #include "ui/ModalResult.h"
+#include "ui/PlainSeparator.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
 #include "ui/Settings.h"
@@ -325,16 +326,23 @@ void TFormMain::ClearDocument() {
   StatusBar->ShowDocument(FDocument);
 }
 
-QFuture<void> TFormMain::LoadFile(const std::string& path, char splitChar, TQuoteMode quoteMode, bool guessSeparator) {
+QFuture<void> TFormMain::LoadFile(const std::string& path, char splitChar, TQuoteMode quoteMode,
+                                  bool readPlainSeparator) {
   auto loaded = std::make_shared<TTableDocument>();
   loaded->SetFileName(path);
   loaded->SetSaveName(MakeSaveName(path));
   loaded->SetSplitChar(splitChar);
   loaded->SetQuoteMode(quoteMode);
-  // No separator is a choice of one column, never a guess to improve on.
-  loaded->SetGuessSeparator(guessSeparator && splitChar != NoSeparator);
   return FWorker
-      ->Run(OpenCommandName, LoadSteps, [loaded](TProgress& progress) { return loaded->LoadDocument(&progress); })
+      ->Run(OpenCommandName, LoadSteps,
+            [loaded, readPlainSeparator](TProgress& progress) {
+              if (readPlainSeparator) {
+                const std::optional<char> plain =
+                    PlainSeparator(loaded->FileName(), loaded->SplitChar(), loaded->QuoteMode());
+                if (plain) loaded->SetSplitChar(*plain);
+              }
+              return loaded->LoadDocument(&progress);
+            })
       .then(this, [this, loaded, splitChar](const TLoadResult& result) { ShowLoadResult(result, *loaded, splitChar); });
 }
 
@@ -361,7 +369,7 @@ void TFormMain::ShowLoadResult(const TLoadResult& result, TTableDocument& loaded
   ShowLoadNotices(result);
   if (FDocument.SplitChar() != requestedSplitChar) {
     FSuggestedSeparator = requestedSplitChar;
-    SeparatorBar->ShowNotice(QString::fromUtf8(SeparatorTaken).arg(SeparatorName(FDocument.SplitChar()).trimmed()),
+    SeparatorBar->ShowNotice(QString::fromUtf8(SeparatorTaken).arg(SeparatorName(FDocument.SplitChar())),
                              QString::fromUtf8(UseSeparator).arg(SeparatorName(requestedSplitChar)));
   }
   FModel->ShowDocument();

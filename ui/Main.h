@@ -117,9 +117,9 @@ class TFormMain final : public QWidget {
   // Loads `path` with `splitChar` and `quoteMode` into a document of its
   // own off the window's thread. The list goes on showing the document it
   // has until the new one has loaded, and keeps it when the load fails or
-  // is cancelled. With `guessSeparator`, a file that `splitChar` does not
-  // cut but another separator plainly does is read with that one.
-  QFuture<void> LoadFile(const std::string& path, char splitChar, TQuoteMode quoteMode, bool guessSeparator);
+  // is cancelled. With `readPlainSeparator`, a file that plainly holds
+  // commas or Tabs and no `splitChar` is read with those (PlainSeparator).
+  QFuture<void> LoadFile(const std::string& path, char splitChar, TQuoteMode quoteMode, bool readPlainSeparator);
   // The file shown read again with `splitChar` and `quoteMode`.
   QFuture<void> ReloadWith(char splitChar, TQuoteMode quoteMode);
   void ShowLoadResult(const TLoadResult& result, TTableDocument& loaded, char requestedSplitChar);

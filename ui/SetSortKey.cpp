@@ -130,6 +130,11 @@ void TFormSetSortKey::Preset(bool headerRow, const QStringList& titles, const QS
   for (const TKeyRow& row : FRows) {
     row.Combo->setCurrentIndex(-1);
     row.Ascending->setChecked(true);
+    // Qt leaves a group's Tab stop on the button focused last, 降序 perhaps;
+    // it goes to the checked one, as focusing that one would, so that Tab
+    // lands on it and the arrow keys choose.
+    row.Ascending->setFocusPolicy(Qt::StrongFocus);
+    row.Descending->setFocusPolicy(Qt::ClickFocus);
     row.Kind->setCurrentIndex(0);
   }
   if (!FRows.empty()) FRows.front().Combo->setCurrentIndex(1);

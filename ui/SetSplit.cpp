@@ -151,6 +151,9 @@ void TFormSetSplit::FormShow() {
                                                          : RBtnOther;
   selected->setChecked(true);
   RBtnClick(selected);
+  // The group's focus starts on its choice: Qt then keeps Tab for the
+  // focused button alone, and the arrow keys choose from a checked one.
+  selected->setFocus();
   ComboQuotes->setCurrentIndex(
       static_cast<int>(std::find(std::begin(QuoteModes), std::end(QuoteModes), QuoteMode) - std::begin(QuoteModes)));
   if (selected == RBtnOther) {

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -25,6 +26,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyleOptionHeader>
+#include <QTemporaryDir>
 #include <QToolTip>
 #include <QTreeView>
 #include <QUrl>
@@ -674,6 +677,30 @@ class GuiTest : public QObject {
     QCOMPARE(dialog.EditSplit->text(), QString(";"));
   }
 
+  // As in any group of radio buttons: the arrow keys choose, and Tab into
+  // the group lands on the choice.
+  void separatorDialogArrowsChooseAndTabLandsOnTheChoice() {
+    TFormSetSplit dialog(FWindow.get(), TCodePage("UTF-8"));
+    dialog.SplitChar = '\t';
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.RBtnTab);
+
+    PressKeys({"Down"});
+    QVERIFY(dialog.RBtnBlank->isChecked());
+    PressKeys({"Tab", "Tab", "Tab", "Tab"});
+    QCOMPARE(QApplication::focusWidget(), dialog.RBtnBlank);
+    PressKeys({"Down"});
+    QVERIFY(dialog.RBtnOther->isChecked());
+    QVERIFY(dialog.EditSplit->isEnabled());
+    PressKeys({"Up", "Up", "Up"});
+    QVERIFY(dialog.RBtnNULL->isChecked());
+    QVERIFY(!dialog.EditSplit->isEnabled());
+    PressKeys({"Shift+Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab"});
+    QCOMPARE(QApplication::focusWidget(), dialog.RBtnNULL);
+  }
+
   void separatorChangeReloadsAndSameSeparatorDoesNot() {
     Open(File("people.txt"));
     Sort([](TFormSetSortKey* dialog) { DescButton(dialog, 0)->click(); });
@@ -1106,6 +1133,12 @@ class GuiTest : public QObject {
     QTest::addColumn<QStringList>("notices");
     QTest::newRow("nothing to say") << QByteArray("a;1\nb;2\n") << QStringList{};
     QTest::newRow("commas") << QByteArray("name,price\nx,1\ny,2\n") << QStringList{"已按逗号读取。"};
+    QTest::newRow("tabs") << QByteArray("name\tprice\nx\t1\ny\t2\n") << QStringList{"已按 Tab 键读取。"};
+    // Only a comma or a Tab is taken at once, and only from rows that hold
+    // no byte of the chosen separator; anything else is offered.
+    QTest::newRow("bars") << QByteArray("name|price\nx|1\ny|2\n") << QStringList{"此文件似乎以竖线分隔。"};
+    QTest::newRow("commas with a semicolon in a text")
+        << QByteArray("name,note\nx,a;b\ny,c\n") << QStringList{"此文件似乎以逗号分隔。"};
     QTest::newRow("text after a closing quote")
         << QByteArray("\"a\"x;1\nb;2\n")
         << QStringList{"第 1 行（字节偏移 3）的带引号字段格式不对，引号未按 CSV 读取，文件按行读取。"};
@@ -1843,6 +1876,140 @@ class GuiTest : public QObject {
     QVERIFY(numbers->width() >= numbers->fontMetrics().horizontalAdvance("100000"));
   }
 
+  // Sort and Save before any file say what they need.
+  void commandsWithoutAFileSayOpenFirst() {
+    for (QPushButton* button : {FWindow->BtnSort, FWindow->BtnSave}) {
+      FWindow->StatusBar->ShowNote(QString());
+      button->click();
+      QCOMPARE(FWindow->StatusBar->LabelNote->text(), QString("请先打开文件"));
+      QVERIFY(ButtonsEnabled(*FWindow));
+    }
+  }
+
+  // A first row unlike the rows below it is offered as the header row; the
+  // choice holds for that file while the program runs.
+  void aHeaderRowIsOfferedWhereTheFirstRowDiffers_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("text over numbers") << QByteArray("名称;数量\n苹果;3\n梨;12\n桃;7\n") << true;
+    QTest::newRow("text over dates") << QByteArray("名称;日期\na;2024-01-02\nb;2024/3/5\nc;2023年1月2日\n") << true;
+    QTest::newRow("a name over repeated values") << QByteArray("id;city\nx;北京\ny;上海\nz;北京\nw;上海\n") << true;
+    QTest::newRow("rows alike") << QByteArray("a;1\nb;2\nc;3\n") << false;
+  }
+
+  void aHeaderRowIsOfferedWhereTheFirstRowDiffers() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, offered);
+    WriteFile(File("in.txt"), bytes.toStdString());
+    Open(File("in.txt"));
+    QCOMPARE(FWindow->HeaderBar->isVisibleTo(FWindow.get()), offered);
+    if (!offered) return;
+    QCOMPARE(FWindow->HeaderBar->findChild<QLabel*>()->text(), QString("第一行似乎是标题。"));
+    auto* use = FWindow->HeaderBar->findChild<QPushButton*>();
+    QCOMPARE(use->text(), QString("作为标题"));
+    use->click();
+    QVERIFY(FWindow->Document().HasHeaderRow());
+    QVERIFY(!FWindow->HeaderBar->isVisibleTo(FWindow.get()));
+
+    Open(File("people.txt"));
+    QVERIFY(!FWindow->Document().HasHeaderRow());
+    Open(File("in.txt"));
+    QVERIFY(FWindow->Document().HasHeaderRow());
+    QVERIFY(!FWindow->HeaderBar->isVisibleTo(FWindow.get()));
+  }
+
+  // A header too narrow for its text shortens the title, never the
+  // column's number, its key's arrow or its rank.
+  void narrowHeadersKeepTheirKeyMarks() {
+    // Keeps the texts of the headers as they are drawn.
+    class TRecordingStyle final : public QProxyStyle {
+     public:
+      mutable QStringList Drawn;
+      void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == CE_Header) Drawn << static_cast<const QStyleOptionHeader*>(option)->text;
+        QProxyStyle::drawControl(element, option, painter, widget);
+      }
+    };
+    WriteFile(File("dynasties.txt"),
+              "朝代名称很长很长;开始年份很长很长;结束年份很长很长\n唐;618;907\n宋;960;1279\n元;1271;1368\n");
+    Open(File("dynasties.txt"));
+    Sort([](TFormSetSortKey* dialog) {
+      dialog->HeaderCheck->setChecked(true);
+      KeyCombo(dialog, 0)->setCurrentIndex(3);
+      DescButton(dialog, 0)->click();
+      KeyCombo(dialog, 1)->setCurrentIndex(1);
+      KeyCombo(dialog, 2)->setCurrentIndex(2);
+    });
+    QHeaderView* header = FWindow->ListView->horizontalHeader();
+    auto* style = new TRecordingStyle;
+    style->setParent(header);
+    header->setStyle(style);
+    for (int column = 0; column < 3; ++column) header->resizeSection(column, 70);
+    header->grab();
+    QStringList drawn = style->Drawn.mid(style->Drawn.size() - 3);
+    drawn.sort();
+    QCOMPARE(drawn.size(), 3);
+    const QStringList ends = {"▲2", "▲3", "▼1"};
+    for (int column = 0; column < 3; ++column) {
+      QVERIFY2(drawn[column].startsWith(QString::number(column + 1) + "（"), qPrintable(drawn[column]));
+      QVERIFY2(drawn[column].contains("…"), qPrintable(drawn[column]));
+      QVERIFY2(drawn[column].endsWith(ends[column]), qPrintable(drawn[column]));
+    }
+  }
+
+  // The column chooser shows its longest choice whole once the header row
+  // names the columns.
+  void theColumnChooserFitsTheTitles() {
+    WriteFile(File("names.txt"), "编号;中文名;英文名称（全拼）\n1;张伟;Zhang Wei\n2;李娜;Li Na\n");
+    Open(File("names.txt"));
+    int width = 0;
+    int needed = 0;
+    Sort([&](TFormSetSortKey* dialog) {
+      dialog->HeaderCheck->setChecked(true);
+      QComboBox* combo = KeyCombo(dialog, 0);
+      combo->setCurrentIndex(3);
+      width = combo->width();
+      needed = combo->sizeHint().width();
+    });
+    QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
+  }
+
+  // Find is blind to case and width, as 忽略大小写和全半角 is, and selects
+  // the cell found alone: two in one row are two places.
+  void findIgnoresWidthAndSelectsTheCell() {
+    WriteFile(File("names.txt"), "1;alice;bob\n2;frank;FRANK\n3;x;y\n");
+    Open(File("names.txt"));
+    FWindow->FindBar->Open();
+    FWindow->FindBar->EditFind->setText("Ｆｒａｎｋ");
+    QTRY_COMPARE_WITH_TIMEOUT(FWindow->FindBar->LabelFound->text(), QString("第 1 个，共 2 个"), CommandTimeoutMs);
+    QAbstractItemModel* model = FWindow->ListView->model();
+    QCOMPARE(FWindow->ListView->selectionModel()->selectedIndexes(), QModelIndexList{model->index(1, 1)});
+    FWindow->FindBar->BtnFindNext->click();
+    QCOMPARE(FWindow->FindBar->LabelFound->text(), QString("第 2 个，共 2 个"));
+    QCOMPARE(FWindow->ListView->selectionModel()->selectedIndexes(), QModelIndexList{model->index(1, 2)});
+  }
+
+  // A column that 数字 reads whole is right-aligned: 万, full-width digits
+  // and thousands separators too; text stays on the left.
+  void numberColumnsAreRightAligned_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("万") << QByteArray("a;1.2万\nb;3万\nc;15\n") << true;
+    QTest::newRow("full-width digits") << QByteArray("a;１２３\nb;４５\n") << true;
+    QTest::newRow("thousands separators") << QByteArray("a;1,234.50\nb;12.00\n") << true;
+    QTest::newRow("text") << QByteArray("a;x1\nb;y2\n") << false;
+  }
+
+  void numberColumnsAreRightAligned() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, right);
+    WriteFile(File("in.txt"), bytes.toStdString());
+    Open(File("in.txt"));
+    const auto alignment = FWindow->ListView->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+    QCOMPARE(bool(alignment & Qt::AlignRight), right);
+  }
+
   // Ctrl+F opens the find bar; what is typed is found whatever its case, the
   // first cell from the current one on is selected and in view; Enter and F3
   // go on, Shift+F3 goes back, both round the ends.
@@ -2088,8 +2255,13 @@ class GuiTest : public QObject {
 }  // namespace lorvane::ui
 
 int main(int argc, char** argv) {
-  // What the window remembers goes to a folder of the tests' own.
+  // What the window remembers goes to a folder of this run's own: a shared
+  // one would let another test run, here or in another build, clear or
+  // rewrite it between a window's write and the next window's read.
   QStandardPaths::setTestModeEnabled(true);
+  const QTemporaryDir settingsFolder;
+  if (!settingsFolder.isValid()) return 1;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
   QApplication application(argc, argv);
   lorvane::ui::SetUpApplication(application);
   lorvane::ui::GuiTest test;
