@@ -417,11 +417,14 @@ void TFormMain::BtnSpitClick(QObject* sender) {
     dialog.QuoteMode = FDocument.QuoteMode();
     const int result = dialog.exec();
     const char splitChar = dialog.SplitChar;
-    if (result == ModalOk && (splitChar != FDocument.SplitChar() || dialog.QuoteMode != FDocument.QuoteMode())) {
-      FChosenSeparator = splitChar;
-      return ReloadWith(splitChar, dialog.QuoteMode);
+    if (result != ModalOk) return QtFuture::makeReadyFuture();
+    // The separator confirmed is the one the next file is read with, also
+    // where it is already the open file's (one read at once with commas).
+    FChosenSeparator = splitChar;
+    if (splitChar == FDocument.SplitChar() && dialog.QuoteMode == FDocument.QuoteMode()) {
+      return QtFuture::makeReadyFuture();
     }
-    return QtFuture::makeReadyFuture();
+    return ReloadWith(splitChar, dialog.QuoteMode);
   });
 }
 

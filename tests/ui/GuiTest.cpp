@@ -1182,6 +1182,20 @@ class GuiTest : public QObject {
     QCOMPARE(Column(*FWindow, 0), QStringList({"name", "Widget, large", "Apple"}));
   }
 
+  // The separator dialog, confirmed as it stands over a file read at once
+  // with commas, makes the comma the separator of the next file.
+  void theConfirmedSeparatorReadsTheNextFile() {
+    WriteFile(File("prices.csv"), "name,price\nApple,3\n");
+    Open(File("prices.csv"));
+    QCOMPARE(FWindow->Document().SplitChar(), ',');
+    WhenModal<TFormSetSplit>([](TFormSetSplit* dialog) { dialog->BtnOK->click(); });
+    Click(FWindow->BtnSpit);
+
+    Open(File("people.txt"));
+    QCOMPARE(FWindow->Document().SplitChar(), ',');
+    QCOMPARE(ShownNotices(), QStringList{"此文件似乎以分号分隔。"});
+  }
+
   // The open dialog starts in the folder a file was last opened from, also
   // in the next run.
   void theOpenDialogStartsInTheFolderUsedLast() {
