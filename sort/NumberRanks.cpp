@@ -141,9 +141,15 @@ TFieldNumber ReadFieldNumber(std::string_view field) {
   }
   if (number.Whole.empty() && number.Fraction.empty()) return {};
 
-  const std::string_view rest = field.substr(at);
-  if (rest.starts_with(Wan)) ShiftPoint(number, WanDigits);
-  if (rest.starts_with(Yi)) ShiftPoint(number, YiDigits);
+  if (field.substr(at).starts_with(Wan)) {
+    ShiftPoint(number, WanDigits);
+    at += Wan.size();
+  } else if (field.substr(at).starts_with(Yi)) {
+    ShiftPoint(number, YiDigits);
+    at += Yi.size();
+  }
+  while (at < field.size() && IsBlank(field[at])) ++at;
+  number.End = at;
 
   number.Whole.erase(0, std::min(number.Whole.find_first_not_of('0'), number.Whole.size()));
   const std::size_t lastFractionDigit = number.Fraction.find_last_not_of('0');
@@ -151,6 +157,17 @@ TFieldNumber ReadFieldNumber(std::string_view field) {
   number.Present = true;
   number.Negative = negative && !(number.Whole.empty() && number.Fraction.empty());
   return number;
+}
+
+bool IsNumberAlone(std::string_view field) {
+  const TFieldNumber number = ReadFieldNumber(field);
+  if (!number.Present) return false;
+  std::string_view rest = field.substr(number.End);
+  // A share is a number too.
+  for (const std::string_view percent : {"%", "％"}) {
+    if (rest.starts_with(percent)) rest.remove_prefix(percent.size());
+  }
+  return rest.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 void AppendNumberKey(const TFieldNumber& number, std::string& key) {

@@ -25,10 +25,16 @@ struct TFieldNumber {
   bool Negative = false;  // never for a zero
   std::string Whole;      // the digits before the point, without leading zeros
   std::string Fraction;   // the digits after the point, without trailing zeros
+  std::size_t End = 0;    // where in the field the number, with its 万 or 亿 and the blanks after it, ends
 };
 
 // Reads the number at the start of `field`; Present is false when there is none.
 TFieldNumber ReadFieldNumber(std::string_view field);
+
+// Whether `field` is a number as ReadFieldNumber reads one and nothing
+// else but a percent sign: "1,234.50", "1.2万", "１２３", "7%", but not
+// "1 Main St".
+bool IsNumberAlone(std::string_view field);
 
 // Numbers order thus: fields without a number are equal to each other and
 // come first, then numbers by value (so "1", "01", "+1.0" and "１" are

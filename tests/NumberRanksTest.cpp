@@ -81,6 +81,15 @@ TEST(FieldNumber, ReadsTheNumberAtTheStartOfTheField) {
   }
 }
 
+// What the window right-aligns: a field that is a number and nothing else.
+TEST(FieldNumber, IsAloneOnlyWithNothingAfterIt) {
+  const std::pair<std::string, bool> cases[] = {
+      {"1,234.50", true},   {"1.2万", true},  {"１２３", true},   {" -42 ", true}, {"3亿", true}, {"7%", true},
+      {"1 Main St", false}, {"17 kg", false}, {"1.2万元", false}, {"", false},     {"x", false},
+  };
+  for (const auto& [field, alone] : cases) EXPECT_EQ(IsNumberAlone(field), alone) << "'" << field << "'";
+}
+
 TEST(FieldNumber, ComparesByExactValue) {
   const struct {
     std::string Left;

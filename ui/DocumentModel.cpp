@@ -53,12 +53,13 @@ bool TDocumentModel::HoldsNumbers(int column) const {
   const std::int64_t rows = std::min(NumberSampleRows, std::max<std::int64_t>(10, NumberSampleCells / FColCount));
   const std::int64_t last = std::min(FDocument.RowCount(), rows + 1);
   bool anyNumber = false;
-  // A number as 数字 reads one, so that alignment and that sort agree.
+  // A number as 数字 reads one, so that alignment and that sort agree; a
+  // text that only starts with one ("1 Main St") stays text.
   TFieldUtf8 utf8(FCodePage);
   for (std::int64_t row = 1; row < last; ++row) {
     const char* field = FDocument.Rows().Fields(static_cast<std::size_t>(row))[column];
     if (*field == '\0') continue;
-    if (!ReadFieldNumber(utf8.Of(field)).Present) return false;
+    if (!IsNumberAlone(utf8.Of(field))) return false;
     anyNumber = true;
   }
   return anyNumber;
