@@ -79,6 +79,8 @@ bool ConvertsBackExactly(std::string_view utf8, const std::string& encoding, std
   if (!to || !from) return false;
   std::size_t matched = 0;
   const bool converted = ConvertPieces(to.get(), from.get(), utf8, [&](const char* piece, std::size_t size) {
+    // An empty text has no bytes to compare, and maybe no address either.
+    if (size == 0) return true;
     if (original.size() - matched < size || std::memcmp(original.data() + matched, piece, size) != 0) return false;
     matched += size;
     return true;
