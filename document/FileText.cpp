@@ -6,8 +6,6 @@
 
 namespace lorvane {
 
-namespace {}  // namespace
-
 std::string NotExactReason(const std::string& encoding) {
   return "this " + encoding +
          " file cannot be cut at its separator as it stands (the separator byte occurs inside characters), and it "

@@ -29,7 +29,7 @@ struct TExternalSortJob {
   // text made and the separator guessed as a load does it, and a header row
   // is taken out before the sort and written first.
   TLoadOptions Load;
-  // Most significant first; none with Unique: every column in turn (see KeysOfSort).
+  // Most significant first; none with Unique: every column in turn, ascending, as text.
   std::vector<TSortKey> Keys;
   std::uint64_t MemoryBytes = 0;
   // What a piece may cost however small MemoryBytes is: below it, a piece
