@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <future>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -184,20 +184,22 @@ bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<cons
   // made on the other processor meanwhile, by a copy of the collator, while
   // this one collects the first column's texts. Where no thread starts, they
   // are made on first use, as ever.
-  std::future<void> tablesAhead;
   // A name key's collator shares the sort's tables.
   const bool texts = std::any_of(keys.begin(), keys.end(), [](const TSortKey& key) {
     return key.Kind == TKeyKind::Text || key.Kind == TKeyKind::Name;
   });
-  if (texts && rows.size() >= TablesAheadRows && ProcessorCount() > 1) {
-    tablesAhead =
-        std::async(std::launch::async | std::launch::deferred, [copy = collator] { copy.PrepareKeyTables(); });
-  }
+  std::optional<TCollator> ahead;
+  if (texts && rows.size() >= TablesAheadRows && ProcessorCount() > 1) ahead.emplace(collator);
   TPackedTuples tuples;
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-    if (!FoldKey(tuples, rows, *key, collator, narrowBits, progress)) return false;
-    MarkStep(progress, "sort column " + std::to_string(key->Column + 1) + ": rank texts");
-  }
+  bool folded = true;
+  ParallelFor(ahead ? 2 : 1, [&](std::size_t share) {
+    if (share == 1) return ahead->PrepareKeyTables();
+    for (auto key = keys.rbegin(); folded && key != keys.rend(); ++key) {
+      folded = FoldKey(tuples, rows, *key, collator, narrowBits, progress);
+      if (folded) MarkStep(progress, "sort column " + std::to_string(key->Column + 1) + ": rank texts");
+    }
+  });
+  if (!folded) return false;
   const std::size_t count = order.size();
   if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), keys.front().Column)) return false;
   const bool sorted = tuples.Wide.empty() ? OrderByWords(tuples.Narrow, tuples.Bits, rows, order, progress, kept)
