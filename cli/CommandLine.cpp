@@ -6,21 +6,24 @@
 #include <vector>
 
 #include "cli/OptionTable.h"
+#include "cli/OptionValues.h"
 
 namespace lorvane {
 
 namespace {
 
-constexpr const char* UsageHead =
-    "Usage: lorvane-sort [-t SEP]\n"
-    "                    [-k COL[:asc|:desc][:text|:num|:natural|:name|:date|:dmy|:mdy]]...\n"
-    "                    [-u] [-f] [-c] [--header] [--quotes=auto|on|off]\n"
-    "                    [--collation=LOCALE] [-e NAME] [-o OUT]\n"
-    "                    [-S SIZE] [-T DIR] FILE\n"
-    "Sort the lines of a delimited text file stably by one or more columns,\n"
-    "in the collation order of the locale (LC_ALL, LC_COLLATE, LANG), and\n"
-    "write them in the file's own format.\n"
-    "\n";
+std::string UsageHead() {
+  return "Usage: lorvane-sort [-t SEP]\n"
+         "                    [-k COL[:asc|:desc][:" +
+         KeyKindWords("|:") + "]]...\n" +
+         "                    [-u] [-f] [-c] [--header] [--quotes=auto|on|off]\n"
+         "                    [--collation=LOCALE] [-e NAME] [-o OUT]\n"
+         "                    [-S SIZE] [-T DIR] FILE\n"
+         "Sort the lines of a delimited text file stably by one or more columns,\n"
+         "in the collation order of the locale (LC_ALL, LC_COLLATE, LANG), and\n"
+         "write them in the file's own format.\n"
+         "\n";
+}
 
 constexpr const char* UsageTail =
     "\n"
@@ -103,7 +106,7 @@ TParsedCommandLine Failure(std::string message) { return {false, std::move(messa
 
 }  // namespace
 
-std::string UsageText() { return UsageHead + OptionsHelp() + UsageTail; }
+std::string UsageText() { return UsageHead() + OptionsHelp() + UsageTail; }
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   // getopt_long takes argv as C strings and may reorder them, operands after

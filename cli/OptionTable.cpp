@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "cli/HelpWrap.h"
 #include "cli/OptionValues.h"
 #include "collation/CollationName.h"
+#include "sort/KeyKinds.h"
 
 namespace lorvane {
 
@@ -104,6 +106,21 @@ std::optional<std::string> TakeTemporaryFolder(const std::string& value, TComman
   return std::nullopt;
 }
 
+// -k's help, which names every key kind with what it compares.
+std::string MakeKeyHelp() {
+  std::string kinds;
+  const std::span<const TKeyKindRow> rows = KeyKindRows();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (k > 0) kinds += k + 1 == rows.size() ? " or " : ", ";
+    kinds += std::string(rows[k].Word) + " " + rows[k].Help;
+  }
+  return WrapHelp(
+      "sort key: column COL counted from 1, DIR asc (default) or desc, KIND what the fields are compared as: " + kinds +
+      "; repeat for more keys, the first most significant (default 1:asc:" + rows.front().Word + ")");
+}
+
+const std::string KeyHelp = MakeKeyHelp();
+
 const TOption Options[] = {
     {'t', "field-separator", "SEP",
      "field separator: none, tab, space, or one single-byte\n"
@@ -112,23 +129,7 @@ const TOption Options[] = {
      "cuts each of its first rows into the same number (two\n"
      "or more) of fields\n",
      TakeSeparator},
-    {'k', "key", "COL[:DIR][:KIND]",
-     "sort key: column COL counted from 1, DIR asc (default)\n"
-     "or desc, KIND what the fields are compared as: text\n"
-     "(default, the locale's collation), num (the number a\n"
-     "field starts with, such as -0.25, １２ or 1.2万; fields\n"
-     "without one first), natural (text with runs of digits\n"
-     "or Chinese numerals compared by value: file9 before\n"
-     "file10, 第九章 before 第十章), name (a Chinese name:\n"
-     "the surname first, compound ones such as 欧阳 whole,\n"
-     "read as a surname in pinyin: 曾 zēng, 单 shàn; in a\n"
-     "stroke order 高富 before 高大富), date (2024-03-05,\n"
-     "2024/3/5, 2024.3.5, 2024年3月5日, 2024年3月, 2024年, with\n"
-     "an optional time H:MM[:SS]; fields without a valid\n"
-     "date first), dmy (5.3.2024, 05/03/2024) or mdy\n"
-     "(3/5/2024); repeat for more keys, the first most\n"
-     "significant (default 1:asc:text)\n",
-     TakeKey},
+    {'k', "key", "COL[:DIR][:KIND]", KeyHelp.c_str(), TakeKey},
     {'u', "unique", nullptr,
      "of rows equal on every key keep only the first in the\n"
      "file (without -k: of rows equal in every field); equal\n"

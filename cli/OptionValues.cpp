@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/Separator.h"
+#include "sort/KeyKinds.h"
 
 namespace lorvane {
 
@@ -20,23 +21,9 @@ std::optional<char> ParseSeparator(std::string_view text) {
 
 namespace {
 
-constexpr const char* KeyGrammar =
-    "use COL[:asc|:desc][:text|:num|:natural|:name|:date|:dmy|:mdy] with COL counted from 1";
-
 std::optional<bool> ParseDirection(std::string_view word) {
   if (word == "asc") return true;
   if (word == "desc") return false;
-  return std::nullopt;
-}
-
-std::optional<TKeyKind> ParseKind(std::string_view word) {
-  if (word == "text") return TKeyKind::Text;
-  if (word == "num") return TKeyKind::Number;
-  if (word == "natural") return TKeyKind::Natural;
-  if (word == "name") return TKeyKind::Name;
-  if (word == "date") return TKeyKind::Date;
-  if (word == "dmy") return TKeyKind::DateDmy;
-  if (word == "mdy") return TKeyKind::DateMdy;
   return std::nullopt;
 }
 
@@ -52,11 +39,17 @@ std::vector<std::string_view> SplitAtColons(std::string_view text) {
 
 }  // namespace
 
+std::string KeyKindWords(std::string_view between) {
+  std::string words;
+  for (const TKeyKindRow& row : KeyKindRows()) words += (words.empty() ? "" : std::string(between)) + row.Word;
+  return words;
+}
+
 TParsedKey ParseKey(std::string_view text) {
   const std::vector<std::string_view> parts = SplitAtColons(text);
-  const auto bad = [text](std::string_view part, const char* why) {
-    return TParsedKey{std::nullopt,
-                      "bad key '" + std::string(text) + "': '" + std::string(part) + "' " + why + "; " + KeyGrammar};
+  const auto bad = [text](std::string_view part, const std::string& why) {
+    return TParsedKey{std::nullopt, "bad key '" + std::string(text) + "': '" + std::string(part) + "' " + why +
+                                        "; use COL[:asc|:desc][:" + KeyKindWords("|:") + "] with COL counted from 1"};
   };
 
   TSortKey key;
@@ -79,12 +72,12 @@ TParsedKey ParseKey(std::string_view text) {
     if (const auto ascending = ParseDirection(part); ascending && !directionGiven) {
       key.Ascending = *ascending;
       directionGiven = true;
-    } else if (const auto kind = ParseKind(part); kind && !kindGiven) {
+    } else if (const auto kind = KeyKindOfWord(part); kind && !kindGiven) {
       key.Kind = *kind;
       kindGiven = true;
     } else {
-      const bool known = ParseDirection(part) || ParseKind(part);
-      return bad(part, known ? "is given twice" : "is not one of asc, desc, text, num, natural, name, date, dmy, mdy");
+      const bool known = ParseDirection(part) || KeyKindOfWord(part);
+      return bad(part, known ? "is given twice" : "is not one of asc, desc, " + KeyKindWords(", "));
     }
   }
   return {key, {}};

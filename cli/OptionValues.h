@@ -23,6 +23,9 @@ struct TParsedKey {
 };
 TParsedKey ParseKey(std::string_view text);
 
+// The words of the key kinds, in their order, joined by `between`.
+std::string KeyKindWords(std::string_view between);
+
 // -S: a size in bytes, with an optional K, M or G for 1024, 1024² or 1024³.
 struct TParsedSize {
   std::optional<std::uint64_t> Bytes;

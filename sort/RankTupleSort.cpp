@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "sort/KeyKinds.h"
 #include "sort/KeyOrder.h"
 #include "support/LargeAllocator.h"
 #include "support/ParallelFor.h"
@@ -173,6 +174,20 @@ bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTab
   return true;
 }
 
+// Whether a key of `kind` keys its texts with the cheap tables of the
+// sort's collator: a name key's collator shares them; a natural key's
+// numeric one keys without them.
+bool UsesSortTables(TKeyKind kind) {
+  const TKeyKindRow& row = KeyKindRowOf(kind);
+  if (row.Reading != TFieldReading::Collated) return false;
+  switch (row.Collation) {
+    case TKindCollation::Sort:
+    case TKindCollation::Names: return true;
+    case TKindCollation::NumbersByValue: return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
@@ -184,10 +199,8 @@ bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<cons
   // made on the other processor meanwhile, by a copy of the collator, while
   // this one collects the first column's texts. Where no thread starts, they
   // are made on first use, as ever.
-  // A name key's collator shares the sort's tables.
-  const bool texts = std::any_of(keys.begin(), keys.end(), [](const TSortKey& key) {
-    return key.Kind == TKeyKind::Text || key.Kind == TKeyKind::Name;
-  });
+  const bool texts =
+      std::any_of(keys.begin(), keys.end(), [](const TSortKey& key) { return UsesSortTables(key.Kind); });
   std::optional<TCollator> ahead;
   if (texts && rows.size() >= TablesAheadRows && ProcessorCount() > 1) ahead.emplace(collator);
   TPackedTuples tuples;

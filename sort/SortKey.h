@@ -7,26 +7,16 @@
 
 namespace lorvane {
 
-// What a key compares its fields as.
+// What a key compares its fields as; each kind's row in KeyKinds says how.
 enum class TKeyKind {
   Text,     // the locale's collation
   Number,   // the number each field starts with (see ReadFieldNumber)
   Natural,  // the locale's collation with runs of digits and Chinese numerals compared by value
+  Name,     // the locale's collation of a personal name: surname first (see TCollator::ForNames)
   Date,     // a date, year first (see ReadFieldDate)
   DateDmy,  // a date, day first
   DateMdy,  // a date, month first
-  Name,     // the locale's collation of a personal name: surname first (see TCollator::ForNames)
 };
-
-// Whether `kind` compares its fields with the collator.
-inline bool IsCollatedKind(TKeyKind kind) {
-  return kind == TKeyKind::Text || kind == TKeyKind::Natural || kind == TKeyKind::Name;
-}
-
-// Whether `kind` reads dates.
-inline bool IsDateKind(TKeyKind kind) {
-  return kind == TKeyKind::Date || kind == TKeyKind::DateDmy || kind == TKeyKind::DateMdy;
-}
 
 // One sort key: a 0-based column, its direction and what its fields are
 // compared as.

@@ -19,7 +19,10 @@
 
 #include "CliRun.h"
 #include "TestFiles.h"
+#include "cli/HelpWrap.h"
+#include "cli/OptionValues.h"
 #include "cli/ProgressPrinter.h"
+#include "sort/KeyKinds.h"
 
 namespace lorvane {
 namespace {
@@ -1228,6 +1231,52 @@ TEST(Cli, OnATerminalProgressRedrawsOneLine) {
   std::free(text);
 
   EXPECT_EQ(shown, "\rreading   0%\033[K\rreading 100%\033[K\rsorting by column 2   7%\033[K\rwriting\033[K\n");
+}
+
+// Every kind of the kinds' table is read from its word, in either place
+// after the column, and the help and the error for an unknown word name
+// it: a kind added to the table reaches them all.
+TEST(Cli, EveryKeyKindIsReadAndNamedFromItsRow) {
+  TTempDir dir;
+  // The help with its line breaks and indents as single spaces.
+  std::string help;
+  for (const char c : RunCli(dir, {"--help"}).Out) {
+    const char blank = c == '\n' ? ' ' : c;
+    if (blank != ' ' || help.empty() || help.back() != ' ') help += blank;
+  }
+  const std::string unknown = ParseKey("2:bogus").Error;
+  for (const TKeyKindRow& row : KeyKindRows()) {
+    const std::string word = row.Word;
+    for (const std::string& text : {"3:desc:" + word, "3:" + word + ":desc"}) {
+      const TParsedKey parsed = ParseKey(text);
+      ASSERT_TRUE(parsed.Key) << text << ": " << parsed.Error;
+      EXPECT_EQ(parsed.Key->Column, 2) << text;
+      EXPECT_FALSE(parsed.Key->Ascending) << text;
+      EXPECT_EQ(parsed.Key->Kind, row.Kind) << text;
+    }
+    EXPECT_TRUE(help.find(":" + word + "|") != std::string::npos || help.find(":" + word + "]") != std::string::npos)
+        << word;
+    EXPECT_NE(help.find(" " + word + " ("), std::string::npos) << word;
+    EXPECT_NE(unknown.find(", " + word), std::string::npos) << word;
+  }
+}
+
+// The help's lines fit the terminal's columns, a wide character taking two.
+TEST(Cli, HelpLinesFitTheirColumns) {
+  const struct {
+    std::string Text;
+    std::size_t Columns;
+    std::string Lines;
+  } cases[] = {
+      {"aa bb cc", 5, "aa bb\ncc\n"},
+      {"汉 ab", 5, "汉 ab\n"},
+      {"汉字 ab", 6, "汉字\nab\n"},
+      {"１２ ab", 6, "１２\nab\n"},
+      {"longword x", 3, "longword\nx\n"},
+      {"a  b", 5, "a b\n"},
+      {"", 5, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrapHelp(c.Text, c.Columns), c.Lines) << c.Text;
 }
 
 TEST(Cli, HelpAndVersion) {
