@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <vector>
+
 namespace lorvane {
 
 namespace {
@@ -21,13 +23,19 @@ std::size_t Columns(std::string_view word) {
 }  // namespace
 
 std::string WrapHelp(std::string_view text, std::size_t columns) {
-  std::string wrapped;
-  std::size_t lineColumns = 0;
+  std::vector<std::string> words;
   while (!text.empty()) {
     const std::size_t space = text.find(' ');
-    const std::string_view word = text.substr(0, space);
+    if (space != 0) words.emplace_back(text.substr(0, space));
     text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
-    if (word.empty()) continue;
+  }
+  return WrapWords(words, columns);
+}
+
+std::string WrapWords(std::span<const std::string> words, std::size_t columns) {
+  std::string wrapped;
+  std::size_t lineColumns = 0;
+  for (const std::string& word : words) {
     const std::size_t wordColumns = Columns(word);
     if (lineColumns > 0 && lineColumns + 1 + wordColumns > columns) {
       wrapped += '\n';

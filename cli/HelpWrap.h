@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,9 @@ inline constexpr std::size_t HelpTextColumns = 55;
 // words a line as fit in `columns` terminal columns (a wide character such
 // as 汉 takes two); a word wider than that stands alone.
 std::string WrapHelp(std::string_view text, std::size_t columns = HelpTextColumns);
+
+// `words` as WrapHelp puts a text's words, each whole however many spaces
+// it holds ("[-t SEP]").
+std::string WrapWords(std::span<const std::string> words, std::size_t columns);
 
 }  // namespace lorvane

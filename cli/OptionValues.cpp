@@ -10,16 +10,13 @@
 
 namespace lorvane {
 
-std::optional<char> ParseSeparator(std::string_view text) {
-  if (text == "none") return NoSeparator;
-  if (text == "tab") return TabSeparator;
-  if (text == "space") return BlankSeparator;
-  // A line break ends rows: as the separator, it would never cut a field.
-  if (text.size() == 1 && text[0] != '\0' && text[0] != '\n' && text[0] != '\r') return text[0];
-  return std::nullopt;
-}
-
 namespace {
+
+// The separators that -t names by a word rather than by themselves.
+constexpr struct {
+  const char* Word;
+  char Separator;
+} NamedSeparators[] = {{"none", NoSeparator}, {"tab", TabSeparator}, {"space", BlankSeparator}};
 
 std::optional<bool> ParseDirection(std::string_view word) {
   if (word == "asc") return true;
@@ -38,6 +35,28 @@ std::vector<std::string_view> SplitAtColons(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<char> ParseSeparator(std::string_view text) {
+  for (const auto& named : NamedSeparators) {
+    if (text == named.Word) return named.Separator;
+  }
+  // A line break ends rows: as the separator, it would never cut a field.
+  if (text.size() == 1 && text[0] != '\0' && text[0] != '\n' && text[0] != '\r') return text[0];
+  return std::nullopt;
+}
+
+std::vector<std::string> SeparatorWords() {
+  std::vector<std::string> words;
+  for (const auto& named : NamedSeparators) words.emplace_back(named.Word);
+  return words;
+}
+
+std::string SeparatorName(char separator) {
+  for (const auto& named : NamedSeparators) {
+    if (separator == named.Separator) return named.Word;
+  }
+  return std::string(1, separator);
+}
 
 std::string KeyKindWords(std::string_view between) {
   std::string words;

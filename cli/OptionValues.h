@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sort/SortKey.h"
 
@@ -15,6 +16,10 @@ namespace lorvane {
 // -t: none, tab, space, or one single-byte character other than a line
 // break.
 std::optional<char> ParseSeparator(std::string_view text);
+// The words -t takes for a separator, in the order the help names them.
+std::vector<std::string> SeparatorWords();
+// The word for `separator`, or the character itself: what ParseSeparator reads back.
+std::string SeparatorName(char separator);
 
 // -k: COL, then at most a direction, then at most a kind, joined by colons.
 struct TParsedKey {

@@ -20,6 +20,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/DescriptorPath.h"
+#include "cli/OptionValues.h"
 #include "cli/ProgressPrinter.h"
 #include "cli/QuotedName.h"
 #include "cli/SystemMemory.h"
@@ -207,10 +208,7 @@ void PrintEncoding(const std::string& name, lorvane::TEncodingSource source) {
 
 // What --timings says of the separator and the quotes.
 void PrintReading(char splitChar, bool guessed, bool quotesRead) {
-  const std::string separator = splitChar == '\0'   ? "none"
-                                : splitChar == '\t' ? "tab"
-                                : splitChar == ' '  ? "space"
-                                                    : std::string(1, splitChar);
+  const std::string separator = lorvane::SeparatorName(splitChar);
   std::fprintf(stderr, "%-28s %s (%s)\n", "separator", separator.c_str(), guessed ? "detected" : "given");
   std::fprintf(stderr, "%-28s %s\n", "quotes", quotesRead ? "read" : "not read");
 }
@@ -452,6 +450,7 @@ int main(int argc, char** argv) {
   const lorvane::TParsedCommandLine parsed = lorvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.Ok) return UsageError(parsed.Error);
   if (parsed.Options.ShowHelp) return PrintToStandardOutput(lorvane::UsageText());
+  if (!parsed.Options.WordsOf.empty()) return PrintToStandardOutput(lorvane::ValueWordsText(parsed.Options.WordsOf));
   if (parsed.Options.ShowVersion) return PrintToStandardOutput(std::string(ProgramName) + " " + LORVANE_VERSION + "\n");
   if (const std::string& encoding = parsed.Options.Load.EncodingName;
       !encoding.empty() && encoding != "auto" && !lorvane::IsKnownEncoding(encoding)) {
