@@ -172,7 +172,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   // A pipeline's input goes back out along the pipeline.
   if (options.InputPath == "-" && options.OutputPath.empty()) options.OutputPath = "-";
-  if (options.Keys.empty() && !options.Unique) options.Keys.push_back(TSortKey{0, true});
+  if (options.Keys.empty() && !options.Unique) options.Keys.emplace_back();
   return {true, {}, options};
 }
 

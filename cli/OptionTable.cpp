@@ -59,9 +59,9 @@ std::optional<std::string> TakeKey(const std::string& value, TCommandLineDraft& 
   const TParsedKey parsed = ParseKey(value);
   if (!parsed.Key) return parsed.Error;
   std::vector<TSortKey>& keys = draft.Options.Keys;
-  const bool repeated =
-      std::any_of(keys.begin(), keys.end(), [&](const TSortKey& other) { return other.Column == parsed.Key->Column; });
-  if (repeated) return "column " + std::to_string(parsed.Key->Column + 1) + " is named in two keys";
+  TKeyList slots(keys.begin(), keys.end());
+  slots.emplace_back(parsed.Key);
+  if (KeyRepeatingAColumn(slots)) return "column " + std::to_string(parsed.Key->Column + 1) + " is named in two keys";
   keys.push_back(*parsed.Key);
   return std::nullopt;
 }
@@ -152,11 +152,12 @@ std::string MakeKeyHelp() {
   const std::span<const TKeyKindRow> rows = KeyKindRows();
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (k > 0) kinds += k + 1 == rows.size() ? " or " : ", ";
-    kinds += std::string(rows[k].Word) + " " + rows[k].Help;
+    const bool byDefault = rows[k].Kind == TSortKey{}.Kind;
+    kinds += std::string(rows[k].Word) + " (" + (byDefault ? "default, " : "") + rows[k].Help + ")";
   }
   return WrapHelp(
       "sort key: column COL counted from 1, DIR asc (default) or desc, KIND what the fields are compared as: " + kinds +
-      "; repeat for more keys, the first most significant (default 1:asc:" + rows.front().Word + ")");
+      "; repeat for more keys, the first most significant (default " + KeyText(TSortKey{}) + ")");
 }
 
 const std::string KeyHelp = MakeKeyHelp();

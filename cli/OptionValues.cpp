@@ -58,6 +58,10 @@ std::string SeparatorName(char separator) {
   return std::string(1, separator);
 }
 
+std::string KeyText(const TSortKey& key) {
+  return std::to_string(key.Column + 1) + (key.Ascending ? ":asc:" : ":desc:") + KeyKindRowOf(key.Kind).Word;
+}
+
 std::string KeyKindWords(std::string_view between) {
   std::string words;
   for (const TKeyKindRow& row : KeyKindRows()) words += (words.empty() ? "" : std::string(between)) + row.Word;

@@ -28,6 +28,9 @@ struct TParsedKey {
 };
 TParsedKey ParseKey(std::string_view text);
 
+// `key` as -k reads it: 1:asc:text.
+std::string KeyText(const TSortKey& key);
+
 // The words of the key kinds, in their order, joined by `between`.
 std::string KeyKindWords(std::string_view between);
 

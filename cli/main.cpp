@@ -257,7 +257,7 @@ int ReportDisorder(const lorvane::TCommandLine& options, const std::optional<lor
 // the order of the keys.
 int CheckOrder(const lorvane::TCommandLine& options, lorvane::TTableDocument& document,
                const lorvane::TCollator& collator, lorvane::TProgress* progress) {
-  const std::vector<lorvane::TSortKey> keys = lorvane::KeysOfSort(document, options.Keys, options.Unique);
+  const std::vector<lorvane::TSortKey> keys = lorvane::KeysOfSort(options.Keys, options.Unique, document.ColCount());
   const std::span<lorvane::TOneRow*> rows = lorvane::RowsToSort(document, document.RowOrder());
   const std::optional<std::size_t> place =
       lorvane::FirstDisorder(document.Rows(), rows, keys, collator, options.Unique, progress);
@@ -385,7 +385,7 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
     }
   }
   if (options.MemoryBytes != 0 && InputIsStream(options)) return SortStreamLarge(options, memory, progress);
-  if (!lorvane::FitsInMemory(readPath, options.Load.SplitChar, options.Keys.size(), memory)) {
+  if (!lorvane::FitsInMemory(readPath, options.Load.SplitChar, options.Keys, options.Unique, memory)) {
     return SortLarge(options, readPath, memory, progress);
   }
   lorvane::TTableDocument document;

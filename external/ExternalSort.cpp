@@ -157,7 +157,8 @@ std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const
 
 }  // namespace
 
-bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount, std::uint64_t memoryBytes) {
+bool FitsInMemory(const std::string& path, char splitChar, std::span<const TSortKey> keys, bool unique,
+                  std::uint64_t memoryBytes) {
   TUniqueFd fd;
   std::int64_t size = 0;
   if (!OpenRegularFile(path, fd, size).Ok() || size <= 0) return true;
@@ -166,7 +167,9 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
   if (!ReadAt(fd.Get(), 0, sample.data(), sample.size(), got).Ok()) return true;
   sample.resize(got);
   const auto lines = static_cast<double>(std::max<std::ptrdiff_t>(1, std::count(sample.begin(), sample.end(), '\n')));
-  const auto fields = static_cast<double>(LineFieldCount(sample.data(), sample.data() + sample.size(), splitChar));
+  const std::int64_t lineFields = LineFieldCount(sample.data(), sample.data() + sample.size(), splitChar);
+  const auto fields = static_cast<double>(lineFields);
+  const std::size_t keyCount = KeysOfSort(keys, unique, lineFields).size();
   const auto bytes = static_cast<double>(size);
   const double rows = bytes * lines / static_cast<double>(std::max<std::size_t>(1, got));
   const double perRow = static_cast<double>(BytesPerRow + BytesPerKeyPerRow * keyCount) + fields * BytesPerField;
@@ -239,7 +242,8 @@ TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& 
       continue;
     }
     if (keyOrders.empty()) {
-      keys = job.Keys.empty() && job.Unique ? WholeRowKeys(chunks.ColCount()) : job.Keys;
+      keys = KeysOfSort(job.Keys, job.Unique, chunks.ColCount());
+      budget.PerRow = BytesPerRow + BytesPerKeyPerRow * keys.size();
       for (const TSortKey& key : keys) keyOrders.emplace_back(key, collator);
     }
     if (const std::optional<TSortKey> key = KeyBeyondColumns(keys, chunks.ColCount())) {

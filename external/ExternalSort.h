@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct TExternalSortJob {
   // text made and the separator guessed as a load does it, and a header row
   // is taken out before the sort and written first.
   TLoadOptions Load;
-  // Most significant first; none with Unique: every column in turn, ascending, as text.
+  // Most significant first; none with Unique: every column in turn (see KeysOfSort).
   std::vector<TSortKey> Keys;
   std::uint64_t MemoryBytes = 0;
   // What a piece may cost however small MemoryBytes is: below it, a piece
@@ -68,10 +69,12 @@ struct TExternalResult {
   std::optional<TDisorder> Disorder;                         // with CheckOnly: the first row out of order, if any
 };
 
-// Whether loading and sorting the file at `path` whole is expected to stay
-// within `memoryBytes`, judged from its size and its first lines. A file
-// that cannot be looked at is left to the ordinary load to report.
-bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount, std::uint64_t memoryBytes);
+// Whether loading and sorting the file at `path` whole by `keys` (as
+// KeysOfSort takes them with `unique`) is expected to stay within
+// `memoryBytes`, judged from its size and its first lines. A file that
+// cannot be looked at is left to the ordinary load to report.
+bool FitsInMemory(const std::string& path, char splitChar, std::span<const TSortKey> keys, bool unique,
+                  std::uint64_t memoryBytes);
 
 // Sorts the file of `job` into `output`, in about `job.MemoryBytes`: the
 // bytes written are those that loading the whole file, SortRowOrder with

@@ -35,7 +35,7 @@ enum class TDateOrder {
 struct TKeyKindRow {
   TKeyKind Kind;
   const char* Word;  // in a key on the command line: 2:desc:num
-  const char* Help;  // what it compares, after its word in the help
+  const char* Help;  // what it compares, in brackets after its word in the help
   TFieldReading Reading;
   TKindCollation Collation;  // with Collated
   TDateOrder DateOrder;      // with Date

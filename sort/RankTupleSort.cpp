@@ -229,7 +229,7 @@ bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys
   if (document.Rows().size() > UINT32_MAX) throw std::bad_alloc();
   TRowOrder& order = document.RowOrder();
   const std::span<TOneRow*> part = RowsToSort(document, order);
-  const std::vector<TSortKey> sortKeys = KeysOfSort(document, keys, unique);
+  const std::vector<TSortKey> sortKeys = KeysOfSort(keys, unique, document.ColCount());
   std::size_t kept = 0;
   if (!SortAtOnce(document.Rows(), part, sortKeys, unique ? collator.ForDuplicates() : collator, progress, narrowBits,
                   unique ? &kept : nullptr)) {

@@ -17,6 +17,34 @@ using test::ListFolder;
 using test::TTempDir;
 using test::WriteFile;
 
+// Without -k, -u compares every column: the estimate of whether a file fits
+// counts a key a column then, not none, and so needs more memory than for
+// one key.
+TEST(ExternalSort, TheEstimateCountsEveryColumnAsAKeyForUniqueRowsWithoutKeys) {
+  TTempDir dir;
+  std::string text;
+  for (int row = 0; row < 2000; ++row) {
+    for (int column = 0; column < 40; ++column) text += std::to_string(row % 7) + (column < 39 ? ";" : "\n");
+  }
+  WriteFile(dir.File("in.txt"), text);
+  const std::string path = dir.File("in.txt");
+  const TSortKey oneKey[] = {TSortKey{}};
+  // The least memory in which the file is judged to fit when sorted by one key.
+  std::uint64_t low = 1;
+  std::uint64_t high = std::uint64_t{1} << 40;
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low) / 2;
+    if (FitsInMemory(path, ';', oneKey, false, middle)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  EXPECT_TRUE(FitsInMemory(path, ';', oneKey, true, low));
+  EXPECT_FALSE(FitsInMemory(path, ';', {}, true, low));
+  EXPECT_TRUE(FitsInMemory(path, ';', {}, false, low));
+}
+
 // Runs are merged by their collation keys alone, so a key field too long
 // for a key is refused, with no run left behind, rather than misplaced.
 TEST(ExternalSort, AFieldTooLongForAKeyIsRefusedInRuns) {
