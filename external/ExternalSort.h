@@ -52,6 +52,7 @@ enum class TExternalFailure {
   Output,            // the output sink refused a write
   KeyBeyondColumns,  // a key names a column the file does not have
   Descriptors,       // the limit on open files leaves too few for two runs and their merge
+  Cancelled,         // the progress was cancelled
 };
 
 struct TExternalResult {
@@ -91,7 +92,7 @@ bool FitsInMemory(const std::string& path, char splitChar, std::span<const TSort
 // the file is opened (which may read it through once), the Runs phase in
 // bytes of the file sorted into runs, then the Writing phase in bytes
 // merged into `output` (out of the file's size, which blank lines make a
-// little more); a cancel ends it as an Output failure.
+// little more); a cancel ends it as a Cancelled failure.
 TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& collatorFor, TOutputSink& output,
                                TProgress* progress = nullptr);
 
