@@ -1,6 +1,6 @@
 #include "cli/OptionTable.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "cli/HelpWrap.h"
 #include "cli/OptionValues.h"
