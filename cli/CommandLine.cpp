@@ -5,22 +5,37 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/HelpWrap.h"
 #include "cli/OptionTable.h"
 
 namespace lorvane {
 
 namespace {
 
-constexpr const char* UsageHead =
-    "Usage: lorvane-sort [-t SEP]\n"
-    "                    [-k COL[:asc|:desc][:text|:num|:natural|:name|:date|:dmy|:mdy]]...\n"
-    "                    [-u] [-f] [-c] [--header] [--quotes=auto|on|off]\n"
-    "                    [--collation=LOCALE] [-e NAME] [-o OUT]\n"
-    "                    [-S SIZE] [-T DIR] FILE\n"
+constexpr const char* UsageStart = "Usage: lorvane-sort ";
+// The usage line's width, its continuation lines indented under its first option.
+constexpr std::size_t UsageColumns = 72;
+
+constexpr const char* UsageAbout =
     "Sort the lines of a delimited text file stably by one or more columns,\n"
     "in the collation order of the locale (LC_ALL, LC_COLLATE, LANG), and\n"
     "write them in the file's own format.\n"
     "\n";
+
+// "Usage: lorvane-sort [-t SEP] ... FILE", from the table of options.
+std::string UsageLine() {
+  std::vector<std::string> items = OptionsUsage();
+  items.emplace_back("FILE");
+  const std::string indent(std::strlen(UsageStart), ' ');
+  const std::string lines = WrapWords(items, UsageColumns - indent.size());
+  std::string usage = UsageStart;
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find('\n', start) + 1;
+    usage += (start == 0 ? "" : indent) + lines.substr(start, end - start);
+    start = end;
+  }
+  return usage;
+}
 
 constexpr const char* UsageTail =
     "\n"
@@ -103,7 +118,15 @@ TParsedCommandLine Failure(std::string message) { return {false, std::move(messa
 
 }  // namespace
 
-std::string UsageText() { return UsageHead + OptionsHelp() + UsageTail; }
+std::string UsageText() { return UsageLine() + UsageAbout + OptionsHelp() + UsageTail; }
+
+std::string ValueWordsText(std::string_view name) {
+  std::string text;
+  const TOption* option = OptionNamed(name);
+  if (option == nullptr || option->Words == nullptr) return text;
+  for (const std::string& word : option->Words()) text += word + "\n";
+  return text;
+}
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   // getopt_long takes argv as C strings and may reorder them, operands after
@@ -135,7 +158,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
 
   TCommandLine& options = draft.Options;
-  if (options.ShowHelp || options.ShowVersion) return {true, {}, options};
+  if (options.ShowHelp || options.ShowVersion || !options.WordsOf.empty()) return {true, {}, options};
   const int operands = argc - optind;
   if (operands == 0 || argv[optind][0] == '\0') return Failure("no input file given");
   if (operands > 1) return Failure("more than one input file given");
@@ -149,7 +172,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   // A pipeline's input goes back out along the pipeline.
   if (options.InputPath == "-" && options.OutputPath.empty()) options.OutputPath = "-";
-  if (options.Keys.empty() && !options.Unique) options.Keys.push_back(TSortKey{0, true});
+  if (options.Keys.empty() && !options.Unique) options.Keys.emplace_back();
   return {true, {}, options};
 }
 

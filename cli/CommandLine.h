@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/LoadOptions.h"
@@ -15,6 +16,7 @@ namespace lorvane {
 struct TCommandLine {
   bool ShowHelp = false;
   bool ShowVersion = false;
+  std::string WordsOf;  // --words-of: the option, as typed, whose value's words are printed
   bool ShowTimings = false;
   bool ShowProgress = false;
   bool Unique = false;      // of rows equal on every key only the first in the file is kept
@@ -48,5 +50,9 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The help: the usage, every option and what it does, the exit status.
 std::string UsageText();
+
+// The words the value of the option named `name` may be, a line each: what
+// the bash completion offers after it.
+std::string ValueWordsText(std::string_view name);
 
 }  // namespace lorvane

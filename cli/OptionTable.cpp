@@ -1,9 +1,13 @@
 #include "cli/OptionTable.h"
 
-#include <algorithm>
+#include <utility>
 
+#include "cli/HelpWrap.h"
 #include "cli/OptionValues.h"
 #include "collation/CollationName.h"
+#include "collation/NationalStrokeOrder.h"
+#include "encoding/EncodingNames.h"
+#include "sort/KeyKinds.h"
 
 namespace lorvane {
 
@@ -55,9 +59,9 @@ std::optional<std::string> TakeKey(const std::string& value, TCommandLineDraft& 
   const TParsedKey parsed = ParseKey(value);
   if (!parsed.Key) return parsed.Error;
   std::vector<TSortKey>& keys = draft.Options.Keys;
-  const bool repeated =
-      std::any_of(keys.begin(), keys.end(), [&](const TSortKey& other) { return other.Column == parsed.Key->Column; });
-  if (repeated) return "column " + std::to_string(parsed.Key->Column + 1) + " is named in two keys";
+  TKeyList slots(keys.begin(), keys.end());
+  slots.emplace_back(parsed.Key);
+  if (KeyRepeatingAColumn(slots)) return "column " + std::to_string(parsed.Key->Column + 1) + " is named in two keys";
   keys.push_back(*parsed.Key);
   return std::nullopt;
 }
@@ -104,6 +108,60 @@ std::optional<std::string> TakeTemporaryFolder(const std::string& value, TComman
   return std::nullopt;
 }
 
+std::optional<std::string> TakeWordsOf(const std::string& value, TCommandLineDraft& draft) {
+  const TOption* option = OptionNamed(value);
+  if (option == nullptr || option->Words == nullptr) return "'" + value + "' is no option with words to offer";
+  draft.Options.WordsOf = value;
+  return std::nullopt;
+}
+
+std::vector<std::string> SeparatorValueWords() {
+  std::vector<std::string> words = {"auto"};
+  for (std::string& word : SeparatorWords()) words.push_back(std::move(word));
+  return words;
+}
+
+// A key's words after its column: the directions, then the kinds.
+std::vector<std::string> KeyWords() {
+  std::vector<std::string> words = {"asc", "desc"};
+  for (const TKeyKindRow& row : KeyKindRows()) words.emplace_back(row.Word);
+  return words;
+}
+
+std::vector<std::string> QuoteWords() {
+  std::vector<std::string> words;
+  for (const TQuoteMode mode : QuoteModes) words.emplace_back(QuoteModeName(mode));
+  return words;
+}
+
+// Collations worth offering; any other that ICU knows is taken too.
+std::vector<std::string> CollationWords() {
+  return {"root",           "zh-u-co-pinyin", "zh-u-co-stroke", std::string("zh-u-co-") + NationalStrokeType,
+          "zh-u-co-unihan", "zh-u-co-zhuyin", "de-u-co-phonebk"};
+}
+
+// Encodings worth offering; any other that ICU knows is taken too.
+std::vector<std::string> EncodingWords() {
+  return {"auto", Utf8Name,    "UTF-16LE", "UTF-16BE", "GB18030",     "GBK",
+          "Big5", "Shift_JIS", "EUC-JP",   "EUC-KR",   "windows-1252"};
+}
+
+// -k's help, which names every key kind with what it compares.
+std::string MakeKeyHelp() {
+  std::string kinds;
+  const std::span<const TKeyKindRow> rows = KeyKindRows();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (k > 0) kinds += k + 1 == rows.size() ? " or " : ", ";
+    const bool byDefault = rows[k].Kind == TSortKey{}.Kind;
+    kinds += std::string(rows[k].Word) + " (" + (byDefault ? "default, " : "") + rows[k].Help + ")";
+  }
+  return WrapHelp(
+      "sort key: column COL counted from 1, DIR asc (default) or desc, KIND what the fields are compared as: " + kinds +
+      "; repeat for more keys, the first most significant (default " + KeyText(TSortKey{}) + ")");
+}
+
+const std::string KeyHelp = MakeKeyHelp();
+
 const TOption Options[] = {
     {'t', "field-separator", "SEP",
      "field separator: none, tab, space, or one single-byte\n"
@@ -111,24 +169,8 @@ const TOption Options[] = {
      "the file is then one column and comma, tab, ; or |\n"
      "cuts each of its first rows into the same number (two\n"
      "or more) of fields\n",
-     TakeSeparator},
-    {'k', "key", "COL[:DIR][:KIND]",
-     "sort key: column COL counted from 1, DIR asc (default)\n"
-     "or desc, KIND what the fields are compared as: text\n"
-     "(default, the locale's collation), num (the number a\n"
-     "field starts with, such as -0.25, １２ or 1.2万; fields\n"
-     "without one first), natural (text with runs of digits\n"
-     "or Chinese numerals compared by value: file9 before\n"
-     "file10, 第九章 before 第十章), name (a Chinese name:\n"
-     "the surname first, compound ones such as 欧阳 whole,\n"
-     "read as a surname in pinyin: 曾 zēng, 单 shàn; in a\n"
-     "stroke order 高富 before 高大富), date (2024-03-05,\n"
-     "2024/3/5, 2024.3.5, 2024年3月5日, 2024年3月, 2024年, with\n"
-     "an optional time H:MM[:SS]; fields without a valid\n"
-     "date first), dmy (5.3.2024, 05/03/2024) or mdy\n"
-     "(3/5/2024); repeat for more keys, the first most\n"
-     "significant (default 1:asc:text)\n",
-     TakeKey},
+     TakeSeparator, TListing::Usage, SeparatorValueWords},
+    {'k', "key", "COL[:DIR][:KIND]", KeyHelp.c_str(), TakeKey, TListing::UsageRepeated, KeyWords},
     {'u', "unique", nullptr,
      "of rows equal on every key keep only the first in the\n"
      "file (without -k: of rows equal in every field); equal\n"
@@ -158,7 +200,7 @@ const TOption Options[] = {
      "malformed one is an error; off, quotes are ordinary.\n"
      "Keys compare the text inside the quotes; rows are\n"
      "written with their fields' bytes as they stood\n",
-     TakeQuotes},
+     TakeQuotes, TListing::Usage, QuoteWords},
     {'\0', "collation", "LOCALE",
      "compare texts in the collation of LOCALE instead of\n"
      "the locale's: a BCP 47 tag (zh-u-co-stroke for Chinese\n"
@@ -167,13 +209,13 @@ const TOption Options[] = {
      "standard's stroke order: 王 before 文, de-u-co-phonebk,\n"
      "sv) or an ICU name (zh@collation=stroke); root is the\n"
      "neutral order\n",
-     TakeCollation},
+     TakeCollation, TListing::Usage, CollationWords},
     {'e', "encoding", "NAME",
      "the file's encoding (GB18030, UTF-16LE, Shift_JIS...);\n"
      "auto (default): a byte-order mark, else the locale's\n"
      "character set when the whole file is valid in it,\n"
      "else detected. The output keeps the file's encoding\n",
-     TakeEncoding},
+     TakeEncoding, TListing::Usage, EncodingWords},
     {'o', "output", "OUT",
      "where to write (default: FILE with _sort before its\n"
      "extension); - writes to standard output\n",
@@ -207,8 +249,9 @@ const TOption Options[] = {
      "merged), and with -u how many repeated rows were\n"
      "removed, to standard error\n",
      TakeFlag<&TCommandLine::ShowTimings>},
-    {'h', "help", nullptr, "show this help and exit\n", TakeFlag<&TCommandLine::ShowHelp>},
-    {'\0', "version", nullptr, "show the version and exit\n", TakeFlag<&TCommandLine::ShowVersion>},
+    {'h', "help", nullptr, "show this help and exit\n", TakeFlag<&TCommandLine::ShowHelp>, TListing::HelpOnly},
+    {'\0', "version", nullptr, "show the version and exit\n", TakeFlag<&TCommandLine::ShowVersion>, TListing::HelpOnly},
+    {'\0', "words-of", "OPTION", "", TakeWordsOf, TListing::Hidden},
 };
 
 // "-k, --key=COL[:DIR][:KIND]", "-t SEP" or "    --header": how the help
@@ -224,10 +267,32 @@ std::string OptionNames(const TOption& option) {
 
 std::span<const TOption> CommandLineOptions() { return Options; }
 
+const TOption* OptionNamed(std::string_view name) {
+  for (const TOption& option : Options) {
+    const bool isShort = option.Short != '\0' && name.size() == 2 && name[0] == '-' && name[1] == option.Short;
+    const bool isLong = option.Long != nullptr && name.starts_with("--") && name.substr(2) == option.Long;
+    if (isShort || isLong) return &option;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> OptionsUsage() {
+  std::vector<std::string> usage;
+  for (const TOption& option : Options) {
+    if (option.Listing != TListing::Usage && option.Listing != TListing::UsageRepeated) continue;
+    std::string item = option.Short != '\0' ? std::string("[-") + option.Short : std::string("[--") + option.Long;
+    if (option.Value != nullptr) item += std::string(option.Short != '\0' ? " " : "=") + option.Value;
+    item += option.Listing == TListing::UsageRepeated ? "]..." : "]";
+    usage.push_back(std::move(item));
+  }
+  return usage;
+}
+
 std::string OptionsHelp() {
   std::string help;
   const std::string indent(HelpIndent, ' ');
   for (const TOption& option : Options) {
+    if (option.Listing == TListing::Hidden) continue;
     const std::string names = "  " + OptionNames(option);
     std::string_view lines = option.Help;
     if (names.size() + 2 <= HelpIndent) {

@@ -6,37 +6,21 @@
 #include <vector>
 
 #include "document/Separator.h"
+#include "sort/KeyKinds.h"
 
 namespace lorvane {
 
-std::optional<char> ParseSeparator(std::string_view text) {
-  if (text == "none") return NoSeparator;
-  if (text == "tab") return TabSeparator;
-  if (text == "space") return BlankSeparator;
-  // A line break ends rows: as the separator, it would never cut a field.
-  if (text.size() == 1 && text[0] != '\0' && text[0] != '\n' && text[0] != '\r') return text[0];
-  return std::nullopt;
-}
-
 namespace {
 
-constexpr const char* KeyGrammar =
-    "use COL[:asc|:desc][:text|:num|:natural|:name|:date|:dmy|:mdy] with COL counted from 1";
+// The separators that -t names by a word rather than by themselves.
+constexpr struct {
+  const char* Word;
+  char Separator;
+} NamedSeparators[] = {{"none", NoSeparator}, {"tab", TabSeparator}, {"space", BlankSeparator}};
 
 std::optional<bool> ParseDirection(std::string_view word) {
   if (word == "asc") return true;
   if (word == "desc") return false;
-  return std::nullopt;
-}
-
-std::optional<TKeyKind> ParseKind(std::string_view word) {
-  if (word == "text") return TKeyKind::Text;
-  if (word == "num") return TKeyKind::Number;
-  if (word == "natural") return TKeyKind::Natural;
-  if (word == "name") return TKeyKind::Name;
-  if (word == "date") return TKeyKind::Date;
-  if (word == "dmy") return TKeyKind::DateDmy;
-  if (word == "mdy") return TKeyKind::DateMdy;
   return std::nullopt;
 }
 
@@ -52,11 +36,43 @@ std::vector<std::string_view> SplitAtColons(std::string_view text) {
 
 }  // namespace
 
+std::optional<char> ParseSeparator(std::string_view text) {
+  for (const auto& named : NamedSeparators) {
+    if (text == named.Word) return named.Separator;
+  }
+  // A line break ends rows: as the separator, it would never cut a field.
+  if (text.size() == 1 && text[0] != '\0' && text[0] != '\n' && text[0] != '\r') return text[0];
+  return std::nullopt;
+}
+
+std::vector<std::string> SeparatorWords() {
+  std::vector<std::string> words;
+  for (const auto& named : NamedSeparators) words.emplace_back(named.Word);
+  return words;
+}
+
+std::string SeparatorName(char separator) {
+  for (const auto& named : NamedSeparators) {
+    if (separator == named.Separator) return named.Word;
+  }
+  return std::string(1, separator);
+}
+
+std::string KeyText(const TSortKey& key) {
+  return std::to_string(key.Column + 1) + (key.Ascending ? ":asc:" : ":desc:") + KeyKindRowOf(key.Kind).Word;
+}
+
+std::string KeyKindWords(std::string_view between) {
+  std::string words;
+  for (const TKeyKindRow& row : KeyKindRows()) words += (words.empty() ? "" : std::string(between)) + row.Word;
+  return words;
+}
+
 TParsedKey ParseKey(std::string_view text) {
   const std::vector<std::string_view> parts = SplitAtColons(text);
-  const auto bad = [text](std::string_view part, const char* why) {
-    return TParsedKey{std::nullopt,
-                      "bad key '" + std::string(text) + "': '" + std::string(part) + "' " + why + "; " + KeyGrammar};
+  const auto bad = [text](std::string_view part, const std::string& why) {
+    return TParsedKey{std::nullopt, "bad key '" + std::string(text) + "': '" + std::string(part) + "' " + why +
+                                        "; use COL[:asc|:desc][:" + KeyKindWords("|:") + "] with COL counted from 1"};
   };
 
   TSortKey key;
@@ -79,12 +95,12 @@ TParsedKey ParseKey(std::string_view text) {
     if (const auto ascending = ParseDirection(part); ascending && !directionGiven) {
       key.Ascending = *ascending;
       directionGiven = true;
-    } else if (const auto kind = ParseKind(part); kind && !kindGiven) {
+    } else if (const auto kind = KeyKindOfWord(part); kind && !kindGiven) {
       key.Kind = *kind;
       kindGiven = true;
     } else {
-      const bool known = ParseDirection(part) || ParseKind(part);
-      return bad(part, known ? "is given twice" : "is not one of asc, desc, text, num, natural, name, date, dmy, mdy");
+      const bool known = ParseDirection(part) || KeyKindOfWord(part);
+      return bad(part, known ? "is given twice" : "is not one of asc, desc, " + KeyKindWords(", "));
     }
   }
   return {key, {}};

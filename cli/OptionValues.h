@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sort/SortKey.h"
 
@@ -15,6 +16,10 @@ namespace lorvane {
 // -t: none, tab, space, or one single-byte character other than a line
 // break.
 std::optional<char> ParseSeparator(std::string_view text);
+// The words -t takes for a separator, in the order the help names them.
+std::vector<std::string> SeparatorWords();
+// The word for `separator`, or the character itself: what ParseSeparator reads back.
+std::string SeparatorName(char separator);
 
 // -k: COL, then at most a direction, then at most a kind, joined by colons.
 struct TParsedKey {
@@ -22,6 +27,12 @@ struct TParsedKey {
   std::string Error;  // names the bad part, when there is no key
 };
 TParsedKey ParseKey(std::string_view text);
+
+// `key` as -k reads it: 1:asc:text.
+std::string KeyText(const TSortKey& key);
+
+// The words of the key kinds, in their order, joined by `between`.
+std::string KeyKindWords(std::string_view between);
 
 // -S: a size in bytes, with an optional K, M or G for 1024, 1024² or 1024³.
 struct TParsedSize {

@@ -20,6 +20,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/DescriptorPath.h"
+#include "cli/OptionValues.h"
 #include "cli/ProgressPrinter.h"
 #include "cli/QuotedName.h"
 #include "cli/SystemMemory.h"
@@ -200,19 +201,28 @@ void WarnTextLost(const std::string& name, std::int64_t rows) {
             << " the text after a CR or NUL byte inside a field\n";
 }
 
-// What --timings says of the encoding.
-void PrintEncoding(const std::string& name, lorvane::TEncodingSource source) {
-  std::fprintf(stderr, "%-28s %s (%s)\n", "encoding", name.c_str(), lorvane::EncodingSourceName(source));
-}
+// How the file was read, whether whole or in pieces through runs: what
+// the warnings and --timings say of it.
+struct TReading {
+  lorvane::TQuoteFault QuoteFault;  // why Auto read the file line by line
+  std::int64_t RowsLosingText = 0;
+  std::string EncodingName;  // empty: the file was not read so far
+  lorvane::TEncodingSource EncodingSource = lorvane::TEncodingSource::Locale;
+  char SplitChar = lorvane::DefaultSeparator;
+  bool QuotesRead = false;
+};
 
-// What --timings says of the separator and the quotes.
-void PrintReading(char splitChar, bool guessed, bool quotesRead) {
-  const std::string separator = splitChar == '\0'   ? "none"
-                                : splitChar == '\t' ? "tab"
-                                : splitChar == ' '  ? "space"
-                                                    : std::string(1, splitChar);
-  std::fprintf(stderr, "%-28s %s (%s)\n", "separator", separator.c_str(), guessed ? "detected" : "given");
-  std::fprintf(stderr, "%-28s %s\n", "quotes", quotesRead ? "read" : "not read");
+// The warnings of a reading, and with --timings its encoding, separator
+// and quotes.
+void ReportReading(const lorvane::TCommandLine& options, const TReading& reading) {
+  WarnQuotesNotRead(InputName(options), reading.QuoteFault);
+  WarnTextLost(InputName(options), reading.RowsLosingText);
+  if (!options.ShowTimings || reading.EncodingName.empty()) return;
+  std::fprintf(stderr, "%-28s %s (%s)\n", "encoding", reading.EncodingName.c_str(),
+               lorvane::EncodingSourceName(reading.EncodingSource));
+  std::fprintf(stderr, "%-28s %s (%s)\n", "separator", lorvane::SeparatorName(reading.SplitChar).c_str(),
+               options.Load.GuessSeparator ? "detected" : "given");
+  std::fprintf(stderr, "%-28s %s\n", "quotes", reading.QuotesRead ? "read" : "not read");
 }
 
 std::string TemporaryFolder(const lorvane::TCommandLine& options) {
@@ -259,7 +269,7 @@ int ReportDisorder(const lorvane::TCommandLine& options, const std::optional<lor
 // the order of the keys.
 int CheckOrder(const lorvane::TCommandLine& options, lorvane::TTableDocument& document,
                const lorvane::TCollator& collator, lorvane::TProgress* progress) {
-  const std::vector<lorvane::TSortKey> keys = lorvane::KeysOfSort(document, options.Keys, options.Unique);
+  const std::vector<lorvane::TSortKey> keys = lorvane::KeysOfSort(options.Keys, options.Unique, document.ColCount());
   const std::span<lorvane::TOneRow*> rows = lorvane::RowsToSort(document, document.RowOrder());
   const std::optional<std::size_t> place =
       lorvane::FirstDisorder(document.Rows(), rows, keys, collator, options.Unique, progress);
@@ -296,7 +306,8 @@ int ReportExternal(const lorvane::TExternalResult& result, const lorvane::TExter
     case lorvane::TExternalFailure::Temporary: return PathError(job.TemporaryFolder, result.Status.Reason());
     case lorvane::TExternalFailure::Output: return FileError(outputName, result.Status.Reason());
     case lorvane::TExternalFailure::KeyBeyondColumns: return KeyBeyondColumnsError(result.KeyBeyond, result.ColCount);
-    case lorvane::TExternalFailure::Descriptors: return ProgramError(result.Status.Reason());
+    case lorvane::TExternalFailure::Descriptors:
+    case lorvane::TExternalFailure::Cancelled: return ProgramError(result.Status.Reason());
   }
   return ExitFileError;
 }
@@ -318,12 +329,12 @@ int SortLarge(const lorvane::TCommandLine& options, const std::string& readPath,
     return CollatorFor(options, codePage.Name());
   };
   const auto report = [&](const lorvane::TExternalResult& result, const std::string& outputName) {
-    WarnQuotesNotRead(InputName(options), result.QuoteFault);
-    WarnTextLost(InputName(options), result.RowsLosingText);
-    if (options.ShowTimings && !result.EncodingName.empty()) {
-      PrintEncoding(result.EncodingName, result.EncodingSource);
-      PrintReading(result.SplitChar, options.Load.GuessSeparator, result.QuotesRead);
-    }
+    ReportReading(options, {.QuoteFault = result.QuoteFault,
+                            .RowsLosingText = result.RowsLosingText,
+                            .EncodingName = result.EncodingName,
+                            .EncodingSource = result.EncodingSource,
+                            .SplitChar = result.SplitChar,
+                            .QuotesRead = result.QuotesRead});
     const int code = ReportExternal(result, job, InputName(options), outputName);
     if (code != ExitWritten) return code;
     if (options.CheckOnly) return ReportDisorder(options, result.Disorder);
@@ -373,8 +384,16 @@ bool StandardInputIsFile() {
   return ::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
-  const std::uint64_t memory = MemoryBudget(options);
+// How the input is read: loaded whole, read in pieces where it stands
+// into runs, or first copied into a temporary file, as a stream must be.
+enum class TReadWay { Whole, Runs, CopiedIntoRuns };
+
+struct TInputPlan {
+  TReadWay Way = TReadWay::Whole;
+  std::string ReadPath;  // with Runs: where the bytes are read from
+};
+
+TInputPlan PlanInput(const lorvane::TCommandLine& options, std::uint64_t memory) {
   // A regular file on standard input is measured and read in pieces as a
   // named one is, where it stands unread; one read partly already is
   // sorted from where it stands, as a stream is.
@@ -383,13 +402,18 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
     if (::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0) {
       readPath = "/proc/self/fd/" + std::to_string(STDIN_FILENO);
     } else if (options.MemoryBytes != 0) {
-      return SortStreamLarge(options, memory, progress);
+      return {TReadWay::CopiedIntoRuns, {}};
     }
   }
-  if (options.MemoryBytes != 0 && InputIsStream(options)) return SortStreamLarge(options, memory, progress);
-  if (!lorvane::FitsInMemory(readPath, options.Load.SplitChar, options.Keys.size(), memory)) {
-    return SortLarge(options, readPath, memory, progress);
+  if (options.MemoryBytes != 0 && InputIsStream(options)) return {TReadWay::CopiedIntoRuns, {}};
+  if (!lorvane::FitsInMemory(readPath, options.Load.SplitChar, options.Keys, options.Unique, memory)) {
+    return {TReadWay::Runs, readPath};
   }
+  return {TReadWay::Whole, {}};
+}
+
+// The input loaded whole, sorted (or with -c checked) in memory and written.
+int SortInMemory(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
   lorvane::TTableDocument document;
   document.SetLoadOptions(options.Load);
   document.SetFileName(options.InputPath);
@@ -397,13 +421,12 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
   if (options.InputPath == StandardInputName) document.SetInputDescriptor(STDIN_FILENO);
   const lorvane::TLoadResult load = document.LoadDocument(progress);
   if (load.Status == lorvane::TLoadStatus::Failed) return FileError(InputName(options), load.Reason);
-  WarnQuotesNotRead(InputName(options), load.QuoteFault);
-  WarnTextLost(InputName(options), load.RowsLosingText);
-  if (options.ShowTimings) {
-    PrintEncoding(document.Encoding().Name, document.Encoding().Source);
-    PrintReading(document.SplitChar(), options.Load.GuessSeparator, document.QuotesRead());
-  }
-
+  ReportReading(options, {.QuoteFault = load.QuoteFault,
+                          .RowsLosingText = load.RowsLosingText,
+                          .EncodingName = document.Encoding().Name,
+                          .EncodingSource = document.Encoding().Source,
+                          .SplitChar = document.SplitChar(),
+                          .QuotesRead = document.QuotesRead()});
   if (load.Status == lorvane::TLoadStatus::Loaded) {
     if (const auto key = lorvane::KeyBeyondColumns(options.Keys, document.ColCount())) {
       return KeyBeyondColumnsError(*key, document.ColCount());
@@ -434,6 +457,17 @@ int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
   });
 }
 
+int Sort(const lorvane::TCommandLine& options, lorvane::TProgress* progress) {
+  const std::uint64_t memory = MemoryBudget(options);
+  const TInputPlan plan = PlanInput(options, memory);
+  switch (plan.Way) {
+    case TReadWay::Whole: return SortInMemory(options, progress);
+    case TReadWay::Runs: return SortLarge(options, plan.ReadPath, memory, progress);
+    case TReadWay::CopiedIntoRuns: return SortStreamLarge(options, memory, progress);
+  }
+  return ExitFileError;
+}
+
 int Run(const lorvane::TCommandLine& options) {
   lorvane::TProgress::TListener showProgress;
   if (options.ShowProgress) showProgress = [](const lorvane::TProgressState& state) { ProgressLine.Show(state); };
@@ -452,6 +486,7 @@ int main(int argc, char** argv) {
   const lorvane::TParsedCommandLine parsed = lorvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.Ok) return UsageError(parsed.Error);
   if (parsed.Options.ShowHelp) return PrintToStandardOutput(lorvane::UsageText());
+  if (!parsed.Options.WordsOf.empty()) return PrintToStandardOutput(lorvane::ValueWordsText(parsed.Options.WordsOf));
   if (parsed.Options.ShowVersion) return PrintToStandardOutput(std::string(ProgramName) + " " + LORVANE_VERSION + "\n");
   if (const std::string& encoding = parsed.Options.Load.EncodingName;
       !encoding.empty() && encoding != "auto" && !lorvane::IsKnownEncoding(encoding)) {

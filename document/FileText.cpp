@@ -6,12 +6,14 @@
 
 namespace lorvane {
 
-namespace {}  // namespace
-
-std::string NotExactReason(const std::string& encoding) {
-  return "this " + encoding +
-         " file cannot be cut at its separator as it stands (the separator byte occurs inside characters), and it "
-         "does not convert to Unicode and back exactly";
+TIoStatus NotCuttableFailure(const std::string& encoding, TNotCuttable why) {
+  const std::string reason =
+      why == TNotCuttable::NotValid
+          ? "not valid " + encoding
+          : "this " + encoding +
+                " file cannot be cut at its separator as it stands (the separator byte occurs inside characters), "
+                "and it does not convert to Unicode and back exactly";
+  return TIoStatus::Failure(reason, FailureOf(TFailureKind::NotCuttable, encoding));
 }
 
 TIoStatus MakeFileText(TFileContents& contents, const TEncodingRequest& request, char splitChar, TFileText& text) {
@@ -34,11 +36,11 @@ TIoStatus MakeFileText(TFileContents& contents, const TEncodingRequest& request,
 
   TUtf8Text utf8;
   if (!ConvertToUtf8(body, decision.Name, utf8)) {
-    return TIoStatus::Failure("not valid " + decision.Name, FailureOf(TFailureKind::NotCuttable, decision.Name));
+    return NotCuttableFailure(decision.Name, TNotCuttable::NotValid);
   }
   if (!ConvertsBackExactly(std::string_view(utf8.Bytes.data(), static_cast<std::size_t>(utf8.Size)), decision.Name,
                            body)) {
-    return TIoStatus::Failure(NotExactReason(decision.Name), FailureOf(TFailureKind::NotCuttable, decision.Name));
+    return NotCuttableFailure(decision.Name, TNotCuttable::NotExact);
   }
   text.Encoding.TextCodePage = Utf8Name;
   text.Encoding.Save.ConvertTo = decision.Name;

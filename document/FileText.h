@@ -39,8 +39,10 @@ struct TFileText {
 // Throws std::bad_alloc when memory runs out.
 TIoStatus MakeFileText(TFileContents& contents, const TEncodingRequest& request, char splitChar, TFileText& text);
 
-// Why a file in `encoding` is refused whose bytes cannot be cut as they
-// stand and that does not convert to UTF-8 and back exactly.
-std::string NotExactReason(const std::string& encoding);
+// Why a file in `encoding` whose bytes cannot be cut as they stand is
+// refused: its bytes are not valid in it, or they do not convert to UTF-8
+// and back exactly.
+enum class TNotCuttable { NotValid, NotExact };
+TIoStatus NotCuttableFailure(const std::string& encoding, TNotCuttable why);
 
 }  // namespace lorvane

@@ -12,7 +12,7 @@ const char* QuoteModeName(TQuoteMode mode) {
 }
 
 std::optional<TQuoteMode> ParseQuoteMode(std::string_view name) {
-  for (const TQuoteMode mode : {TQuoteMode::Auto, TQuoteMode::On, TQuoteMode::Off}) {
+  for (const TQuoteMode mode : QuoteModes) {
     if (name == QuoteModeName(mode)) return mode;
   }
   return std::nullopt;

@@ -14,6 +14,8 @@ namespace lorvane {
 // fields are all well formed and that has at least one; On always, refusing
 // a malformed one; Off never (every quote is an ordinary byte).
 enum class TQuoteMode { Auto, On, Off };
+// Every mode, in the order they are offered.
+inline constexpr TQuoteMode QuoteModes[] = {TQuoteMode::Auto, TQuoteMode::On, TQuoteMode::Off};
 
 inline constexpr char QuoteChar = '"';
 

@@ -83,7 +83,7 @@ class TWatchedSink final : public TOutputSink {
   std::int64_t FWritten = 0;
 };
 
-TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t colCount = 0) {
+TExternalResult Fail(TExternalFailure failure, TIoStatus status) {
   // Runs take descriptors beyond the usual few: a limit that leaves too
   // few is said plainly, with what the runs need, rather than blamed on
   // the temporary folder.
@@ -97,7 +97,6 @@ TExternalResult Fail(TExternalFailure failure, TIoStatus status, std::int64_t co
   TExternalResult result;
   result.Failure = failure;
   result.Status = std::move(status);
-  result.ColCount = colCount;
   return result;
 }
 
@@ -157,7 +156,8 @@ std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const
 
 }  // namespace
 
-bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount, std::uint64_t memoryBytes) {
+bool FitsInMemory(const std::string& path, char splitChar, std::span<const TSortKey> keys, bool unique,
+                  std::uint64_t memoryBytes) {
   TUniqueFd fd;
   std::int64_t size = 0;
   if (!OpenRegularFile(path, fd, size).Ok() || size <= 0) return true;
@@ -166,7 +166,9 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
   if (!ReadAt(fd.Get(), 0, sample.data(), sample.size(), got).Ok()) return true;
   sample.resize(got);
   const auto lines = static_cast<double>(std::max<std::ptrdiff_t>(1, std::count(sample.begin(), sample.end(), '\n')));
-  const auto fields = static_cast<double>(LineFieldCount(sample.data(), sample.data() + sample.size(), splitChar));
+  const std::int64_t lineFields = LineFieldCount(sample.data(), sample.data() + sample.size(), splitChar);
+  const auto fields = static_cast<double>(lineFields);
+  const std::size_t keyCount = KeysOfSort(keys, unique, lineFields).size();
   const auto bytes = static_cast<double>(size);
   const double rows = bytes * lines / static_cast<double>(std::max<std::size_t>(1, got));
   const double perRow = static_cast<double>(BytesPerRow + BytesPerKeyPerRow * keyCount) + fields * BytesPerField;
@@ -174,150 +176,222 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
          static_cast<double>(memoryBytes);
 }
 
-TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& collatorFor, TOutputSink& output,
-                               TProgress* progress) {
-  TLineChunks chunks(job.InputPath, job.Load.SplitChar, {job.Load.EncodingName, CodePageName(), CharacterLocaleName()},
-                     job.Load.Quotes, job.TemporaryFolder, job.Load.GuessSeparator);
+namespace {
+
+// A step's end short of the sort's: why the sort stops, or nothing to go on.
+using TStop = std::optional<TExternalResult>;
+
+TStop Cancelled() { return Fail(TExternalFailure::Cancelled, TIoStatus::Cancelled()); }
+
+// One sort of a file through runs, in the steps Run takes: open the file,
+// then either check its pieces, or sort them into runs and merge those.
+class TExternalSortWork {
+ public:
+  TExternalSortWork(const TExternalSortJob& job, const TCollatorFor& collatorFor, TProgress* progress)
+      : FJob(job),
+        FCollatorFor(collatorFor),
+        FProgress(progress),
+        FChunks(job.InputPath, job.Load.SplitChar, {job.Load.EncodingName, CodePageName(), CharacterLocaleName()},
+                job.Load.Quotes, job.TemporaryFolder, job.Load.GuessSeparator),
+        FRunBytes(Share(job.MemoryBytes, 16, LargestRunBuffer)),
+        FOutputBytes(Share(job.MemoryBytes, 4, LargestOutputBuffer)),
+        FPerMerge(RunsPerMerge(FreeDescriptors())) {
+    if (progress != nullptr && progress->KeepsTimes()) FPieceSteps.KeepTimes();
+    FBudget.Bytes =
+        std::max(job.MemoryBytes > 2 * FRunBytes ? job.MemoryBytes - 2 * FRunBytes : 0, job.SmallestPieceBytes);
+    FBudget.PerByte = BytesPerTextByte;
+    FBudget.PerRow = BytesPerRow + BytesPerKeyPerRow * job.Keys.size();
+    FBudget.PerField = BytesPerField;
+  }
+
+  TExternalResult Run(TOutputSink& output) {
+    TStop stop = Open();
+    if (!stop) {
+      // The rows are cut from the text; they reach the output in the file's own encoding.
+      TEncodingSink encoded(output, FChunks.Encoding().Save);
+      stop = FJob.CheckOnly ? Check() : SortIntoRuns(encoded);
+      if (!stop && !FJob.CheckOnly && !FWhole) stop = Merge(encoded);
+    }
+    TExternalResult result = stop ? std::move(*stop) : std::move(FDone);
+    result.ColCount = FChunks.ColCount();
+    if (result.Failure == TExternalFailure::None) result.RowsLosingText = FChunks.RowsLosingText();
+    return result;
+  }
+
+ private:
   // Opening reads all of the file once to decide its encoding (and once
   // more to convert it where it is converted), as far as the line break is
   // decided, and where quoted fields may be read, all of the text once.
-  if (!BeginPhase(progress, TPhase::Reading, 0)) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
-  if (TIoStatus status = chunks.Open(); !status.Ok()) {
-    return Fail(chunks.TemporaryFault() ? TExternalFailure::Temporary : TExternalFailure::Input, std::move(status));
-  }
-  MarkStep(progress, "decode");
-  // The runs' keys and the merge compare as the sort of each piece does.
-  const TCollator sorted = collatorFor(TCodePage(chunks.Encoding().TextCodePage));
-  const TCollator collator = job.Unique ? sorted.ForDuplicates() : sorted;
-  TExternalResult done;
-  done.QuotesRead = chunks.QuotesRead();
-  done.QuoteFault = chunks.QuoteFault();
-  done.EncodingName = chunks.Encoding().Name;
-  done.EncodingSource = chunks.Encoding().Source;
-  done.SplitChar = chunks.SplitChar();
-  // The rows are cut from the text; they reach the output in the file's own encoding.
-  TEncodingSink encoded(output, chunks.Encoding().Save);
-  if (!BeginPhase(progress, TPhase::Runs, chunks.FileSize())) {
-    return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
+  TStop Open() {
+    if (!BeginPhase(FProgress, TPhase::Reading, 0)) return Cancelled();
+    if (TIoStatus status = FChunks.Open(); !status.Ok()) {
+      return Fail(FChunks.TemporaryFault() ? TExternalFailure::Temporary : TExternalFailure::Input, std::move(status));
+    }
+    MarkStep(FProgress, "decode");
+    // The runs' keys and the merge compare as the sort of each piece does.
+    const TCollator sorted = FCollatorFor(TCodePage(FChunks.Encoding().TextCodePage));
+    FCollator.emplace(FJob.Unique ? sorted.ForDuplicates() : sorted);
+    FDone.QuotesRead = FChunks.QuotesRead();
+    FDone.QuoteFault = FChunks.QuoteFault();
+    FDone.EncodingName = FChunks.Encoding().Name;
+    FDone.EncodingSource = FChunks.Encoding().Source;
+    FDone.SplitChar = FChunks.SplitChar();
+    if (!BeginPhase(FProgress, TPhase::Runs, FChunks.FileSize())) return Cancelled();
+    return std::nullopt;
   }
 
-  const std::size_t runBytes = Share(job.MemoryBytes, 16, LargestRunBuffer);
-  const std::size_t outputBytes = Share(job.MemoryBytes, 4, LargestOutputBuffer);
-  TChunkBudget budget;
-  budget.Bytes = std::max(job.MemoryBytes > 2 * runBytes ? job.MemoryBytes - 2 * runBytes : 0, job.SmallestPieceBytes);
-  budget.PerByte = BytesPerTextByte;
-  budget.PerRow = BytesPerRow + BytesPerKeyPerRow * job.Keys.size();
-  budget.PerField = BytesPerField;
-  // The keys, once the first piece has told the file's columns.
-  std::vector<TSortKey> keys;
-  std::vector<TKeyOrder> keyOrders;
-  std::int64_t* dropped = job.Unique ? &done.RowsDropped : nullptr;
-  // A check's last key fields so far, and the lines of the pieces before.
-  std::optional<std::vector<std::string>> lastChecked;
-  std::int64_t linesBefore = 0;
-  // The file's first row is the first of the first piece that has rows. A
-  // header row is taken out of it before the sort, and written first.
-  std::optional<std::string> header;
-
-  std::vector<TSortRun> runs;
-  const std::size_t perMerge = RunsPerMerge(FreeDescriptors());
-  std::size_t runsWritten = 0;
-  // A piece's steps are timed but report no phase of their own: the file's
-  // progress is the bytes sorted into runs.
-  TProgress pieceSteps;
-  if (progress != nullptr && progress->KeepsTimes()) pieceSteps.KeepTimes();
-  for (;;) {
-    TTableDocument piece;
-    piece.SetSplitChar(chunks.SplitChar());
-    bool got = false;
-    if (TIoStatus status = chunks.Next(budget, piece, got, &pieceSteps); !status.Ok()) {
-      return Fail(TExternalFailure::Input, std::move(status));
+  // The next piece with rows, `got` false at the end of the file. The first
+  // such piece tells the file's columns, and so the keys; the file's first
+  // row is its first, and a header row is taken out of it, to be written
+  // first.
+  TStop NextPiece(TTableDocument& piece, bool& got) {
+    for (;;) {
+      piece = TTableDocument();
+      piece.SetSplitChar(FChunks.SplitChar());
+      if (TIoStatus status = FChunks.Next(FBudget, piece, got, &FPieceSteps); !status.Ok()) {
+        return Fail(TExternalFailure::Input, std::move(status));
+      }
+      if (!got) return std::nullopt;
+      if (piece.RowCount() != 0) break;
+      FLinesBefore += piece.LineBreaksBefore(0);
     }
-    if (!got) break;
-    if (piece.RowCount() == 0) {
-      linesBefore += piece.LineBreaksBefore(0);
-      continue;
+    if (FKeyOrders.empty()) {
+      FKeys = KeysOfSort(FJob.Keys, FJob.Unique, FChunks.ColCount());
+      FBudget.PerRow = BytesPerRow + BytesPerKeyPerRow * FKeys.size();
+      for (const TSortKey& key : FKeys) FKeyOrders.emplace_back(key, *FCollator);
     }
-    if (keyOrders.empty()) {
-      keys = job.Keys.empty() && job.Unique ? WholeRowKeys(chunks.ColCount()) : job.Keys;
-      for (const TSortKey& key : keys) keyOrders.emplace_back(key, collator);
-    }
-    if (const std::optional<TSortKey> key = KeyBeyondColumns(keys, chunks.ColCount())) {
-      TExternalResult failed = Fail(TExternalFailure::KeyBeyondColumns, TIoStatus::Success(), chunks.ColCount());
+    if (const std::optional<TSortKey> key = KeyBeyondColumns(FKeys, FChunks.ColCount())) {
+      TExternalResult failed = Fail(TExternalFailure::KeyBeyondColumns, TIoStatus::Success());
       failed.KeyBeyond = *key;
       return failed;
     }
-    if (job.Load.HasHeaderRow && !header) {
-      header = WrittenRow(piece, 0);
+    if (FJob.Load.HasHeaderRow && !FHeader) {
+      FHeader = WrittenRow(piece, 0);
       TRowOrder rows = std::move(piece.RowOrder());
       rows.erase(rows.begin());
       piece.SetRowOrder(std::move(rows));
     }
-    if (job.CheckOnly) {
-      done.Disorder = CheckPiece(piece, keys, keyOrders, collator, job.Unique, lastChecked,
-                                 chunks.LineBreaksSkipped() + linesBefore, collator.CodePage(), &pieceSteps);
-      if (progress != nullptr) progress->TakeMarks(pieceSteps);
-      linesBefore += piece.LineBreaksBefore(piece.Rows().size());
-      if (done.Disorder) break;
-      if (!Advance(progress, chunks.BytesRead())) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
-      continue;
+    return std::nullopt;
+  }
+
+  // Reads the pieces in turn, comparing each one's first row with the last
+  // of the one before, up to the first row out of order.
+  TStop Check() {
+    // The last key fields so far.
+    std::optional<std::vector<std::string>> last;
+    for (;;) {
+      TTableDocument piece;
+      bool got = false;
+      if (TStop stop = NextPiece(piece, got)) return stop;
+      if (!got) return std::nullopt;
+      FDone.Disorder = CheckPiece(piece, FKeys, FKeyOrders, *FCollator, FJob.Unique, last,
+                                  FChunks.LineBreaksSkipped() + FLinesBefore, FCollator->CodePage(), &FPieceSteps);
+      if (FProgress != nullptr) FProgress->TakeMarks(FPieceSteps);
+      FLinesBefore += piece.LineBreaksBefore(piece.Rows().size());
+      if (FDone.Disorder) return std::nullopt;
+      if (!Advance(FProgress, FChunks.BytesRead())) return Cancelled();
     }
-    const std::size_t rowsBefore = piece.RowOrder().size();
-    SortRowOrderAtOnce(piece, keys, collator, &pieceSteps, TupleNarrowBits, job.Unique);
-    done.RowsDropped += static_cast<std::int64_t>(rowsBefore - piece.RowOrder().size());
-    if (progress != nullptr) progress->TakeMarks(pieceSteps);
-    if (runs.empty() && chunks.Exhausted()) {
-      // The whole file fitted after all: no run needed.
-      TWatchedSink watched(encoded);
-      TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
-      if (status.Ok()) status = WriteRows(piece, watched, progress, outputBytes);
-      MarkStep(progress, "write");
-      if (!status.Ok()) return Fail(TExternalFailure::Output, std::move(status), chunks.ColCount());
-      done.ColCount = chunks.ColCount();
-      done.RowsLosingText = chunks.RowsLosingText();
-      return done;
-    }
-    TSortRun run;
-    if (TIoStatus status = WriteRun(piece, keyOrders, job.TemporaryFolder, runBytes, run); !status.Ok()) {
-      return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
-    }
-    runs.push_back(std::move(run));
-    ++runsWritten;
-    MarkStep(progress, "write runs");
-    // Every run holds its descriptors until merged: once as many are open
-    // as a merge can take, they become one.
-    if (runs.size() == perMerge) {
-      if (TIoStatus status = MergeDownTo(runs, job, keyOrders, perMerge, 1, dropped); !status.Ok()) {
-        return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
+  }
+
+  // Sorts each piece into a run on disk, merging the runs whenever as many
+  // are open as a merge takes; a file that is all one piece after all is
+  // written straight into `output` instead.
+  TStop SortIntoRuns(TOutputSink& output) {
+    for (;;) {
+      TTableDocument piece;
+      bool got = false;
+      if (TStop stop = NextPiece(piece, got)) return stop;
+      if (!got) return std::nullopt;
+      const std::size_t rowsBefore = piece.RowOrder().size();
+      SortRowOrderAtOnce(piece, FKeys, *FCollator, &FPieceSteps, TupleNarrowBits, FJob.Unique);
+      FDone.RowsDropped += static_cast<std::int64_t>(rowsBefore - piece.RowOrder().size());
+      if (FProgress != nullptr) FProgress->TakeMarks(FPieceSteps);
+      if (FRuns.empty() && FChunks.Exhausted()) return WriteWhole(piece, output);
+      TSortRun run;
+      if (TIoStatus status = WriteRun(piece, FKeyOrders, FJob.TemporaryFolder, FRunBytes, run); !status.Ok()) {
+        return Fail(TExternalFailure::Temporary, std::move(status));
       }
-      MarkStep(progress, "merge runs");
+      FRuns.push_back(std::move(run));
+      ++FRunsWritten;
+      MarkStep(FProgress, "write runs");
+      // Every run holds its descriptors until merged: once as many are open
+      // as a merge can take, they become one.
+      if (FRuns.size() == FPerMerge) {
+        if (TIoStatus status = MergeDownTo(FRuns, FJob, FKeyOrders, FPerMerge, 1, Dropped()); !status.Ok()) {
+          return Fail(TExternalFailure::Temporary, std::move(status));
+        }
+        MarkStep(FProgress, "merge runs");
+      }
+      if (!Advance(FProgress, FChunks.BytesRead())) return Cancelled();
     }
-    if (!Advance(progress, chunks.BytesRead())) return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
   }
-  if (job.CheckOnly) {
-    done.ColCount = chunks.ColCount();
-    done.RowsLosingText = chunks.RowsLosingText();
-    return done;
+
+  // The whole file fitted in one piece after all: no run needed.
+  TStop WriteWhole(const TTableDocument& piece, TOutputSink& output) {
+    FWhole = true;
+    TWatchedSink watched(output);
+    TIoStatus status = WriteHeader(watched);
+    if (status.Ok()) status = WriteRows(piece, watched, FProgress, FOutputBytes);
+    MarkStep(FProgress, "write");
+    if (!status.Ok())
+      return Fail(status.WasCancelled() ? TExternalFailure::Cancelled : TExternalFailure::Output, std::move(status));
+    return std::nullopt;
   }
-  if (TIoStatus status = MergeDownTo(runs, job, keyOrders, perMerge, perMerge, dropped); !status.Ok()) {
-    return Fail(TExternalFailure::Temporary, std::move(status), chunks.ColCount());
+
+  // Merges the runs into `output`, after the header row.
+  TStop Merge(TOutputSink& output) {
+    if (TIoStatus status = MergeDownTo(FRuns, FJob, FKeyOrders, FPerMerge, FPerMerge, Dropped()); !status.Ok()) {
+      return Fail(TExternalFailure::Temporary, std::move(status));
+    }
+    MarkStep(FProgress, "merge runs");
+    if (!BeginPhase(FProgress, TPhase::Writing, FChunks.FileSize())) return Cancelled();
+    TWatchedSink watched(output, FProgress);
+    const std::size_t readBytes = Share(FJob.MemoryBytes, 4 * FRuns.size() + 4, LargestReadBuffer);
+    TIoStatus status = WriteHeader(watched);
+    if (status.Ok()) status = MergeRuns(FRuns, FKeyOrders, watched, false, readBytes, FOutputBytes, Dropped());
+    if (!status.Ok()) {
+      if (status.WasCancelled()) return Fail(TExternalFailure::Cancelled, std::move(status));
+      return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status));
+    }
+    MarkStep(FProgress, "merge " + std::to_string(FRunsWritten) + " runs and write");
+    return std::nullopt;
   }
-  MarkStep(progress, "merge runs");
-  if (!BeginPhase(progress, TPhase::Writing, chunks.FileSize())) {
-    return Fail(TExternalFailure::Output, TIoStatus::Cancelled());
+
+  TIoStatus WriteHeader(TOutputSink& output) const {
+    return FHeader ? output.Write(FHeader->data(), FHeader->size()) : TIoStatus::Success();
   }
-  TWatchedSink watched(encoded, progress);
-  const std::size_t readBytes = Share(job.MemoryBytes, 4 * runs.size() + 4, LargestReadBuffer);
-  TIoStatus status = header ? watched.Write(header->data(), header->size()) : TIoStatus::Success();
-  if (status.Ok()) status = MergeRuns(runs, keyOrders, watched, false, readBytes, outputBytes, dropped);
-  if (!status.Ok()) {
-    return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status),
-                chunks.ColCount());
-  }
-  MarkStep(progress, "merge " + std::to_string(runsWritten) + " runs and write");
-  done.ColCount = chunks.ColCount();
-  done.RowsLosingText = chunks.RowsLosingText();
-  return done;
+
+  // Where the merges count the rows they drop, with Unique.
+  std::int64_t* Dropped() { return FJob.Unique ? &FDone.RowsDropped : nullptr; }
+
+  const TExternalSortJob& FJob;
+  const TCollatorFor& FCollatorFor;
+  TProgress* FProgress;
+  TLineChunks FChunks;
+  const std::size_t FRunBytes;
+  const std::size_t FOutputBytes;
+  const std::size_t FPerMerge;
+  TChunkBudget FBudget;
+  // A piece's steps are timed but report no phase of their own: the file's
+  // progress is the bytes sorted into runs.
+  TProgress FPieceSteps;
+  std::optional<TCollator> FCollator;  // once the file's encoding is known
+  TExternalResult FDone;
+  // The keys, once the first piece has told the file's columns.
+  std::vector<TSortKey> FKeys;
+  std::vector<TKeyOrder> FKeyOrders;
+  std::int64_t FLinesBefore = 0;  // the lines of the pieces before
+  std::optional<std::string> FHeader;
+  std::vector<TSortRun> FRuns;
+  std::size_t FRunsWritten = 0;
+  bool FWhole = false;  // the file was one piece, written without runs
+};
+
+}  // namespace
+
+TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& collatorFor, TOutputSink& output,
+                               TProgress* progress) {
+  return TExternalSortWork(job, collatorFor, progress).Run(output);
 }
 
 }  // namespace lorvane

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ enum class TExternalFailure {
   Output,            // the output sink refused a write
   KeyBeyondColumns,  // a key names a column the file does not have
   Descriptors,       // the limit on open files leaves too few for two runs and their merge
+  Cancelled,         // the progress was cancelled
 };
 
 struct TExternalResult {
@@ -68,10 +70,12 @@ struct TExternalResult {
   std::optional<TDisorder> Disorder;                         // with CheckOnly: the first row out of order, if any
 };
 
-// Whether loading and sorting the file at `path` whole is expected to stay
-// within `memoryBytes`, judged from its size and its first lines. A file
-// that cannot be looked at is left to the ordinary load to report.
-bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount, std::uint64_t memoryBytes);
+// Whether loading and sorting the file at `path` whole by `keys` (as
+// KeysOfSort takes them with `unique`) is expected to stay within
+// `memoryBytes`, judged from its size and its first lines. A file that
+// cannot be looked at is left to the ordinary load to report.
+bool FitsInMemory(const std::string& path, char splitChar, std::span<const TSortKey> keys, bool unique,
+                  std::uint64_t memoryBytes);
 
 // Sorts the file of `job` into `output`, in about `job.MemoryBytes`: the
 // bytes written are those that loading the whole file, SortRowOrder with
@@ -88,7 +92,7 @@ bool FitsInMemory(const std::string& path, char splitChar, std::size_t keyCount,
 // the file is opened (which may read it through once), the Runs phase in
 // bytes of the file sorted into runs, then the Writing phase in bytes
 // merged into `output` (out of the file's size, which blank lines make a
-// little more); a cancel ends it as an Output failure.
+// little more); a cancel ends it as a Cancelled failure.
 TExternalResult SortExternally(const TExternalSortJob& job, const TCollatorFor& collatorFor, TOutputSink& output,
                                TProgress* progress = nullptr);
 

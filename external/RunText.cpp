@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "encoding/EncodingNames.h"
 #include "encoding/FileEncoding.h"
 #include "encoding/TextConversion.h"
 #include "io/FdSink.h"
@@ -15,7 +16,6 @@ namespace lorvane {
 namespace {
 
 constexpr std::size_t ConvertBlock = std::size_t{1} << 20;
-constexpr const char* Utf8 = "UTF-8";
 
 }  // namespace
 
@@ -56,14 +56,12 @@ TIoStatus MakeRunText(int fd, std::int64_t size, const TEncodingRequest& request
     switch (stream.Put(std::string_view(block.data(), got), last)) {
       case TUtf8Stream::TResult::Converted: break;
       case TUtf8Stream::TResult::SinkFailed: temporaryFault = true; return stream.SinkStatus();
-      case TUtf8Stream::TResult::NotValid:
-        return TIoStatus::Failure("not valid " + decision.Name, FailureOf(TFailureKind::NotCuttable, decision.Name));
-      case TUtf8Stream::TResult::NotExact:
-        return TIoStatus::Failure(NotExactReason(decision.Name), FailureOf(TFailureKind::NotCuttable, decision.Name));
+      case TUtf8Stream::TResult::NotValid: return NotCuttableFailure(decision.Name, TNotCuttable::NotValid);
+      case TUtf8Stream::TResult::NotExact: return NotCuttableFailure(decision.Name, TNotCuttable::NotExact);
     }
     if (last) break;
   }
-  text.Encoding.TextCodePage = Utf8;
+  text.Encoding.TextCodePage = Utf8Name;
   text.Encoding.Save.ConvertTo = decision.Name;
   text.Fd = text.Converted.Get();
   struct stat info {};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <future>
 #include <new>
 #include <optional>
 #include <thread>
@@ -130,22 +129,20 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress
   for (std::size_t start = 0; start < rows;) {
     const std::size_t middle = std::min(start + RowsPerShare, rows);
     const std::size_t end = sideBySide ? std::min(middle + RowsPerShare, rows) : middle;
-    // The next share is gathered on the other core meanwhile, and put
-    // after this one.
-    std::future<TIoStatus> next;
-    if (end > middle) {
-      // Where no thread can be started, the share is gathered after this one.
-      next = std::async(std::launch::async | std::launch::deferred, [&document, &staged, middle, end] {
+    // The next share is gathered on the other core meanwhile (or after
+    // this one where no thread can be started), and put after this one.
+    TIoStatus status = TIoStatus::Success();
+    TIoStatus gathered = TIoStatus::Success();
+    ParallelFor(end > middle ? 2 : 1, [&](std::size_t share) {
+      if (share == 0) {
+        status = PutRows(document, start, middle, buffer);
+      } else {
         staged.Clear();
-        return PutRows(document, middle, end, staged);
-      });
-    }
-    TIoStatus status = PutRows(document, start, middle, buffer);
-    if (next.valid()) {
-      // Waited for even when this share failed: it uses `staged`.
-      TIoStatus gathered = next.get();
-      if (status.Ok())
-        status = gathered.Ok() ? buffer.PutBytes(staged.Bytes().data(), staged.Bytes().size()) : gathered;
+        gathered = PutRows(document, middle, end, staged);
+      }
+    });
+    if (status.Ok() && end > middle) {
+      status = gathered.Ok() ? buffer.PutBytes(staged.Bytes().data(), staged.Bytes().size()) : gathered;
     }
     if (!status.Ok()) return status;
     if (!Advance(progress, buffer.Done())) return TIoStatus::Cancelled();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "sort/FieldUtf8.h"
+#include "sort/KeyKinds.h"
 #include "sort/ValueRanks.h"
 
 namespace lorvane {
@@ -128,15 +129,16 @@ struct TDate {
 // year of four digits, the month and the day of one or two, neither 0.
 bool ReadNumericDate(TDateCursor& cursor, TKeyKind kind, TDate& date) {
   int parts[3] = {};
-  const bool yearFirst = kind == TKeyKind::Date;
+  const TDateOrder order = KeyKindRowOf(kind).DateOrder;
+  const bool yearFirst = order == TDateOrder::YearFirst;
   if (!cursor.Number(yearFirst ? YearDigits : 1, yearFirst ? YearDigits : 2, parts[0])) return false;
   const char32_t separator = cursor.Separator();
   if (separator == 0 || !cursor.Number(1, 2, parts[1]) || cursor.Separator() != separator) return false;
   if (!cursor.Number(yearFirst ? 1 : YearDigits, yearFirst ? 2 : YearDigits, parts[2])) return false;
-  switch (kind) {
-    case TKeyKind::DateDmy: date = {parts[2], parts[1], parts[0]}; break;
-    case TKeyKind::DateMdy: date = {parts[2], parts[0], parts[1]}; break;
-    default: date = {parts[0], parts[1], parts[2]}; break;
+  switch (order) {
+    case TDateOrder::YearFirst: date = {parts[0], parts[1], parts[2]}; break;
+    case TDateOrder::DayFirst: date = {parts[2], parts[1], parts[0]}; break;
+    case TDateOrder::MonthFirst: date = {parts[2], parts[0], parts[1]}; break;
   }
   return date.Month != 0 && date.Day != 0;
 }
@@ -187,7 +189,8 @@ std::uint64_t ReadFieldDate(std::string_view field, TKeyKind kind) {
   TDateCursor cursor(characters);
   cursor.Blanks();
   TDate date;
-  const bool chinese = kind == TKeyKind::Date && characters.find(U'年') != std::u32string::npos;
+  const bool chinese =
+      KeyKindRowOf(kind).DateOrder == TDateOrder::YearFirst && characters.find(U'年') != std::u32string::npos;
   if (chinese ? !ReadChineseDate(cursor, date) : !ReadNumericDate(cursor, kind, date)) return 0;
   if (date.Day != 0 && !ReadTime(cursor, date)) return 0;
   cursor.Blanks();

@@ -1,6 +1,7 @@
 #include "sort/KeyOrder.h"
 
 #include "sort/DateValue.h"
+#include "sort/KeyKinds.h"
 #include "sort/NumberRanks.h"
 #include "sort/ValueRanks.h"
 
@@ -12,8 +13,11 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 
 // The collator of a key of `kind` in the sort's `collator`.
 TCollator KindCollator(TKeyKind kind, const TCollator& collator) {
-  if (kind == TKeyKind::Natural) return collator.WithNumbersByValue();
-  if (kind == TKeyKind::Name) return collator.ForNames();
+  switch (KeyKindRowOf(kind).Collation) {
+    case TKindCollation::Sort: return collator;
+    case TKindCollation::NumbersByValue: return collator.WithNumbersByValue();
+    case TKindCollation::Names: return collator.ForNames();
+  }
   return collator;
 }
 
@@ -38,9 +42,12 @@ int TKeyOrder::Compare(std::string_view a, std::string_view b) const {
 }
 
 TColumnRanks TKeyOrder::Rank(const TRowTable& rows, TProgress* progress) const {
-  if (FKey.Kind == TKeyKind::Number) return RankNumberColumn(rows, FKey.Column, FCollator.CodePage(), progress);
-  if (IsDateKind(FKey.Kind)) return RankDateColumn(rows, FKey.Column, FKey.Kind, FCollator.CodePage(), progress);
-  return RankColumn(rows, FKey.Column, FCollator, progress);
+  switch (KeyKindRowOf(FKey.Kind).Reading) {
+    case TFieldReading::Collated: return RankColumn(rows, FKey.Column, FCollator, progress);
+    case TFieldReading::Number: return RankNumberColumn(rows, FKey.Column, FCollator.CodePage(), progress);
+    case TFieldReading::Date: return RankDateColumn(rows, FKey.Column, FKey.Kind, FCollator.CodePage(), progress);
+  }
+  return {};
 }
 
 TRunKeys TKeyOrder::RunKeys(const TRowTable& rows) const {
@@ -57,10 +64,10 @@ TRunKeys TKeyOrder::RunKeys(const TRowTable& rows) const {
 }
 
 void TKeyOrder::AppendValueKey(TFieldUtf8& utf8, std::string_view text, std::string& key) const {
-  if (FKey.Kind == TKeyKind::Number) {
-    AppendNumberKey(ReadFieldNumber(utf8.Of(text)), key);
-  } else {
-    AppendDateKey(ReadFieldDate(utf8.Of(text), FKey.Kind), key);
+  switch (KeyKindRowOf(FKey.Kind).Reading) {
+    case TFieldReading::Number: return AppendNumberKey(ReadFieldNumber(utf8.Of(text)), key);
+    case TFieldReading::Date: return AppendDateKey(ReadFieldDate(utf8.Of(text), FKey.Kind), key);
+    case TFieldReading::Collated: return;  // collated keys are the collator's
   }
 }
 

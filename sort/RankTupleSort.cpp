@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <future>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "sort/KeyKinds.h"
 #include "sort/KeyOrder.h"
 #include "support/LargeAllocator.h"
 #include "support/ParallelFor.h"
@@ -173,6 +174,20 @@ bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTab
   return true;
 }
 
+// Whether a key of `kind` keys its texts with the cheap tables of the
+// sort's collator: a name key's collator shares them; a natural key's
+// numeric one keys without them.
+bool UsesSortTables(TKeyKind kind) {
+  const TKeyKindRow& row = KeyKindRowOf(kind);
+  if (row.Reading != TFieldReading::Collated) return false;
+  switch (row.Collation) {
+    case TKindCollation::Sort:
+    case TKindCollation::Names: return true;
+    case TKindCollation::NumbersByValue: return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
@@ -184,20 +199,20 @@ bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<cons
   // made on the other processor meanwhile, by a copy of the collator, while
   // this one collects the first column's texts. Where no thread starts, they
   // are made on first use, as ever.
-  std::future<void> tablesAhead;
-  // A name key's collator shares the sort's tables.
-  const bool texts = std::any_of(keys.begin(), keys.end(), [](const TSortKey& key) {
-    return key.Kind == TKeyKind::Text || key.Kind == TKeyKind::Name;
-  });
-  if (texts && rows.size() >= TablesAheadRows && ProcessorCount() > 1) {
-    tablesAhead =
-        std::async(std::launch::async | std::launch::deferred, [copy = collator] { copy.PrepareKeyTables(); });
-  }
+  const bool texts =
+      std::any_of(keys.begin(), keys.end(), [](const TSortKey& key) { return UsesSortTables(key.Kind); });
+  std::optional<TCollator> ahead;
+  if (texts && rows.size() >= TablesAheadRows && ProcessorCount() > 1) ahead.emplace(collator);
   TPackedTuples tuples;
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-    if (!FoldKey(tuples, rows, *key, collator, narrowBits, progress)) return false;
-    MarkStep(progress, "sort column " + std::to_string(key->Column + 1) + ": rank texts");
-  }
+  bool folded = true;
+  ParallelFor(ahead ? 2 : 1, [&](std::size_t share) {
+    if (share == 1) return ahead->PrepareKeyTables();
+    for (auto key = keys.rbegin(); folded && key != keys.rend(); ++key) {
+      folded = FoldKey(tuples, rows, *key, collator, narrowBits, progress);
+      if (folded) MarkStep(progress, "sort column " + std::to_string(key->Column + 1) + ": rank texts");
+    }
+  });
+  if (!folded) return false;
   const std::size_t count = order.size();
   if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), keys.front().Column)) return false;
   const bool sorted = tuples.Wide.empty() ? OrderByWords(tuples.Narrow, tuples.Bits, rows, order, progress, kept)
@@ -214,7 +229,7 @@ bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys
   if (document.Rows().size() > UINT32_MAX) throw std::bad_alloc();
   TRowOrder& order = document.RowOrder();
   const std::span<TOneRow*> part = RowsToSort(document, order);
-  const std::vector<TSortKey> sortKeys = KeysOfSort(document, keys, unique);
+  const std::vector<TSortKey> sortKeys = KeysOfSort(keys, unique, document.ColCount());
   std::size_t kept = 0;
   if (!SortAtOnce(document.Rows(), part, sortKeys, unique ? collator.ForDuplicates() : collator, progress, narrowBits,
                   unique ? &kept : nullptr)) {

@@ -15,7 +15,7 @@ namespace {
 std::optional<std::size_t> SortRowsOf(const TTableDocument& document, TRowOrder& order, std::span<const TSortKey> keys,
                                       const TCollator& collator, TProgress* progress, bool unique) {
   const std::span<TOneRow*> part = RowsToSort(document, order);
-  const std::vector<TSortKey> sortKeys = KeysOfSort(document, keys, unique);
+  const std::vector<TSortKey> sortKeys = KeysOfSort(keys, unique, document.ColCount());
   std::size_t kept = 0;
   if (!SortByPasses(document.Rows(), part, sortKeys, unique ? collator.ForDuplicates() : collator, progress,
                     unique ? &kept : nullptr)) {
@@ -73,11 +73,6 @@ bool SortByPasses(const TRowTable& rows, std::span<TOneRow*> order, std::span<co
   }
   if (kept != nullptr) *kept = KeepFirstOfEqualRows(order, rows.data(), keptRanks);
   return true;
-}
-
-std::vector<TSortKey> KeysOfSort(const TTableDocument& document, std::span<const TSortKey> keys, bool unique) {
-  if (unique && keys.empty()) return WholeRowKeys(document.ColCount());
-  return {keys.begin(), keys.end()};
 }
 
 std::span<TOneRow*> RowsToSort(const TTableDocument& document, TRowOrder& order) {

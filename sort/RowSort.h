@@ -49,11 +49,6 @@ std::int32_t CompareRowField(void* Data, std::size_t Index, TItem Item, std::int
 bool SortByPasses(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
                   const TCollator& collator, TProgress* progress = nullptr, std::size_t* kept = nullptr);
 
-// The keys a sort of `document` by `keys` orders by: those keys, or where
-// there are none and repeated rows are to be dropped (`unique`), every
-// column in turn, so that only rows equal in every field are dropped.
-std::vector<TSortKey> KeysOfSort(const TTableDocument& document, std::span<const TSortKey> keys, bool unique);
-
 // The rows of `order`, the document's row order or a copy of it, that a
 // sort moves: all of them but a header row, which stays first.
 std::span<TOneRow*> RowsToSort(const TTableDocument& document, TRowOrder& order);

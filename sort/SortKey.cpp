@@ -1,5 +1,7 @@
 #include "sort/SortKey.h"
 
+#include <algorithm>
+
 namespace lorvane {
 
 std::vector<TSortKey> FilledKeys(const TKeyList& slots) {
@@ -14,6 +16,22 @@ std::vector<TSortKey> WholeRowKeys(std::int64_t colCount) {
   std::vector<TSortKey> keys;
   for (std::int64_t column = 0; column < colCount; ++column) keys.push_back({static_cast<std::int32_t>(column)});
   return keys;
+}
+
+std::vector<TSortKey> KeysOfSort(std::span<const TSortKey> keys, bool unique, std::int64_t colCount) {
+  if (unique && keys.empty()) return WholeRowKeys(colCount);
+  return {keys.begin(), keys.end()};
+}
+
+std::optional<std::size_t> KeyRepeatingAColumn(const TKeyList& slots) {
+  for (std::size_t j = 1; j < slots.size(); ++j) {
+    if (!slots[j]) continue;
+    const auto sameColumn = [&](const std::optional<TSortKey>& slot) {
+      return slot && slot->Column == slots[j]->Column;
+    };
+    if (std::any_of(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(j), sameColumn)) return j;
+  }
+  return std::nullopt;
 }
 
 std::optional<TSortKey> KeyBeyondColumns(std::span<const TSortKey> keys, std::int64_t colCount) {

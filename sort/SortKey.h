@@ -7,29 +7,20 @@
 
 namespace lorvane {
 
-// What a key compares its fields as.
+// What a key compares its fields as; each kind's row in KeyKinds says how.
 enum class TKeyKind {
   Text,     // the locale's collation
   Number,   // the number each field starts with (see ReadFieldNumber)
   Natural,  // the locale's collation with runs of digits and Chinese numerals compared by value
+  Name,     // the locale's collation of a personal name: surname first (see TCollator::ForNames)
   Date,     // a date, year first (see ReadFieldDate)
   DateDmy,  // a date, day first
   DateMdy,  // a date, month first
-  Name,     // the locale's collation of a personal name: surname first (see TCollator::ForNames)
 };
 
-// Whether `kind` compares its fields with the collator.
-inline bool IsCollatedKind(TKeyKind kind) {
-  return kind == TKeyKind::Text || kind == TKeyKind::Natural || kind == TKeyKind::Name;
-}
-
-// Whether `kind` reads dates.
-inline bool IsDateKind(TKeyKind kind) {
-  return kind == TKeyKind::Date || kind == TKeyKind::DateDmy || kind == TKeyKind::DateMdy;
-}
-
 // One sort key: a 0-based column, its direction and what its fields are
-// compared as.
+// compared as. As it stands it is the command line's default key: the
+// first column, ascending, as text.
 struct TSortKey {
   std::int32_t Column = 0;
   bool Ascending = true;
@@ -46,6 +37,16 @@ std::vector<TSortKey> FilledKeys(const TKeyList& slots);
 // Every column of a table of `colCount` columns as an ascending text key,
 // in order: what compares whole rows.
 std::vector<TSortKey> WholeRowKeys(std::int64_t colCount);
+
+// The keys a sort by `keys` of a table of `colCount` columns orders by:
+// those keys, or where there are none and repeated rows are to be dropped
+// (`unique`), every column in turn, so that only rows equal in every field
+// are dropped.
+std::vector<TSortKey> KeysOfSort(std::span<const TSortKey> keys, bool unique, std::int64_t colCount);
+
+// The place of the first filled slot whose column an earlier slot has, or
+// nothing: a column may be in only one key.
+std::optional<std::size_t> KeyRepeatingAColumn(const TKeyList& slots);
 
 // The first key whose column a table of `colCount` columns does not have,
 // or nothing.

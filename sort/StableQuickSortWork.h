@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -168,12 +167,8 @@ class TStableQuickSort {
       return !Stopping();
     }
     // Where no thread can be started, the calling one sorts every range.
-    std::future<void> helper = std::async(std::launch::async | std::launch::deferred, [this, ascending] {
-      TWorker second;
-      SortWorkerRangesOrStop(second, ascending);
-    });
-    SortWorkerRangesOrStop(main, ascending);
-    helper.get();
+    TWorker second;
+    ParallelFor(2, [&](std::size_t share) { SortWorkerRangesOrStop(share == 0 ? main : second, ascending); });
     return !Stopping();
   }
 

@@ -19,7 +19,13 @@
 
 #include "CliRun.h"
 #include "TestFiles.h"
+#include "cli/CommandLine.h"
+#include "cli/HelpWrap.h"
+#include "cli/OptionTable.h"
+#include "cli/OptionValues.h"
 #include "cli/ProgressPrinter.h"
+#include "encoding/TextEncoding.h"
+#include "sort/KeyKinds.h"
 
 namespace lorvane {
 namespace {
@@ -1230,11 +1236,82 @@ TEST(Cli, OnATerminalProgressRedrawsOneLine) {
   EXPECT_EQ(shown, "\rreading   0%\033[K\rreading 100%\033[K\rsorting by column 2   7%\033[K\rwriting\033[K\n");
 }
 
+// The words the completion offers for an option's value (--words-of) are
+// ones the command line takes, and every option that has words offers them.
+TEST(Cli, EveryWordOfferedForAValueIsTaken) {
+  TTempDir dir;
+  int offering = 0;
+  for (const TOption& option : CommandLineOptions()) {
+    if (option.Words == nullptr) continue;
+    const std::string name = std::string("--") + option.Long;
+    const TRun words = RunCli(dir, {"--words-of=" + name});
+    ASSERT_EQ(words.Exit, 0) << name << ": " << words.Err;
+    std::string expected;
+    for (const std::string& word : option.Words()) {
+      expected += word + "\n";
+      const std::string value = option.Short == 'k' ? "1:" + word : word;
+      const TParsedCommandLine parsed = ParseCommandLine({name, value, "in.txt"});
+      EXPECT_TRUE(parsed.Ok) << name << " " << value << ": " << parsed.Error;
+      if (option.Short == 'e' && word != "auto") {
+        EXPECT_TRUE(IsKnownEncoding(word)) << word;
+      }
+    }
+    EXPECT_EQ(words.Out, expected) << name;
+    ++offering;
+  }
+  EXPECT_EQ(offering, 5);
+  EXPECT_EQ(RunCli(dir, {"--words-of=-o"}).Exit, 2);
+}
+
+// Every kind of the kinds' table is read from its word, in either place
+// after the column, and the help of -k and the error for an unknown word
+// name it: a kind added to the table reaches them all.
+TEST(Cli, EveryKeyKindIsReadAndNamedFromItsRow) {
+  TTempDir dir;
+  // The help with its line breaks and indents as single spaces.
+  std::string help;
+  for (const char c : RunCli(dir, {"--help"}).Out) {
+    const char blank = c == '\n' ? ' ' : c;
+    if (blank != ' ' || help.empty() || help.back() != ' ') help += blank;
+  }
+  const std::string unknown = ParseKey("2:bogus").Error;
+  for (const TKeyKindRow& row : KeyKindRows()) {
+    const std::string word = row.Word;
+    for (const std::string& text : {"3:desc:" + word, "3:" + word + ":desc"}) {
+      const TParsedKey parsed = ParseKey(text);
+      ASSERT_TRUE(parsed.Key) << text << ": " << parsed.Error;
+      EXPECT_EQ(parsed.Key->Column, 2) << text;
+      EXPECT_FALSE(parsed.Key->Ascending) << text;
+      EXPECT_EQ(parsed.Key->Kind, row.Kind) << text;
+    }
+    EXPECT_NE(help.find(" " + word + " ("), std::string::npos) << word;
+    EXPECT_NE(unknown.find(", " + word), std::string::npos) << word;
+  }
+}
+
+// The help's lines fit the terminal's columns, a wide character taking two.
+TEST(Cli, HelpLinesFitTheirColumns) {
+  const struct {
+    std::string Text;
+    std::size_t Columns;
+    std::string Lines;
+  } cases[] = {
+      {"aa bb cc", 5, "aa bb\ncc\n"},
+      {"汉 ab", 5, "汉 ab\n"},
+      {"汉字 ab", 6, "汉字\nab\n"},
+      {"１２ ab", 6, "１２\nab\n"},
+      {"longword x", 3, "longword\nx\n"},
+      {"a  b", 5, "a b\n"},
+      {"", 5, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrapHelp(c.Text, c.Columns), c.Lines) << c.Text;
+}
+
 TEST(Cli, HelpAndVersion) {
   TTempDir dir;
   const TRun help = RunCli(dir, {"--help"});
   EXPECT_EQ(help.Exit, 0);
-  EXPECT_TRUE(help.Out.starts_with("Usage: lorvane-sort [-t SEP]\n")) << help.Out;
+  EXPECT_TRUE(help.Out.starts_with("Usage: lorvane-sort [-t SEP] ")) << help.Out;
   EXPECT_EQ(RunCli(dir, {"-h"}).Out, help.Out);
 
   const TRun version = RunCli(dir, {"--version"});

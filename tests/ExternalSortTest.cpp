@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "MemorySink.h"
 #include "TestFiles.h"
 #include "document/TableDocument.h"
 #include "external/ExternalSort.h"
@@ -16,6 +17,77 @@ namespace {
 using test::ListFolder;
 using test::TTempDir;
 using test::WriteFile;
+
+// Without -k, -u compares every column: the estimate of whether a file fits
+// counts a key a column then, not none, and so needs more memory than for
+// one key.
+TEST(ExternalSort, TheEstimateCountsEveryColumnAsAKeyForUniqueRowsWithoutKeys) {
+  TTempDir dir;
+  std::string text;
+  for (int row = 0; row < 2000; ++row) {
+    for (int column = 0; column < 40; ++column) text += std::to_string(row % 7) + (column < 39 ? ";" : "\n");
+  }
+  WriteFile(dir.File("in.txt"), text);
+  const std::string path = dir.File("in.txt");
+  const TSortKey oneKey[] = {TSortKey{}};
+  // The least memory in which the file is judged to fit when sorted by one key.
+  std::uint64_t low = 1;
+  std::uint64_t high = std::uint64_t{1} << 40;
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low) / 2;
+    if (FitsInMemory(path, ';', oneKey, false, middle)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  EXPECT_TRUE(FitsInMemory(path, ';', oneKey, true, low));
+  EXPECT_FALSE(FitsInMemory(path, ';', {}, true, low));
+  EXPECT_TRUE(FitsInMemory(path, ';', {}, false, low));
+}
+
+// A cancel in any phase ends the sort as a cancel, not as a failure of the
+// output, and before the merge writes anything: whether the file is one
+// piece or many, checked or sorted.
+TEST(ExternalSort, ACancelIsItsOwnFailure) {
+  TTempDir dir;
+  std::string text;
+  for (int row = 0; row < 3000; ++row) text += std::to_string((row * 7919) % 3000) + ";x\n";
+  WriteFile(dir.File("in.txt"), text);
+  const auto collator = [](const TCodePage& codePage) { return TCollator("", codePage); };
+  const struct {
+    const char* Name;
+    TPhase CancelAt;
+    std::uint64_t MemoryBytes;
+    bool CheckOnly;
+  } cases[] = {
+      {"while opening", TPhase::Reading, 1, false},
+      {"sorting into runs", TPhase::Runs, 1, false},
+      {"merging", TPhase::Writing, 1, false},
+      {"writing the one piece", TPhase::Writing, std::uint64_t{1} << 30, false},
+      {"checking", TPhase::Runs, 1, true},
+  };
+  for (const auto& c : cases) {
+    TProgress* self = nullptr;
+    TProgress progress([&](const TProgressState& state) {
+      if (state.Phase == c.CancelAt) self->Cancel();
+    });
+    self = &progress;
+    const TExternalSortJob job{.InputPath = dir.File("in.txt"),
+                               .Load = TLoadOptions{},
+                               .Keys = {TSortKey{0, true, TKeyKind::Number}},
+                               .MemoryBytes = c.MemoryBytes,
+                               .SmallestPieceBytes = 1024,
+                               .TemporaryFolder = dir.Path(),
+                               .CheckOnly = c.CheckOnly};
+    test::TMemorySink output;
+    const TExternalResult result = SortExternally(job, collator, output, &progress);
+    EXPECT_EQ(result.Failure, TExternalFailure::Cancelled) << c.Name;
+    EXPECT_TRUE(result.Status.WasCancelled()) << c.Name;
+    EXPECT_EQ(output.Bytes, "") << c.Name;
+    EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << c.Name;
+  }
+}
 
 // Runs are merged by their collation keys alone, so a key field too long
 // for a key is refused, with no run left behind, rather than misplaced.

@@ -310,5 +310,24 @@ TEST(RowSortCallbacks, NullHandleTouchesNothing) {
   EXPECT_EQ(item, reinterpret_cast<TItem>(std::intptr_t{42}));
 }
 
+// A column may be in only one key: the first filled slot whose column an
+// earlier one has is found, empty slots aside.
+TEST(SortKeys, ASlotRepeatingAColumnIsFound) {
+  const std::optional<TSortKey> none;
+  const struct {
+    const char* Name;
+    TKeyList Slots;
+    std::optional<std::size_t> Repeated;
+  } cases[] = {
+      {"no slots", {}, std::nullopt},
+      {"distinct columns", {TSortKey{0}, TSortKey{2}, TSortKey{1}}, std::nullopt},
+      {"same column, other direction and kind", {TSortKey{1}, TSortKey{1, false, TKeyKind::Number}}, 1},
+      {"empty slots between", {TSortKey{3}, none, none, TSortKey{3}}, 3},
+      {"only empty slots", {none, none}, std::nullopt},
+      {"the first repeat", {TSortKey{0}, TSortKey{1}, TSortKey{1}, TSortKey{0}}, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyRepeatingAColumn(c.Slots), c.Repeated) << c.Name;
+}
+
 }  // namespace
 }  // namespace lorvane

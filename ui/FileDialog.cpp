@@ -51,8 +51,8 @@ TFileDialog::TFileDialog(QWidget* owner, const char* title, AcceptMode mode)
 QLineEdit* TFileDialog::NameBox() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 
 void TFileDialog::ClearFileName() {
-  NameBox()->clear();
-  findChild<QAbstractItemView*>(QStringLiteral("listView"))->clearSelection();
+  if (QLineEdit* box = NameBox()) box->clear();
+  if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"))) list->clearSelection();
 }
 
 void TFileDialog::SelectFilterFor(const QString& name) {
@@ -71,21 +71,28 @@ void TFileDialog::SelectFilterFor(const QString& name) {
 }
 
 void TFileDialog::accept() {
-  const QString typed = NameBox()->text();
+  const QLineEdit* box = NameBox();
+  const QString typed = box != nullptr ? box->text() : QString();
   const bool existsAsTyped = !typed.isEmpty() && QFileInfo::exists(directory().absoluteFilePath(typed));
   if (!existsAsTyped && typed.contains(QRegularExpression(QStringLiteral("[*?]")))) return ListMatching(typed);
   if (acceptMode() == AcceptOpen) setDefaultSuffix(existsAsTyped ? QString() : FSuffix);
   QFileDialog::accept();
 }
 
-// Shows the files matching `pattern` until another filter is chosen.
+// Shows the files matching `pattern` until another filter is chosen. The
+// list's model is Qt's own child; without it the pattern becomes the filter.
 void TFileDialog::ListMatching(const QString& pattern) {
-  findChild<QFileSystemModel*>()->setNameFilters({pattern});
-  NameBox()->clear();
+  if (auto* model = findChild<QFileSystemModel*>()) {
+    model->setNameFilters({pattern});
+  } else {
+    setNameFilter(pattern);
+  }
+  if (QLineEdit* box = NameBox()) box->clear();
 }
 
 void TFileDialog::done(int result) {
-  if (QCompleter* completer = NameBox()->completer()) completer->popup()->hide();
+  const QLineEdit* box = NameBox();
+  if (QCompleter* completer = box != nullptr ? box->completer() : nullptr) completer->popup()->hide();
   QFileDialog::done(result);
 }
 

@@ -33,6 +33,8 @@ class TFileDialog final : public QFileDialog {
   void done(int result) override;
 
  private:
+  // Qt's own name box, found by its object name; null should Qt rename it,
+  // and every use then falls back to what the public API offers.
   QLineEdit* NameBox() const;
   void ListMatching(const QString& pattern);
   void MakeRoomForColumns();

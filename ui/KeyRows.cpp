@@ -9,8 +9,9 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <iterator>
+#include <span>
 
+#include "sort/KeyKinds.h"
 #include "ui/Strings.h"
 
 namespace lorvane::ui {
@@ -25,13 +26,19 @@ constexpr int RadioWidth = 48;
 constexpr int KindLeft = ColumnAndDirectionWidth;
 constexpr int KindWidth = KindChooserWidth - 4;
 
-// The kind chooser's entries and what each compares the fields as.
-constexpr struct {
-  const char* Caption;
-  TKeyKind Kind;
-} Kinds[] = {{KindText, TKeyKind::Text},      {KindNumber, TKeyKind::Number}, {KindNatural, TKeyKind::Natural},
-             {KindName, TKeyKind::Name},      {KindDate, TKeyKind::Date},     {KindDateDmy, TKeyKind::DateDmy},
-             {KindDateMdy, TKeyKind::DateMdy}};
+// The kind chooser's caption of `kind`.
+const char* KindCaption(TKeyKind kind) {
+  switch (kind) {
+    case TKeyKind::Text: return KindText;
+    case TKeyKind::Number: return KindNumber;
+    case TKeyKind::Natural: return KindNatural;
+    case TKeyKind::Name: return KindName;
+    case TKeyKind::Date: return KindDate;
+    case TKeyKind::DateDmy: return KindDateDmy;
+    case TKeyKind::DateMdy: return KindDateMdy;
+  }
+  return KindText;
+}
 
 // The ascending button ends where the descending one begins; a tight gap
 // between a radio button and its label keeps "升序" inside that slot in the
@@ -88,7 +95,9 @@ class TDirectionButton final : public QRadioButton {
 }  // namespace
 
 TKeyKind KindAt(int index) {
-  return index >= 0 && index < static_cast<int>(std::size(Kinds)) ? Kinds[index].Kind : TKeyKind::Text;
+  const std::span<const TKeyKindRow> rows = KeyKindRows();
+  return index >= 0 && index < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(index)].Kind
+                                                             : rows.front().Kind;
 }
 
 void LabelColumns(QComboBox* combo, const QStringList& titles) {
@@ -161,7 +170,7 @@ TKeyRow TKeyRowBuilder::Build(int index, int count) const {
 
   row.Kind = new TKeyComboBox(row.Panel);
   row.Kind->setObjectName(KeyRowControlName(KindComboName, index));
-  for (const auto& kind : Kinds) row.Kind->addItem(QString::fromUtf8(kind.Caption));
+  for (const TKeyKindRow& kind : KeyKindRows()) row.Kind->addItem(QString::fromUtf8(KindCaption(kind.Kind)));
   row.Kind->setGeometry(KindLeft, (FRowHeight - FComboHeight) / 2, KindWidth, FComboHeight);
   row.Panel->show();
   return row;

@@ -41,7 +41,8 @@ struct TKeyRow {
   QComboBox* Kind;
 };
 
-// The kind chooser's entries, in this order: 文本 (the default), 数字, 自然.
+// The kind at `index` of the kind chooser, which lists the kinds in their
+// table's order, 文本 (the default) first.
 TKeyKind KindAt(int index);
 
 // Names the column chooser's entries "列 k", or "列 k（title）" after the

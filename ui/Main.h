@@ -159,8 +159,6 @@ class TFormMain final : public QWidget {
   void ShowFound();
   void GoToFound(bool backwards);
   void GoToCell(int index);
-  // The viewer for a save, unless the user turned it off.
-  void ShowSavedFile(const std::string& path);
   // Takes the header row check box's state for the document: a header row
   // is the file's first row, put back first where an earlier sort moved it.
   // Returns what UndoHeaderRow needs to put things back.

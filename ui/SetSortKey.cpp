@@ -194,15 +194,10 @@ void TFormSetSortKey::showEvent(QShowEvent* event) {
 }
 
 void TFormSetSortKey::BtnOKClick() {
-  for (std::size_t i = 0; i + 1 < FRows.size(); ++i) {
-    for (std::size_t j = i + 1; j < FRows.size(); ++j) {
-      const int chosen = FRows[j].Combo->currentIndex();
-      if (chosen > 0 && chosen == FRows[i].Combo->currentIndex()) {
-        FRows[j].Combo->setFocus();
-        ShowErrorBox(this, QString::fromUtf8(DuplicateKeyError));
-        return;
-      }
-    }
+  if (const std::optional<std::size_t> repeated = KeyRepeatingAColumn(Keys())) {
+    FRows[*repeated].Combo->setFocus();
+    ShowErrorBox(this, QString::fromUtf8(DuplicateKeyError));
+    return;
   }
   done(ModalOk);
 }

@@ -314,7 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size % 2 == 0) {
     // Equal texts are the same text (with -f, but for case and width).
     const TCollator duplicates = collator.ForDuplicates();
-    const std::vector<TSortKey> uniqueKeys = KeysOfSort(document, keys, true);
+    const std::vector<TSortKey> uniqueKeys = KeysOfSort(keys, true, document.ColCount());
     std::vector<TKeyOrder> uniqueOrders;
     for (const TSortKey& key : uniqueKeys) uniqueOrders.emplace_back(key, duplicates);
     document.SetRowOrder(loaded);
@@ -353,7 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // through runs, with -u and without; the sorted rows are in order.
   if (check) {
     for (const bool unique : {false, true}) {
-      const std::vector<TSortKey> checkKeys = KeysOfSort(document, keys, unique);
+      const std::vector<TSortKey> checkKeys = KeysOfSort(keys, unique, document.ColCount());
       TRowOrder order = loaded;
       const std::span<TOneRow*> part = RowsToSort(document, order);
       const std::optional<std::size_t> place = FirstDisorder(document.Rows(), part, checkKeys, collator, unique);
