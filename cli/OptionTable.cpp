@@ -174,9 +174,10 @@ const TOption Options[] = {
     {'u', "unique", nullptr,
      "of rows equal on every key keep only the first in the\n"
      "file (without -k: of rows equal in every field); equal\n"
-     "texts (text, natural) are the same text, canonically\n"
-     "equivalent forms aside (with -f: also case and width),\n"
-     "and numbers and dates the same value (num, date...)\n",
+     "texts (text, natural, name) are the same text,\n"
+     "canonically equivalent forms aside (with -f: also case\n"
+     "and width), and numbers and dates the same value (num,\n"
+     "date...)\n",
      TakeFlag<&TCommandLine::Unique>},
     {'f', "ignore-case", nullptr,
      "compare texts without regard to case or to full- and\n"
