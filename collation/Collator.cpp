@@ -26,7 +26,7 @@ constexpr auto MaxIcuLength = static_cast<std::size_t>(std::numeric_limits<int32
 // Below this many texts per thread, starting a thread costs more than it saves.
 constexpr std::size_t TextsPerKeyThread = 16384;
 
-// The keys of a run of texts, made by one thread.
+// The keys of a run of texts, made by a thread beside the caller's.
 struct TKeyPart {
   std::size_t Begin = 0;
   std::size_t End = 0;
@@ -35,8 +35,9 @@ struct TKeyPart {
 };
 
 // Appends the collation key of UTF-16 `units` (no more than MaxKeyedBytes
-// of them) to `keys` and returns its length.
-std::size_t AppendKeyOfUnits(const UCollator& collator, const std::u16string& units, std::vector<std::uint8_t>& keys) {
+// of them) to `keys`, a vector of bytes, and returns its length.
+template <typename TBytes>
+std::size_t AppendKeyOfUnits(const UCollator& collator, const std::u16string& units, TBytes& keys) {
   const auto source = static_cast<int32_t>(units.size());
   const std::size_t start = keys.size();
   std::size_t room = std::min(units.size() * SortKeyBytesPerUnit + SortKeyMinimumBytes, MaxIcuLength);
@@ -285,27 +286,33 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, TLargeVe
     if (texts[t].size() <= FLimits.MaxKeyedBytes) DecodeText(texts[t], units[t]);
   }
 
-  std::vector<TKeyPart> parts(threads);
+  // The first share's keys go straight to `keys` and `ends`; the others'
+  // are gathered apart and appended after it, in order. A column of a few
+  // texts, the common case in a wide table's pieces, so costs no copy.
   const std::size_t perThread = (texts.size() + threads - 1) / threads;
-  for (std::size_t p = 0; p < threads; ++p) {
-    parts[p].Begin = std::min(texts.size(), p * perThread);
-    parts[p].End = std::min(texts.size(), parts[p].Begin + perThread);
+  std::vector<TKeyPart> parts(threads - 1);
+  for (std::size_t p = 1; p < threads; ++p) {
+    parts[p - 1].Begin = std::min(texts.size(), p * perThread);
+    parts[p - 1].End = std::min(texts.size(), parts[p - 1].Begin + perThread);
   }
-  const auto makePart = [this, &units, &texts, decodedByThreads](const UCollator& collator, TKeyPart& part) {
-    std::u16string decoded;
-    part.Ends.reserve(part.End - part.Begin);
-    for (std::size_t t = part.Begin; t < part.End; ++t) {
+  const auto makeKeys = [this, &units, &texts, decodedByThreads](const UCollator& collator, std::size_t begin,
+                                                                 std::size_t end, std::u16string& decoded,
+                                                                 auto& partKeys, auto& partEnds) {
+    for (std::size_t t = begin; t < end; ++t) {
       if (texts[t].size() <= FLimits.MaxKeyedBytes) {
         if (decodedByThreads) DecodeText(texts[t], decoded);
-        AppendKeyOfUnits(collator, decodedByThreads ? decoded : units[t], part.Keys);
+        AppendKeyOfUnits(collator, decodedByThreads ? decoded : units[t], partKeys);
       }
-      part.Ends.push_back(part.Keys.size());
+      partEnds.push_back(partKeys.size());
     }
   };
   ParallelFor(threads, [&](std::size_t p) {
-    if (p == 0) return makePart(*FCollator, parts[0]);
+    if (p == 0) return makeKeys(*FCollator, 0, std::min(texts.size(), perThread), FScratchA, keys, ends);
+    TKeyPart& part = parts[p - 1];
+    part.Ends.reserve(part.End - part.Begin);
+    std::u16string decoded;
     const auto collator = CloneCollator(*FCollator);
-    makePart(*collator, parts[p]);
+    makeKeys(*collator, part.Begin, part.End, decoded, part.Keys, part.Ends);
   });
   for (const TKeyPart& part : parts) {
     const std::size_t base = keys.size();

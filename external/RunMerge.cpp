@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,6 +65,9 @@ class TRunReader {
   std::size_t FEnd = 0;
 };
 
+// Where each key of a row lies in its key record: start and length.
+using TKeySpans = std::vector<std::pair<std::size_t, std::size_t>>;
+
 // The row at the head of one run, with its keys.
 class TRunHead {
  public:
@@ -91,17 +93,34 @@ class TRunHead {
   }
 
   // The run key of key `k` of this row.
-  std::string_view Key(std::size_t k) const {
-    const auto [start, length] = FSpans[k];
-    return std::string_view(Keys).substr(start, length);
+  std::string_view Key(std::size_t k) const { return KeyIn(Keys, FSpans, k); }
+
+  // Keeps this row's keys in `record` and `spans`, reusing their room, for
+  // comparing later rows with it (see SameKeys).
+  void CopyKeys(std::string& record, TKeySpans& spans) const {
+    record = Keys;
+    spans = FSpans;
+  }
+
+  // Whether this row's keys equal those kept by CopyKeys.
+  bool SameKeys(const std::string& record, const TKeySpans& spans) const {
+    for (std::size_t k = 0; k < FSpans.size(); ++k) {
+      if (TKeyOrder::CompareRunKeys(Key(k), KeyIn(record, spans, k)) != 0) return false;
+    }
+    return true;
   }
 
   std::string Row;
   std::string Keys;  // the row's key record
 
  private:
+  static std::string_view KeyIn(const std::string& record, const TKeySpans& spans, std::size_t k) {
+    const auto [start, length] = spans[k];
+    return std::string_view(record).substr(start, length);
+  }
+
   TRunReader FFile;
-  std::vector<std::pair<std::size_t, std::size_t>> FSpans;  // where each key lies in Keys
+  TKeySpans FSpans;  // where each key lies in Keys
 };
 
 // Writes the head's row, after its key record where runs are merged into
@@ -143,25 +162,21 @@ TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sort
   std::make_heap(heap.begin(), heap.end(), after);
 
   TRowBuffer buffer(out, outputBytes);
-  // The run keys of the row written last, while repeated rows are dropped.
-  std::optional<std::vector<std::string>> lastKeys;
-  const auto repeatsLast = [&](const TRunHead& head) {
-    if (!lastKeys) return false;
-    for (std::size_t k = 0; k < sortKeys.size(); ++k) {
-      if (TKeyOrder::CompareRunKeys(head.Key(k), (*lastKeys)[k]) != 0) return false;
-    }
-    return true;
-  };
+  // The keys of the row written last, while repeated rows are dropped: one
+  // record, whose room is used again for each row, however many keys.
+  bool anyWritten = false;
+  std::string lastRecord;
+  TKeySpans lastSpans;
   while (!heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), after);
     TRunHead& head = heads[heap.back()];
-    if (dropped != nullptr && repeatsLast(head)) {
+    if (dropped != nullptr && anyWritten && head.SameKeys(lastRecord, lastSpans)) {
       ++*dropped;
     } else if (TIoStatus status = WriteHead(head, buffer, out, outputBytes, intoRun); !status.Ok()) {
       return status;
     } else if (dropped != nullptr) {
-      lastKeys.emplace(sortKeys.size());
-      for (std::size_t k = 0; k < sortKeys.size(); ++k) (*lastKeys)[k] = head.Key(k);
+      head.CopyKeys(lastRecord, lastSpans);
+      anyWritten = true;
     }
     bool got = false;
     if (TIoStatus status = head.Advance(got); !status.Ok()) return status;
