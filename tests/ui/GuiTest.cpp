@@ -2013,6 +2013,7 @@ class GuiTest : public QObject {
     QTest::newRow("full-width digits") << QByteArray("a;１２３\nb;４５\n") << true;
     QTest::newRow("thousands separators") << QByteArray("a;1,234.50\nb;12.00\n") << true;
     QTest::newRow("text") << QByteArray("a;x1\nb;y2\n") << false;
+    QTest::newRow("text after a number") << QByteArray("a;1 Main St\nb;22 High St\n") << false;
   }
 
   void numberColumnsAreRightAligned() {
