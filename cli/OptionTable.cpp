@@ -136,8 +136,14 @@ std::vector<std::string> QuoteWords() {
 
 // Collations worth offering; any other that ICU knows is taken too.
 std::vector<std::string> CollationWords() {
-  return {"root",           "zh-u-co-pinyin", "zh-u-co-stroke", std::string("zh-u-co-") + NationalStrokeType,
-          "zh-u-co-unihan", "zh-u-co-zhuyin", "de-u-co-phonebk"};
+  return {"root",
+          "zh-u-co-pinyin",
+          std::string("zh-u-co-pinyin-x-") + CharacterReadingSubtag,
+          "zh-u-co-stroke",
+          std::string("zh-u-co-") + NationalStrokeType,
+          "zh-u-co-unihan",
+          "zh-u-co-zhuyin",
+          "de-u-co-phonebk"};
 }
 
 // Encodings worth offering; any other that ICU knows is taken too.
@@ -209,7 +215,11 @@ const TOption Options[] = {
      "zh-u-co-pinyin, zh-u-co-gbstroke for the national\n"
      "standard's stroke order: 王 before 文, de-u-co-phonebk,\n"
      "sv) or an ICU name (zh@collation=stroke); root is the\n"
-     "neutral order\n",
+     "neutral order. Texts compare as ICU's collator compares\n"
+     "them, except that the pinyin order (zh, zh_CN, zh_SG,\n"
+     "zh-u-co-pinyin) reads words as words: 长沙 cháng, 厦门\n"
+     "xià, 行业 háng; zh-u-co-pinyin-x-chars reads each\n"
+     "character as ICU does\n",
      TakeCollation, TListing::Usage, CollationWords},
     {'e', "encoding", "NAME",
      "the file's encoding (GB18030, UTF-16LE, Shift_JIS...);\n"

@@ -133,4 +133,6 @@ bool RewriteChineseNumerals(std::u16string& text) {
   return true;
 }
 
+bool IsChineseNumeral(char32_t c) { return c <= 0xFFFF && IsNumeral(static_cast<char16_t>(c)); }
+
 }  // namespace lorvane

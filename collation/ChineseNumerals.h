@@ -16,4 +16,7 @@ namespace lorvane {
 // (第十2章 is 10 and 2). Returns whether anything changed.
 bool RewriteChineseNumerals(std::u16string& text);
 
+// Whether `c` is one of the numerals RewriteChineseNumerals reads.
+bool IsChineseNumeral(char32_t c);
+
 }  // namespace lorvane

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "collation/NationalStrokeOrder.h"
+#include "collation/PinyinWords.h"
 
 namespace lorvane {
 
@@ -188,6 +189,31 @@ TCollationName ResolveNationalStrokeOrder(std::string_view name, const std::stri
   return {localeId, {}};
 }
 
+std::string PrivateUse(const std::string& localeId) {
+  char value[ULOC_KEYWORD_AND_VALUES_CAPACITY] = {};
+  UErrorCode error = U_ZERO_ERROR;
+  uloc_getKeywordValue(localeId.c_str(), PrivateUseKeyword, value, ULOC_KEYWORD_AND_VALUES_CAPACITY, &error);
+  return U_SUCCESS(error) ? value : "";
+}
+
+// Why the private-use part of `localeId` names nothing this program has,
+// or "" where it does or there is none. ICU itself would ignore it.
+std::string WhyNotPrivateUse(std::string_view name, const std::string& localeId) {
+  const std::string subtag = PrivateUse(localeId);
+  if (subtag.empty()) return {};
+  if (subtag != CharacterReadingSubtag) {
+    return "unknown private-use subtag " + Quoted(subtag) + " in collation " + Quoted(name) + " (only '" +
+           CharacterReadingSubtag + "' is known)";
+  }
+  UErrorCode error = U_ZERO_ERROR;
+  const std::unique_ptr<UCollator, decltype(&ucol_close)> collator(ucol_open(localeId.c_str(), &error), ucol_close);
+  if (U_FAILURE(error) || collator == nullptr || !OrdersByPinyin(*collator)) {
+    return "the private-use subtag " + Quoted(CharacterReadingSubtag) + " is for the pinyin order only, in collation " +
+           Quoted(name);
+  }
+  return {};
+}
+
 }  // namespace
 
 TCollationName ResolveCollationName(std::string_view name) {
@@ -210,6 +236,7 @@ TCollationName ResolveCollationName(std::string_view name) {
                    " in collation " + Quoted(name));
   }
   if (!Opens(id)) return Refused(WhyNotOpened(name, id, language.empty() ? RootLanguage : language));
+  if (std::string why = WhyNotPrivateUse(name, id); !why.empty()) return Refused(std::move(why));
   // The root order with settings keeps them ("root-u-ks-level1"), as "und" does.
   return {id == RootLanguage ? "" : id, {}};
 }

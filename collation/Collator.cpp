@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "collation/ChineseNumerals.h"
+#include "collation/CollationName.h"
 #include "collation/NationalStrokeOrder.h"
+#include "collation/PinyinWords.h"
 #include "encoding/LocaleEnvironment.h"
 #include "encoding/Utf8Check.h"
 #include "support/ParallelFor.h"
@@ -98,11 +100,13 @@ std::shared_ptr<UCollator> OpenCollator(const std::string& locale) {
   return std::shared_ptr<UCollator>(collator, ucol_close);
 }
 
-// Whether `collator` orders Han characters by their pinyin: 阿 ā < 八 bā < 一 yī,
-// where the stroke orders and the root order put 一 first.
-bool OrdersByPinyin(const UCollator& collator) {
-  return ucol_strcoll(&collator, u"阿", 1, u"八", 1) == UCOL_LESS &&
-         ucol_strcoll(&collator, u"八", 1, u"一", 1) == UCOL_LESS;
+// Whether ICU locale ID `locale` asks for ICU's own reading of each
+// character in the pinyin order, as "zh-u-co-pinyin-x-chars" does.
+bool ReadsCharacterByCharacter(const std::string& locale) {
+  char value[ULOC_KEYWORD_AND_VALUES_CAPACITY] = {};
+  UErrorCode error = U_ZERO_ERROR;
+  uloc_getKeywordValue(locale.c_str(), PrivateUseKeyword, value, ULOC_KEYWORD_AND_VALUES_CAPACITY, &error);
+  return U_SUCCESS(error) && std::string_view(value) == CharacterReadingSubtag;
 }
 
 // UTF-16 `units` as UTF-8 in `utf8`, and back; ill-formed units or bytes
@@ -138,6 +142,7 @@ TCollator TCollator::FromEnvironment(TCodePage codePage) {
 
 TCollator::TCollator(const std::string& icuLocale, TCodePage codePage, TCollationLimits limits)
     : FCollator(OpenCollator(icuLocale)), FCodePage(std::move(codePage)), FLimits(limits) {
+  FReading.Words = OrdersByPinyin(*FCollator) && !ReadsCharacterByCharacter(icuLocale);
   FLimits.MaxTextBytes = std::min(FLimits.MaxTextBytes, MaxIcuLength);
   FLimits.MaxKeyedBytes = std::min(FLimits.MaxKeyedBytes, FLimits.MaxTextBytes);
 }
@@ -170,6 +175,7 @@ TCollator TCollator::WithDigitsByValue() const {
 TCollator TCollator::WithNumbersByValue() const {
   TCollator copy = WithDigitsByValue();
   copy.FChineseNumerals = true;
+  copy.FReading.KeepNumerals = true;
   return copy;
 }
 
@@ -183,36 +189,35 @@ TCollator TCollator::ForDuplicates() const {
   return WithAttribute(UCOL_STRENGTH, UCOL_IDENTICAL);
 }
 
-TCollator TCollator::ForNames() const {
+TCollator TCollator::ForNames(bool singleFirst) const {
   TCollator copy(*this);
-  copy.FNames = OrdersByPinyin(*FCollator) ? TNameOrder::Pinyin : TNameOrder::Strokes;
+  copy.FReading.Names = TNameRule{OrdersByPinyin(*FCollator), FReading.Words, singleFirst};
   return copy;
 }
 
 std::string_view TCollator::KeyedText(std::string_view text, std::string& scratch) const {
-  return FNames && RewriteChineseName(text, *FNames, scratch) ? std::string_view(scratch) : text;
+  return FReading.Rewrites() && ReadForKey(text, FReading, scratch) ? std::string_view(scratch) : text;
 }
 
 void TCollator::DecodeText(std::string_view text, std::u16string& units) const {
-  if (!FNames) {
+  if (!FReading.Rewrites()) {
     FCodePage.Decode(text, units);
-    if (FChineseNumerals) RewriteChineseNumerals(units);
-    return;
-  }
-  // Names are read as UTF-8; several threads may decode at once.
-  thread_local std::string utf8;
-  thread_local std::string keyed;
-  if (!FCodePage.IsUtf8()) {
+  } else if (!FCodePage.IsUtf8()) {
+    // Texts are read as UTF-8; several threads may decode at once.
+    thread_local std::string utf8;
+    thread_local std::string keyed;
     FCodePage.Decode(text, units);
     ToUtf8(units, utf8);
-    if (RewriteChineseName(utf8, *FNames, keyed)) FromUtf8(keyed, units);
-    return;
-  }
-  if (RewriteChineseName(text, *FNames, keyed)) {
-    FromUtf8(keyed, units);
+    if (ReadForKey(utf8, FReading, keyed)) FromUtf8(keyed, units);
   } else {
-    FCodePage.Decode(text, units);
+    thread_local std::string keyed;
+    if (ReadForKey(text, FReading, keyed)) {
+      FromUtf8(keyed, units);
+    } else {
+      FCodePage.Decode(text, units);
+    }
   }
+  if (FChineseNumerals) RewriteChineseNumerals(units);
 }
 
 const TWeighedTogether& TCollator::WeighedTogether() const {
@@ -247,7 +252,7 @@ int TCollator::Compare(std::string_view a, std::string_view b) const {
   }
   UErrorCode error = U_ZERO_ERROR;
   UCollationResult result;
-  if (FNames && FCodePage.IsUtf8()) {
+  if (FReading.Rewrites() && FCodePage.IsUtf8()) {
     a = KeyedText(a, FNameA);
     b = KeyedText(b, FNameB);
   }

@@ -12,8 +12,8 @@
 
 #include "collation/AsciiPrimaries.h"
 #include "collation/CharacterPrimaries.h"
-#include "collation/ChineseNames.h"
 #include "collation/LoneWeights.h"
+#include "collation/TextReading.h"
 #include "encoding/CodePage.h"
 #include "support/LargeAllocator.h"
 
@@ -84,13 +84,14 @@ class TCollator {
   TCollator ForDuplicates() const;
   // The same collation for fields that hold personal names (see
   // RewriteChineseName): in the pinyin order, surnames by their surname
-  // readings; in any other, a one-character given name as if a blank stood
-  // before it. Shares this collator's tables of cheap keys.
-  TCollator ForNames() const;
+  // readings; the given name character by character, or with a
+  // one-character one first where `singleFirst` asks. Shares this
+  // collator's tables of cheap keys.
+  TCollator ForNames(bool singleFirst) const;
 
   // The UTF-8 text that a cheap key (see CharacterPrimaries) is made of for
-  // UTF-8 `text`: `text` itself, or for names the text that orders it,
-  // written in `scratch`.
+  // UTF-8 `text`: `text` itself, or the text that orders it where the
+  // collator reads texts otherwise (see ReadForKey), written in `scratch`.
   std::string_view KeyedText(std::string_view text, std::string& scratch) const;
 
   // The code page of the texts it compares.
@@ -158,7 +159,7 @@ class TCollator {
   // Runs of digits compare by value: ICU's direct comparison can then
   // disagree with its sort keys, which Compare follows instead.
   bool FDigitsByValue = false;
-  std::optional<TNameOrder> FNames;
+  TTextReading FReading;
   std::shared_ptr<TLazyTable<TAsciiPrimaries>> FAscii = std::make_shared<TLazyTable<TAsciiPrimaries>>();
   std::shared_ptr<TLazyTable<TCharacterPrimaries>> FCharacters = std::make_shared<TLazyTable<TCharacterPrimaries>>();
   std::shared_ptr<TLazyTable<TWeighedTogether>> FTogether = std::make_shared<TLazyTable<TWeighedTogether>>();

@@ -17,9 +17,13 @@ constexpr TKeyKindRow Rows[] = {
      "text with runs of digits or Chinese numerals compared by value: file9 before file10, 第九章 before 第十章",
      TFieldReading::Collated, TKindCollation::NumbersByValue, TDateOrder::YearFirst},
     {TKeyKind::Name, "name",
-     "a Chinese name: the surname first, compound ones such as 欧阳 whole, read as a surname in pinyin: 曾 zēng, "
-     "单 shàn; in a stroke order 高富 before 高大富",
+     "a Chinese name: the surname first, compound ones such as 欧阳 whole, read as a surname in pinyin (曾 zēng, "
+     "单 shàn) and each surname's rows together, then the given name character by character: 王一君 before 王川",
      TFieldReading::Collated, TKindCollation::Names, TDateOrder::YearFirst},
+    {TKeyKind::Name1, "name1",
+     "a Chinese name as name reads it, with a one-character given name before longer ones of its surname "
+     "(单名在前): 高富 before 高大富, 王川 before 王一君",
+     TFieldReading::Collated, TKindCollation::NamesSingleFirst, TDateOrder::YearFirst},
     {TKeyKind::Date, "date",
      "2024-03-05, 2024/3/5, 2024.3.5, 2024年3月5日, 2024年3月, 2024年, with an optional time H:MM[:SS]; fields "
      "without a valid date first",

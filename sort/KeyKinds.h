@@ -17,9 +17,10 @@ enum class TFieldReading {
 
 // Which collator a collated kind compares with, made from the sort's.
 enum class TKindCollation {
-  Sort,            // the sort's own
-  NumbersByValue,  // runs of digits and Chinese numerals compared by value
-  Names,           // personal names, surname first (see TCollator::ForNames)
+  Sort,              // the sort's own
+  NumbersByValue,    // runs of digits and Chinese numerals compared by value
+  Names,             // personal names, surname first (see TCollator::ForNames)
+  NamesSingleFirst,  // the same, a one-character given name first
 };
 
 // The order of a date kind's day, month and year.

@@ -16,7 +16,8 @@ TCollator KindCollator(TKeyKind kind, const TCollator& collator) {
   switch (KeyKindRowOf(kind).Collation) {
     case TKindCollation::Sort: return collator;
     case TKindCollation::NumbersByValue: return collator.WithNumbersByValue();
-    case TKindCollation::Names: return collator.ForNames();
+    case TKindCollation::Names: return collator.ForNames(false);
+    case TKindCollation::NamesSingleFirst: return collator.ForNames(true);
   }
   return collator;
 }

@@ -182,7 +182,8 @@ bool UsesSortTables(TKeyKind kind) {
   if (row.Reading != TFieldReading::Collated) return false;
   switch (row.Collation) {
     case TKindCollation::Sort:
-    case TKindCollation::Names: return true;
+    case TKindCollation::Names:
+    case TKindCollation::NamesSingleFirst: return true;
     case TKindCollation::NumbersByValue: return false;
   }
   return false;

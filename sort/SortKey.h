@@ -13,6 +13,7 @@ enum class TKeyKind {
   Number,   // the number each field starts with (see ReadFieldNumber)
   Natural,  // the locale's collation with runs of digits and Chinese numerals compared by value
   Name,     // the locale's collation of a personal name: surname first (see TCollator::ForNames)
+  Name1,    // the same, with a one-character given name before longer ones
   Date,     // a date, year first (see ReadFieldDate)
   DateDmy,  // a date, day first
   DateMdy,  // a date, month first

@@ -109,8 +109,10 @@ std::string ManyDistinctRows(int count) {
 // compound surnames, some alike but for the surname's reading), a surname
 // alone or no name at all, and whose second is the row's number modulo 7.
 std::string NameRows(int count) {
-  const char* const names[] = {"曾国藩", "增国藩", "欧阳修", "欧文",  "区寄", "高富", "高大富", "单雄信",
-                               "尉迟恭", "万俟卨", "李",     "Smith", "",     "王五", "文天祥", "長孫無忌"};
+  const char* const names[] = {"曾国藩", "增国藩",     "欧阳修",   "欧文",  "区寄",   "高富",     "高大富", "单雄信",
+                               "尉迟恭", "万俟卨",     "李",       "Smith", "",       "王五",     "文天祥", "長孫無忌",
+                               "陈安",   "谌达",       "长沙",     "常沙",  "歐陽修", "單田芳",   " 曾力",  "曾力",
+                               "张三",   "张\uFFFE三", "\uF972明", "沈明",  "厦门",   "行业乐器", "长风"};
   std::string rows;
   for (int row = 0; row < count; ++row) {
     rows += std::string(names[row * 7 % std::size(names)]) + ";" + std::to_string(row % 7) + "\n";
@@ -294,6 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
         TMergeCase{"UniqueNumbers", NumberRows(900), {"-u", "-k", "2:num"}},
         TMergeCase{"UniqueNaturalKeys", NumberRows(900), {"-k", "3:natural", "--unique"}},
         TMergeCase{"NameKeysInPinyinOrder", NameRows(900), {"-k", "1:name", "-k", "2:desc"}, "zh_CN.UTF-8"},
+        TMergeCase{"UniqueNamesOneCharacterGivenNamesFirst", NameRows(900), {"-u", "-k", "1:name1"}, "zh_CN.UTF-8"},
+        TMergeCase{"UniqueWordsInPinyinOrder", NameRows(900), {"-u", "-k", "1"}, "zh_CN.UTF-8"},
         TMergeCase{"UniqueNamesInTheNationalStrokeOrder",
                    NameRows(900),
                    {"--collation=zh-u-co-gbstroke", "-u", "-k", "1:desc:name"}},

@@ -703,10 +703,14 @@ TEST(Cli, NumberNaturalNameAndHeaderKeys) {
        .Arguments = {"-k", "1:name", "names.txt"},
        .Locale = "zh_CN.UTF-8",
        .Expected = "陈明\n高大富\n高富\n王五\n文天祥\n曾国藩\nSmith\n"},
-      {.Name = "names in the national stroke order",
+      {.Name = "names in the national stroke order, the given name character by character",
        .Arguments = {"--collation=zh-u-co-gbstroke", "-k", "1:desc:name", "names.txt"},
        .Locale = "C.UTF-8",
-       .Expected = "Smith\n曾国藩\n高大富\n高富\n陈明\n文天祥\n王五\n"},
+       .Expected = "Smith\n曾国藩\n高富\n高大富\n陈明\n文天祥\n王五\n"},
+      {.Name = "names in the national stroke order, a one-character given name first",
+       .Arguments = {"--collation=zh-u-co-gbstroke", "-k", "1:name1", "names.txt"},
+       .Locale = "C.UTF-8",
+       .Expected = "王五\n文天祥\n陈明\n高富\n高大富\n曾国藩\nSmith\n"},
   };
   // Every case writes to standard output.
   for (TOutputCase& c : cases) c.Arguments.insert(c.Arguments.begin(), {"-o", "-"});

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <unicode/ucnv.h>
+#include <unicode/uvernum.h>
 
 #include <string>
 #include <vector>
 
 #include "collation/ChineseNumerals.h"
 #include "collation/Collator.h"
+#include "collation/ReadingTable.h"
 #include "sort/DateValue.h"
 #include "sort/KeyOrder.h"
 
@@ -215,10 +217,21 @@ TEST(NameOrder, SurnamesFirstAsNameListsOrderThem) {
       {pinyin, "陈明", "曾国藩", -1, 1},      // 曾 zēng, not céng
       {pinyin, "曾国藩", "查良镛", -1, -1},   // 查 zhā, not chá
       {pinyin, "查良镛", "张三", -1, -1},     // zhā < zhāng
-      {pinyin, "增国藩", "曾国藩", -1, 1},    // 增 reads only zēng: apart all the same
+      {pinyin, "曾国藩", "增国藩", -1, -1},   // both zēng, each surname's rows together
       {pinyin, "董明", "单雄信", -1, 1},      // 单 shàn, not dān
       {pinyin, "单雄信", "沈明", -1, -1},     // shàn < shěn
-      {pinyin, "谢安", "解缙", -1, 1},        // 解 xiè, not jiě
+      {pinyin, "解缙", "谢安", -1, -1},       // 解 xiè, not jiě; beside 谢, not among its rows
+      {pinyin, "谢霆", "解放", 1, 1},         //
+      {pinyin, "陈明", "谌达", -1, -1},       // 谌 chén as 陈, each surname's rows together
+      {pinyin, "谌达", "陈安", 1, 1},         //
+      {pinyin, "欧文", "歐陽修", -1, -1},     // Traditional: 歐陽 is a compound surname
+      {pinyin, "董明", "單田芳", -1, 1},      // 單 shàn, as 单
+      {pinyin, "尉明", "尉遲恭", -1, 1},      // 尉遲 yùchí, as 尉迟
+      {pinyin, "包明", "薄熙", -1, -1},       // 薄 bó, not báo
+      {pinyin, "乜生", "母明", 1, 1},         // 乜 niè, not miē, its most common reading
+      {pinyin, "长风", "陈明", -1, -1},       // 长 cháng, given names as words too
+      {pinyin, "\uF972明", "沈明", 0, 0},     // a compatibility ideograph is its canonical character
+      {pinyin, " 曾力", "陈明", 1, -1},       // blanks around a name are no part of it
       {pinyin, "钱明", "仇英", -1, 1},        // 仇 qiú, not chóu
       {pinyin, "区寄", "彭明", -1, 1},        // 区 ōu, not qū
       {pinyin, "区寄", "欧阳修", -1, 1},      // the shorter surname first
@@ -226,13 +239,13 @@ TEST(NameOrder, SurnamesFirstAsNameListsOrderThem) {
       {pinyin, "朴正", "蒲明", -1, 1},        // 朴 piáo, not pǔ
       {pinyin, "高明", "盖聂", -1, 1},        // 盖 gě, not gài
       {pinyin, "杨明", "乐毅", -1, 1},        // 乐 yuè, not lè
-      {pinyin, "覃明", "孙明", -1, 1},        // 覃 qín, not tán
+      {pinyin, "覃明", "孙明", -1, -1},       // 覃 qín, not tán, also as its most common reading
       {pinyin, "于明", "尉迟恭", -1, 1},      // 尉迟 yùchí, not wèi
       {pinyin, "尉迟恭", "张三", -1, -1},     //
       {pinyin, "马明", "万俟卨", -1, -1},     // 万俟 mòqí, not wàn
       {pinyin, "万俟卨", "牛明", -1, 1},      //
       {pinyin, "曹操", "单于夫罗", -1, -1},   // 单于 chányú
-      {pinyin, "单于夫罗", "陈明", -1, 1},    //
+      {pinyin, "单于夫罗", "陈明", -1, -1},   // the word 单于 is chányú too
       {pinyin, "张三", "长孙无忌", -1, -1},   // 长孙 zhǎngsūn
       {pinyin, "司明", "司马光", -1, 1},      // 司 before 司马
       {pinyin, "高大富", "高富", -1, -1},     // the given name as text in pinyin
@@ -249,7 +262,7 @@ TEST(NameOrder, SurnamesFirstAsNameListsOrderThem) {
       {strokes, "㐊", "玉", -1, -1},          // 4 < 5
       {strokes, "乙", "⺄", -1, -1},          // 1: ICU's own after the table's
       {strokes, "⺄", "二", -1, -1},          // 1 < 2
-      {strokes, "高富", "高大富", -1, 1},     // 高 富 as 高 _富
+      {strokes, "高大富", "高富", -1, -1},    // the given name character by character: 大 3 < 富 12
       {strokes, "曾国藩", "增国藩", -1, -1},  // no readings in strokes
       {strokes, "司明", "司马光", -1, 1},     //
       {strokes, "王五", "Smith", -1, -1},     //
@@ -263,6 +276,64 @@ TEST(NameOrder, SurnamesFirstAsNameListsOrderThem) {
       EXPECT_EQ(Sign(order.Compare(c.Left, c.Right)), expected) << what;
       EXPECT_EQ(Sign(order.Compare(c.Right, c.Left)), -expected) << what;
     }
+  }
+}
+
+// The pinyin order reads a word as the word is read, where ICU reads each
+// character alone; -x-chars keeps ICU's reading. In either, by comparison
+// and by keys alike.
+TEST(PinyinWords, OrderAsReadersReadThem) {
+  const struct {
+    std::vector<std::string> Words;
+    std::vector<std::string> Characters;  // the same, as -x-chars orders them
+  } cases[] = {
+      {{"蚌埠", "长沙", "朝阳", "成都"}, {"蚌埠", "朝阳", "成都", "长沙"}},  // 蚌埠 bèng, 长沙 cháng
+      {{"西安", "厦门", "香港"}, {"厦门", "西安", "香港"}},                  // 厦门 xià
+      {{"调查", "行业", "柳州", "六安"}, {"调查", "柳州", "六安", "行业"}},  // 行业 háng, 六安 lù
+      {{"乐器", "张三"}, {"乐器", "张三"}},                                  // 乐器 yuè, as lè
+      {{"长沙", "常沙", "常沙市"}, {"常沙", "常沙市", "长沙"}},              // one reading, two texts
+  };
+  for (const auto& [locale, field] : {std::pair{"zh", 0}, std::pair{"zh-u-co-pinyin-x-chars", 1}}) {
+    const TCollator collator(locale, TCodePage("UTF-8"));
+    for (const auto& c : cases) {
+      const std::vector<std::string>& ordered = field == 0 ? c.Words : c.Characters;
+      for (std::size_t a = 0; a + 1 < ordered.size(); ++a) {
+        EXPECT_LT(collator.Compare(ordered[a], ordered[a + 1]), 0) << locale << ": " << ordered[a] << " < "
+                                                                   << ordered[a + 1];
+        std::vector<std::uint8_t> left;
+        std::vector<std::uint8_t> right;
+        collator.AppendSortKey(ordered[a], left);
+        collator.AppendSortKey(ordered[a + 1], right);
+        EXPECT_LT(left, right) << locale << ": keys of " << ordered[a] << " and " << ordered[a + 1];
+      }
+    }
+  }
+}
+
+// A field none of whose characters reads otherwise keys exactly as ICU
+// keys it; numerals stay numbers in the natural order.
+TEST(PinyinWords, LeaveOtherTextsAsTheyStand) {
+  const TCollator words("zh", TCodePage("UTF-8"));
+  const TCollator characters("zh-u-co-pinyin-x-chars", TCodePage("UTF-8"));
+  for (const std::string text : {"北京市", "张三", "Smith", "第十一章", "", "一二三"}) {
+    std::vector<std::uint8_t> read;
+    std::vector<std::uint8_t> asIcu;
+    words.AppendSortKey(text, read);
+    characters.AppendSortKey(text, asIcu);
+    EXPECT_EQ(read, asIcu) << text;
+  }
+  const TKeyOrder natural(TSortKey{0, true, TKeyKind::Natural}, words);
+  EXPECT_EQ(natural.Compare("第十一章", "第11章"), 0);
+  EXPECT_LT(natural.Compare("第二章", "第十一章"), 0);
+}
+
+// The reading tables say which ICU they were made against: another one may
+// read characters otherwise, and the tables are then to be made again.
+TEST(PinyinWords, TablesWereMadeAgainstThisIcu) {
+  for (const TReadingTable* table : {&TReadingTable::PinyinWords(), &TReadingTable::Surnames()}) {
+    EXPECT_EQ(table->IcuVersion(), U_ICU_VERSION)
+        << "the reading tables were made against ICU " << table->IcuVersion() << ", and this is ICU " << U_ICU_VERSION
+        << ": run scripts/make-reading-table";
   }
 }
 

@@ -235,7 +235,7 @@ TEST(RankTexts, RanksHanTextsAsTheCollatorCompares) {
       for (const bool names : {false, true}) {
         const TCollator plain(locale, TCodePage("UTF-8"));
         const TCollator cased = ignoreCase ? plain.WithoutCaseOrWidth() : plain;
-        const TCollator collator = names ? cased.ForNames() : cased;
+        const TCollator collator = names ? cased.ForNames(false) : cased;
         ASSERT_NE(collator.CharacterPrimaries(), nullptr) << locale;
         const std::optional<TTextRanks> ranks = RankTexts(texts, collator, [](double) { return true; });
         ASSERT_TRUE(ranks.has_value()) << locale;

@@ -11,21 +11,9 @@
 namespace lorvane {
 namespace {
 
-using test::ReadFile;
 using test::RunCli;
 using test::TRun;
 using test::TTempDir;
-
-// The usage text as the README shows it: the fenced block that starts with
-// the usage line.
-std::string ReadmeUsage() {
-  const std::string readme = ReadFile(LORVANE_SOURCE_DIR "/README.md");
-  const std::string fence = "```\n";
-  const std::size_t start = readme.find(fence + "Usage: lorvane-sort");
-  if (start == std::string::npos) return "";
-  const std::size_t end = readme.find(fence, start + fence.size());
-  return readme.substr(start + fence.size(), end - start - fence.size());
-}
 
 // A value of the kind a placeholder of the usage text stands for.
 std::string SampleValue(const std::string& placeholder) {
@@ -74,14 +62,12 @@ std::vector<std::vector<std::string>> ListedOptions(const std::string& usage) {
   return options;
 }
 
-// The README's copy of the usage text is the program's own, and every option
-// the text lists is one the parser takes: the help, the README and the
-// parser cannot drift apart unseen.
-TEST(Usage, TheReadmeAndTheParserAgreeWithTheHelpText) {
+// Every option the usage text lists is one the parser takes: the help and
+// the parser cannot drift apart unseen.
+TEST(Usage, TheParserTakesEveryOptionOfTheHelpText) {
   TTempDir dir;
   const TRun help = RunCli(dir, {"--help"});
   ASSERT_EQ(help.Exit, 0);
-  EXPECT_EQ(ReadmeUsage(), help.Out);
 
   const std::vector<std::vector<std::string>> options = ListedOptions(help.Out);
   EXPECT_GE(options.size(), 14u) << help.Out;

@@ -33,6 +33,7 @@ const char* KindCaption(TKeyKind kind) {
     case TKeyKind::Number: return KindNumber;
     case TKeyKind::Natural: return KindNatural;
     case TKeyKind::Name: return KindName;
+    case TKeyKind::Name1: return KindName1;
     case TKeyKind::Date: return KindDate;
     case TKeyKind::DateDmy: return KindDateDmy;
     case TKeyKind::DateMdy: return KindDateMdy;

@@ -27,6 +27,7 @@ struct TSortOrder {
 inline constexpr TSortOrder SortOrders[] = {
     {CollationLocale, ""},
     {CollationPinyin, "zh-u-co-pinyin"},
+    {CollationPinyinCharacters, "zh-u-co-pinyin-x-chars"},
     {CollationStroke, "zh-u-co-stroke"},
     {CollationNationalStroke, "zh-u-co-gbstroke"},
     {CollationRadical, "zh-u-co-unihan"},

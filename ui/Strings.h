@@ -62,6 +62,7 @@ inline constexpr const char* KindText = "文本";
 inline constexpr const char* KindNumber = "数字";
 inline constexpr const char* KindNatural = "自然";
 inline constexpr const char* KindName = "姓名";
+inline constexpr const char* KindName1 = "姓名（单名在前）";
 inline constexpr const char* KindDate = "日期";
 inline constexpr const char* KindDateDmy = "日期（日月年）";
 inline constexpr const char* KindDateMdy = "日期（月日年）";
@@ -78,6 +79,7 @@ inline constexpr const char* IgnoreCaseCaption = "忽略大小写和全半角(&I
 // The sort orders offered for the whole sort, the locale's first.
 inline constexpr const char* CollationLocale = "区域设置（默认）";
 inline constexpr const char* CollationPinyin = "拼音";
+inline constexpr const char* CollationPinyinCharacters = "拼音（逐字）";
 inline constexpr const char* CollationStroke = "笔画";
 inline constexpr const char* CollationNationalStroke = "笔画（国家标准）";
 inline constexpr const char* CollationRadical = "部首";

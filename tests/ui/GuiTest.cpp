@@ -39,10 +39,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 
 #include "CliRun.h"
 #include "TestFiles.h"
 #include "output/SaveName.h"
+#include "sort/KeyKinds.h"
 #include "support/FileDialogInput.h"
 #include "support/KeyRowControls.h"
 #include "support/WhenModal.h"
@@ -328,9 +330,9 @@ class GuiTest : public QObject {
     const QStringList parts = key.split(':');
     KeyCombo(dialog, row)->setCurrentIndex(parts[0].toInt());
     if (parts.contains("desc")) DescButton(dialog, row)->click();
-    const QStringList kinds = {"text", "num", "natural", "name", "date", "dmy", "mdy"};
-    for (int kind = 0; kind < kinds.size(); ++kind) {
-      if (parts.contains(kinds[kind])) KindCombo(dialog, row)->setCurrentIndex(kind);
+    const std::span<const TKeyKindRow> kinds = KeyKindRows();
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+      if (parts.contains(kinds[kind].Word)) KindCombo(dialog, row)->setCurrentIndex(static_cast<int>(kind));
     }
   }
 
@@ -788,26 +790,33 @@ class GuiTest : public QObject {
     QTest::newRow("numbers ascending, the header sorted with them")
         << "cities.txt" << QStringList{"3:num"} << false << 0
         << QStringList{"姓名", "李", "王", "明", "田", "丁", "赵"};
-    QTest::newRow("stroke order") << "cities.txt" << QStringList{"1"} << true << 2 << strokes;
+    QTest::newRow("stroke order") << "cities.txt" << QStringList{"1"} << true << 3 << strokes;
     QTest::newRow("pinyin order") << "cities.txt" << QStringList{"1"} << true << 1
                                   << QStringList{"姓名", "丁", "李", "明", "田", "王", "赵"};
-    QTest::newRow("national stroke order") << "cities.txt" << QStringList{"1"} << true << 3 << strokes;
-    QTest::newRow("radical order") << "cities.txt" << QStringList{"1:desc"} << true << 4
+    QTest::newRow("national stroke order") << "cities.txt" << QStringList{"1"} << true << 4 << strokes;
+    QTest::newRow("radical order") << "cities.txt" << QStringList{"1:desc"} << true << 5
                                    << QStringList{"姓名", "赵", "田", "王", "李", "明", "丁"};
-    QTest::newRow("zhuyin order") << "cities.txt" << QStringList{"1"} << true << 5
+    QTest::newRow("zhuyin order") << "cities.txt" << QStringList{"1"} << true << 6
                                   << QStringList{"姓名", "明", "丁", "田", "李", "赵", "王"};
-    QTest::newRow("city in stroke order, then number") << "cities.txt" << QStringList{"2", "3:num"} << true << 2
+    QTest::newRow("city in stroke order, then number") << "cities.txt" << QStringList{"2", "3:num"} << true << 3
                                                        << QStringList{"姓名", "李", "王", "明", "丁", "田", "赵"};
     QTest::newRow("natural") << "chapters.txt" << QStringList{"1:natural"} << false << 0
                              << QStringList{"file9", "file10", "第2章", "第10章"};
-    QTest::newRow("natural descending in stroke order") << "chapters.txt" << QStringList{"1:desc:natural"} << false << 2
+    QTest::newRow("natural descending in stroke order") << "chapters.txt" << QStringList{"1:desc:natural"} << false << 3
                                                         << QStringList{"file10", "file9", "第10章", "第2章"};
     QTest::newRow("names by their surnames' readings")
         << "names.txt" << QStringList{"1:name"} << false << 1
         << QStringList{"陈明", "高大富", "高富", "王五", "文天祥", "曾国藩"};
     QTest::newRow("names in the national stroke order")
-        << "names.txt" << QStringList{"1:name"} << false << 3
+        << "names.txt" << QStringList{"1:name"} << false << 4
+        << QStringList{"王五", "文天祥", "陈明", "高大富", "高富", "曾国藩"};
+    QTest::newRow("names in the national stroke order, 单名在前")
+        << "names.txt" << QStringList{"1:name1"} << false << 4
         << QStringList{"王五", "文天祥", "陈明", "高富", "高大富", "曾国藩"};
+    QTest::newRow("words read as words in pinyin, each character as ICU reads it in 拼音（逐字）")
+        << "words.txt" << QStringList{"1"} << false << 2 << QStringList{"常德", "张家口", "长沙"};
+    QTest::newRow("words read as words in pinyin")
+        << "words.txt" << QStringList{"1"} << false << 1 << QStringList{"长沙", "常德", "张家口"};
   }
 
   void sortsAndSavesAsTheCommandLine() {
@@ -820,6 +829,7 @@ class GuiTest : public QObject {
               "姓名;城市;编号\n赵;北京;995\n李;上海;9\n明;广州;89\n田;北京;885\n王;上海;10\n丁;广州;994\n");
     WriteFile(File("chapters.txt"), "第10章;x\n第2章;y\nfile10;z\nfile9;w\n");
     WriteFile(File("names.txt"), "曾国藩\n高富\n王五\n高大富\n陈明\n文天祥\n");
+    WriteFile(File("words.txt"), "张家口\n长沙\n常德\n");
     Open(File(file.toStdString()));
     Sort([&](TFormSetSortKey* dialog) {
       for (int row = 0; row < keys.size(); ++row) ChooseKey(dialog, row, keys[row]);
@@ -999,9 +1009,9 @@ class GuiTest : public QObject {
   // run; a cancelled dialog remembers nothing.
   void theSortOrderIsRememberedAcrossRuns() {
     Open(File("people.txt"));
-    Sort([](TFormSetSortKey* dialog) { dialog->OrderCombo->setCurrentIndex(2); });
+    Sort([](TFormSetSortKey* dialog) { dialog->OrderCombo->setCurrentIndex(3); });
     LeaveWithoutOK<TFormSetSortKey>(FWindow->BtnSort, false,
-                                    [](TFormSetSortKey* dialog) { dialog->OrderCombo->setCurrentIndex(4); });
+                                    [](TFormSetSortKey* dialog) { dialog->OrderCombo->setCurrentIndex(5); });
 
     FWindow = std::make_unique<TFormMain>();
     FWindow->show();
@@ -1796,7 +1806,7 @@ class GuiTest : public QObject {
       Sort([&](TFormSetSortKey* dialog) {
         for (int row = 0; row < dialogKeys.size(); ++row) ChooseKey(dialog, row, dialogKeys[row]);
         dialog->HeaderCheck->setChecked(true);
-        dialog->OrderCombo->setCurrentIndex(2);
+        dialog->OrderCombo->setCurrentIndex(3);
       });
     }
     for (const QString& click : clicks) ClickHeader(click.split(' ').last().toInt(), click.startsWith("shift"));
