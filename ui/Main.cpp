@@ -11,7 +11,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
-#include <QUnhandledException>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -257,13 +256,10 @@ void TFormMain::SetCommandsEnabled(bool enabled) {
 
 namespace {
 
-// What a failure says of itself, out of the wrapping that Qt's thread pool
-// puts round an exception of another type than its own.
+// What a failure says of itself.
 QString FailureWords(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const QUnhandledException& wrapped) {
-    return wrapped.exception() ? FailureWords(wrapped.exception()) : QString::fromUtf8(UnknownFailure);
   } catch (const std::exception& known) {
     return QString::fromUtf8(known.what());
   } catch (...) {
@@ -317,6 +313,8 @@ void TFormMain::ShowError(const char* format, const std::string& path, const std
 
 void TFormMain::ClearDocument() {
   FFinder->Stop();
+  // What the bars say, and what their buttons do, is of the document that goes.
+  for (TNoticeBar* bar : {SeparatorBar, QuoteBar, LostTextBar, HeaderBar}) bar->hide();
   FUndo.reset();
   FSorted = false;
   FColumnKinds.clear();
@@ -362,7 +360,6 @@ void TFormMain::ShowLoadResult(const TLoadResult& result, TTableDocument& loaded
   if (result.Status != TLoadStatus::Loaded && result.Status != TLoadStatus::NoRows) return;
   // The file has loaded (an empty one too): it takes the old one's place.
   ClearDocument();
-  for (TNoticeBar* bar : {SeparatorBar, QuoteBar, LostTextBar, HeaderBar}) bar->hide();
   FDocument = std::move(loaded);
   StatusBar->ShowDocument(FDocument);
   if (result.Status != TLoadStatus::Loaded) return;

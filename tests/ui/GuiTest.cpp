@@ -33,6 +33,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <condition_variable>
@@ -42,6 +43,7 @@
 
 #include "CliRun.h"
 #include "TestFiles.h"
+#include "collation/Collator.h"
 #include "output/SaveName.h"
 #include "support/FileDialogInput.h"
 #include "support/KeyRowControls.h"
@@ -90,6 +92,16 @@ void CatchMessage(QString& text) {
     text = box->text();
     box->accept();
   });
+}
+
+// The bytes of address space the program has mapped, which RLIMIT_AS caps.
+rlim_t AddressSpaceInUse() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').first().toULongLong() << 10;
+  }
+  return 0;
 }
 
 QString Cell(const TFormMain& window, int row, int column) {
@@ -903,20 +915,75 @@ class GuiTest : public QObject {
     QCOMPARE(SaveAs("saved.txt"), cli.Out);
   }
 
-  // A failure that no handler names is still said, as an internal error
-  // with its own words, and the buttons come back.
+  // A failure of the work off the window's thread is said by its kind, as
+  // it was thrown there; one that no handler names as an internal error
+  // with its own words. Memory running out lets the document go, the
+  // others leave the rows as they were; the buttons come back.
+  void anUnforeseenFailureIsSaidAndTheButtonsComeBack_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("documentKept");
+    QTest::newRow("unforeseen") << "unforeseen"
+                                << "内部错误：unforeseen" << true;
+    QTest::newRow("memory") << "memory"
+                            << "内存不足，无法完成此操作。" << false;
+    QTest::newRow("a field too long") << "field"
+                                      << "有字段过长，无法排序；行的顺序未变。" << true;
+    QTest::newRow("the collation") << "collation"
+                                   << "排序规则出错，无法排序；行的顺序未变。\nU_INTERNAL_PROGRAM_ERROR" << true;
+  }
+
   void anUnforeseenFailureIsSaidAndTheButtonsComeBack() {
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    QFETCH(bool, documentKept);
     struct TUnforeseen : std::runtime_error {
       TUnforeseen() : std::runtime_error("unforeseen") {}
     };
-    WriteFile(File("in.txt"), "b\na\n");
-    FWindow->SetProgressListener([](const TProgressState&) { throw TUnforeseen(); });
-    QString message;
-    CatchMessage(message);
+    WriteFile(File("in.txt"), "名称;数量\nb;2\na;1\n");
     Open(File("in.txt"));
-    QCOMPARE(message, QString("内部错误：unforeseen"));
-    QVERIFY(FWindow->BtnOpen->isEnabled());
-    QVERIFY(FWindow->BtnSort->isEnabled());
+    FWindow->SetProgressListener([failure](const TProgressState&) {
+      if (failure == "memory") throw std::bad_alloc();
+      if (failure == "field") throw TTextTooLong(4);
+      if (failure == "collation") throw TCollationFailed("U_INTERNAL_PROGRAM_ERROR");
+      throw TUnforeseen();
+    });
+    QString shown;
+    CatchMessage(shown);
+    ClickHeader(1, false);
+    QCOMPARE(shown, message);
+    QCOMPARE(Column(*FWindow, 0), documentKept ? QStringList({"名称", "b", "a"}) : QStringList());
+    QVERIFY(ButtonsEnabled(*FWindow));
+  }
+
+  // Memory that runs out for real, as a sort copies the row order of a file
+  // larger than the memory left to the program: the same message, the
+  // document let go, and the window takes commands again.
+  void aSortThatRunsOutOfMemorySaysSoAndLetsTheDocumentGo() {
+    constexpr int Rows = 8'000'000;
+    constexpr rlim_t Headroom = rlim_t{16} << 20;
+    std::string text;
+    text.reserve(Rows * 2);
+    for (int row = 0; row < Rows; ++row) text += static_cast<char>('0' + row % 10) + std::string("\n");
+    WriteFile(File("long.txt"), text);
+    text = std::string();
+    Open(File("long.txt"));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), Rows);
+    rlimit limit{};
+    QVERIFY(getrlimit(RLIMIT_AS, &limit) == 0);
+    const rlimit unlimited = limit;
+    QString shown;
+    CatchMessage(shown);
+    Sort([&limit, Headroom](TFormSetSortKey*) {
+      limit.rlim_cur = AddressSpaceInUse() + Headroom;
+      QVERIFY(setrlimit(RLIMIT_AS, &limit) == 0);
+    });
+    QVERIFY(setrlimit(RLIMIT_AS, &unlimited) == 0);
+    QCOMPARE(shown, QString("内存不足，无法完成此操作。"));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 0);
+    QVERIFY(ButtonsEnabled(*FWindow));
+    Open(File("people.txt"));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 5);
   }
 
   // A quoted file large enough to be read on two cores shows every record
