@@ -244,10 +244,12 @@ void TFormMain::DisableButtons(QObject* sender) {
   if (auto* widget = qobject_cast<QWidget*>(sender)) widget->setEnabled(false);
 }
 
-// The bar's action reloads the file, so it is off with the buttons; undo
-// and the file's order are on where there is a sort to take back.
+// The bars' actions reload the file or change its header row, so they are
+// off with the buttons; undo and the file's order are on where there is a
+// sort to take back.
 void TFormMain::SetCommandsEnabled(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{BtnSpit, BtnOpen, BtnSort, BtnSave, SeparatorBar}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{BtnSpit, BtnOpen, BtnSort, BtnSave, SeparatorBar, HeaderBar}) {
     control->setEnabled(enabled);
   }
   BtnUndo->setEnabled(enabled && FUndo.has_value());
@@ -591,8 +593,6 @@ TCollator TFormMain::CollatorFor(const QString& collation, bool ignoreCase) {
   std::optional<std::string> icuLocale;
   if (name.Ok()) {
     CollationBar->hide();
-    HeaderBar = new TNoticeBar(this);
-    HeaderBar->setObjectName(QStringLiteral("HeaderBar"));
     if (!collation.isEmpty()) icuLocale = name.IcuLocale;
   } else {
     // ICU would quietly take its neutral order: it is taken here too, but said.

@@ -953,6 +953,8 @@ class GuiTest : public QObject {
     ClickHeader(1, false);
     QCOMPARE(shown, message);
     QCOMPARE(Column(*FWindow, 0), documentKept ? QStringList({"名称", "b", "a"}) : QStringList());
+    // The header row offered is the kept document's, or goes with it.
+    QCOMPARE(FWindow->HeaderBar->isVisibleTo(FWindow.get()), documentKept);
     QVERIFY(ButtonsEnabled(*FWindow));
   }
 
@@ -1997,6 +1999,37 @@ class GuiTest : public QObject {
     Open(File("in.txt"));
     QVERIFY(FWindow->Document().HasHeaderRow());
     QVERIFY(!FWindow->HeaderBar->isVisibleTo(FWindow.get()));
+  }
+
+  // One bar offers the header row, in its place between the buttons and
+  // the list, for the file loaded now: a sort leaves it so, and an offer
+  // not taken goes with its file.
+  void theHeaderRowOfferIsTheLoadedFiles() {
+    WriteFile(File("scores.txt"), "姓名;成绩\n张伟;87\n李娜;92\n");
+    WriteFile(File("marks.txt"), "姓名;成绩\n王芳;78\n刘洋;85\n");
+    WriteFile(File("names.txt"), "张伟\n李娜\n王芳\n");
+    const auto offers = [this] {
+      int shown = 0;
+      for (const TNoticeBar* bar : FWindow->findChildren<TNoticeBar*>()) {
+        shown += bar->isVisibleTo(FWindow.get()) && bar->findChild<QLabel*>()->text() == "第一行似乎是标题。" ? 1 : 0;
+      }
+      return shown;
+    };
+    Open(File("scores.txt"));
+    QCOMPARE(offers(), 1);
+    ClickHeader(2, false);
+    Open(File("names.txt"));
+    QCOMPARE(offers(), 0);
+
+    Open(File("marks.txt"));
+    QCOMPARE(offers(), 1);
+    TNoticeBar* bar = FWindow->HeaderBar;
+    QVERIFY(bar->isVisibleTo(FWindow.get()));
+    QVERIFY(bar->geometry().top() >= FWindow->PanelTop->geometry().bottom());
+    QVERIFY(bar->geometry().bottom() < FWindow->ListView->geometry().top());
+    bar->findChild<QPushButton*>(QStringLiteral("NoticeAction"))->click();
+    QVERIFY(FWindow->Document().HasHeaderRow());
+    QCOMPARE(offers(), 0);
   }
 
   // A header too narrow for its text shortens the title, never the
