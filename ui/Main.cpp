@@ -319,6 +319,7 @@ void TFormMain::ClearDocument() {
   for (TNoticeBar* bar : {SeparatorBar, QuoteBar, LostTextBar, HeaderBar}) bar->hide();
   FUndo.reset();
   FSorted = false;
+  FGuessedKinds.clear();
   FColumnKinds.clear();
   FModel->Clear();
   FFormSetSortKey->SetColumnCount(0);
@@ -372,11 +373,10 @@ void TFormMain::ShowLoadResult(const TLoadResult& result, TTableDocument& loaded
                              QString::fromUtf8(UseSeparator).arg(SeparatorName(requestedSplitChar)));
   }
   FModel->ShowDocument();
-  // A column titled as names sorts as names at a click on its header.
-  FColumnKinds.clear();
   for (int column = 0; column < FModel->columnCount(); ++column) {
-    FColumnKinds.push_back(KindOfTitle(FModel->ColumnTitle(column)));
+    FGuessedKinds.push_back(GuessColumnKind(FDocument, column, FModel->ColumnTitle(column)));
   }
+  FColumnKinds = FGuessedKinds;
   ListView->FitRowNumbers(FDocument.RowCount());
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
   FFormSetSortKey->SetColumnCount(FModel->columnCount());
@@ -579,11 +579,12 @@ void TFormMain::BtnSaveClick(QObject* sender) {
   });
 }
 
-// The header row is the file's, the sort order the one last used.
+// The header row is the file's, the sort order the one last used, and each
+// row starts its column at the column's guessed kind.
 void TFormMain::PresetSortKeys() {
   QStringList titles;
   for (int column = 0; column < FModel->columnCount(); ++column) titles << FModel->ColumnTitle(column);
-  FFormSetSortKey->Preset(FDocument.HasHeaderRow(), titles, SavedCollation(), SavedIgnoreCase());
+  FFormSetSortKey->Preset(FDocument.HasHeaderRow(), titles, FGuessedKinds, SavedCollation(), SavedIgnoreCase());
 }
 
 TCollator TFormMain::CollatorFor(const QString& collation, bool ignoreCase) {

@@ -335,12 +335,13 @@ class GuiTest : public QObject {
   }
 
   // Sets row `row` of the dialog from a key as lorvane-sort's -k takes it:
-  // COL[:desc][:text|:num|:natural].
+  // COL[:desc][:text|:num|:natural], text where it names no kind.
   static void ChooseKey(TFormSetSortKey* dialog, int row, const QString& key) {
     const QStringList parts = key.split(':');
     KeyCombo(dialog, row)->setCurrentIndex(parts[0].toInt());
     if (parts.contains("desc")) DescButton(dialog, row)->click();
     const QStringList kinds = {"text", "num", "natural", "name", "date", "dmy", "mdy"};
+    KindCombo(dialog, row)->setCurrentIndex(0);
     for (int kind = 0; kind < kinds.size(); ++kind) {
       if (parts.contains(kinds[kind])) KindCombo(dialog, row)->setCurrentIndex(kind);
     }
@@ -1008,8 +1009,9 @@ class GuiTest : public QObject {
     QCOMPARE(SaveAs("saved.txt"), cli.Out);
   }
 
-  // Every sort command starts each row as 文本; the header row stays as set
-  // until the next load, and names the columns meanwhile.
+  // Every sort command starts each row at its column's guessed kind, not at
+  // the kind chosen last; the header row stays as set until the next load,
+  // and names the columns meanwhile.
   void kindsResetAndTheHeaderRowBelongsToTheFile() {
     WriteFile(File("cities.txt"), "姓名;城市;编号\n赵;北京;995\n李;上海;9\n");
     Open(File("cities.txt"));
@@ -1023,15 +1025,15 @@ class GuiTest : public QObject {
       QVERIFY(FWindow->ListView->columnWidth(column) >= FWindow->ListView->horizontalHeader()->sectionSizeHint(column));
     }
 
-    int kind = -2;
+    QString kind;
     bool headerChecked = false;
     QString label;
     Sort([&](TFormSetSortKey* dialog) {
-      kind = KindCombo(dialog, 0)->currentIndex();
+      kind = KindCombo(dialog, 0)->currentText();
       headerChecked = dialog->HeaderCheck->isChecked();
       label = KeyCombo(dialog, 1)->itemText(2);
     });
-    QCOMPARE(kind, 0);
+    QCOMPARE(kind, QString("姓名"));
     QVERIFY(headerChecked);
     QCOMPARE(label, QString("列 2（城市）"));
     QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "李", "赵"}));
@@ -1848,6 +1850,10 @@ class GuiTest : public QObject {
     QTest::newRow("a kind kept for a later click")
         << QStringList{"3:num"} << QStringList{"2", "shift 3"} << QStringList{"2", "3:num"}
         << QStringList{"1（姓名）", "2（城市） ▲1", "3（编号） ▲2"};
+    QTest::newRow("numbers by value") << QStringList{} << QStringList{"3"} << QStringList{"3:num"}
+                                      << QStringList{"1", "2", "3 ▲"};
+    QTest::newRow("numbers as the dialog's text") << QStringList{"3"} << QStringList{"2", "3"} << QStringList{"3"}
+                                                  << QStringList{"1（姓名）", "2（城市）", "3（编号） ▲"};
   }
 
   void headerClicksSortAsTheCommandLine() {
@@ -2123,6 +2129,50 @@ class GuiTest : public QObject {
     Open(File("in.txt"));
     const auto alignment = FWindow->ListView->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
     QCOMPARE(bool(alignment & Qt::AlignRight), right);
+  }
+
+  // Each column's kind is guessed from its fields and its title: a click on
+  // its header sorts by it, and a row of the sort-key dialog starts at it,
+  // the preset row and a row where the column is chosen. The sort is
+  // lorvane-sort's with that kind.
+  void aColumnsKindIsGuessedFromItsFieldsAndTitle_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("kind");  // of column 2, as -k names it
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("numbers") << QByteArray("a;100\nb;1,234.50\nc;50\nd;-3\n") << "num"
+                             << "数字";
+    QTest::newRow("dates year first") << QByteArray("a;2024-03-05\nb;2023年12月1日\nc;2024/1/5\n") << "date"
+                                      << "日期";
+    QTest::newRow("dates day or month first") << QByteArray("a;05/03/2024\nb;04/03/2024\nc;06/01/2024\n") << "text"
+                                              << "文本";
+    QTest::newRow("names by the title") << QByteArray("学号;学生姓名\n1;曾国藩\n2;高富\n3;陈明\n") << "name"
+                                        << "姓名";
+    QTest::newRow("numbers and a text") << QByteArray("a;87\nb;缺考\nc;100\n") << "text"
+                                        << "文本";
+  }
+
+  void aColumnsKindIsGuessedFromItsFieldsAndTitle() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    WriteFile(File("in.txt"), bytes.toStdString());
+    Open(File("in.txt"));
+    ClickHeader(2, false);
+    const TRun cli = RunCli(*FDir, {"-o", "-", "-k", "2:" + kind.toStdString(), "in.txt"});
+    QCOMPARE(cli.Exit, 0);
+    QCOMPARE(SaveAs("clicked.txt"), cli.Out);
+
+    // Column 2 first, then column 1 chosen in the preset row and column 2
+    // in the next.
+    QStringList captions;
+    LeaveWithoutOK<TFormSetSortKey>(FWindow->BtnSort, false, [&captions](TFormSetSortKey* dialog) {
+      KeyCombo(dialog, 0)->setCurrentIndex(2);
+      captions << KindCombo(dialog, 0)->currentText();
+      KeyCombo(dialog, 0)->setCurrentIndex(1);
+      KeyCombo(dialog, 1)->setCurrentIndex(2);
+      captions << KindCombo(dialog, 1)->currentText();
+    });
+    QCOMPARE(captions, QStringList({caption, caption}));
   }
 
   // Ctrl+F opens the find bar; what is typed is found whatever its case, the
