@@ -11,8 +11,6 @@ namespace lorvane::ui {
 
 namespace {
 
-// How many rows after the first tell a column's kind: enough to see it, few
-// enough to cost nothing at a load, however many columns.
 constexpr std::int64_t KindSampleRows = 1000;
 constexpr std::int64_t LeastKindSampleRows = 10;
 constexpr std::int64_t KindSampleCells = 200000;
@@ -36,10 +34,12 @@ std::vector<TSortKey> ClickedKeys(const std::vector<TSortKey>& keys, int column,
   return clicked;
 }
 
+std::int64_t GuessSampleRows(std::int64_t columns) {
+  return std::min(KindSampleRows, std::max(LeastKindSampleRows, KindSampleCells / std::max<std::int64_t>(1, columns)));
+}
+
 TKeyKind FieldsKind(const TTableDocument& document, std::int64_t column) {
-  const std::int64_t rows = std::min(
-      KindSampleRows, std::max(LeastKindSampleRows, KindSampleCells / std::max<std::int64_t>(1, document.ColCount())));
-  const std::int64_t last = std::min(document.RowCount(), rows + 1);
+  const std::int64_t last = std::min(document.RowCount(), GuessSampleRows(document.ColCount()) + 1);
   TFieldUtf8 utf8(TCodePage(document.Encoding().TextCodePage));
   bool numbers = true;
   bool dates = true;

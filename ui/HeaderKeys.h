@@ -18,6 +18,11 @@ namespace lorvane::ui {
 // as `kind`.
 std::vector<TSortKey> ClickedKeys(const std::vector<TSortKey>& keys, int column, bool shift, TKeyKind kind);
 
+// How many rows after the first tell what a column holds, in a document of
+// `columns` columns: enough to see it, few enough to cost nothing at a
+// load, however many columns.
+std::int64_t GuessSampleRows(std::int64_t columns);
+
 // What a column's fields are, as the readers of the kinds read them: 数字
 // where each is a number alone ("1,234.50", "1.2万", "7%"), 日期 where each
 // is a date written year first (2024-03-05, 2024年3月5日; 05/03/2024 could

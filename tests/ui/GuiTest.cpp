@@ -1983,7 +1983,15 @@ class GuiTest : public QObject {
     QTest::newRow("text over numbers") << QByteArray("名称;数量\n苹果;3\n梨;12\n桃;7\n") << true;
     QTest::newRow("text over dates") << QByteArray("名称;日期\na;2024-01-02\nb;2024/3/5\nc;2023年1月2日\n") << true;
     QTest::newRow("a name over repeated values") << QByteArray("id;city\nx;北京\ny;上海\nz;北京\nw;上海\n") << true;
+    QTest::newRow("a title of names") << QByteArray("姓名;成绩\n张伟;87\n李娜;92\n王芳;78\n") << true;
+    QTest::newRow("Latin names over Chinese texts")
+        << QByteArray("code,name\n11,\"北京市\"\n12,\"天津市\"\n13,\"河北省\"\n") << true;
     QTest::newRow("rows alike") << QByteArray("a;1\nb;2\nc;3\n") << false;
+    // Data that a first row of titles would resemble in one column only.
+    QTest::newRow("a city no row repeats, beside a repeated value")
+        << QByteArray("张伟;广州;男\n李娜;北京;女\n王芳;北京;女\n刘洋;上海;男\n陈静;上海;女\n杨磊;北京;男\n") << false;
+    QTest::newRow("a text among scores, beside names")
+        << QByteArray("张伟;缺考\n李娜;87\n王芳;92\n刘洋;78\n陈静;85\n") << false;
   }
 
   void aHeaderRowIsOfferedWhereTheFirstRowDiffers() {
