@@ -37,9 +37,9 @@ class TCommandWorker final : public QObject {
   // Starts `work` off the window's thread and returns at once, with the wait
   // cursor up until it ends. Work that lasts longer than about half a second
   // shows the progress window, titled `commandName`, counting `steps`, whose
-  // cancel reaches `work` through its progress. The future holds what `work` returned, or
-  // what it threw, as it threw it; it is settled on the window's thread, from its event
-  // loop, never before Run has returned.
+  // cancel reaches `work` through its progress. The future holds what
+  // `work` returned, or what it threw, as it threw it; it is settled on the
+  // window's thread, from its event loop, never before Run has returned.
   template <typename TWork>
   auto Run(const char* commandName, TWorkSteps steps, TWork work) -> QFuture<std::invoke_result_t<TWork&, TProgress&>>;
 
