@@ -193,10 +193,10 @@ class TFormMain final : public QWidget {
   TFormSetSortKey* FFormSetSortKey;
   TViewerStart FViewerStart;
   TViewer* FViewer;
-  // Per column, the kind its fields and title suggest (GuessColumnKind), and
-  // the kind a header click sorts it as: the one the sort-key dialog last
-  // sorted it as, else the guess.
+  // Per column, the kind its fields and title suggest (GuessColumnKind).
   std::vector<TKeyKind> FGuessedKinds;
+  // Per column, the kind a header click sorts it as: the one the sort-key
+  // dialog last sorted it as, else the guess.
   std::vector<TKeyKind> FColumnKinds;
   std::optional<TSortState> FUndo;
   bool FSorted = false;
