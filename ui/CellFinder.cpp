@@ -8,6 +8,7 @@
 
 #include "support/ParallelFor.h"
 #include "ui/ShownText.h"
+#include "ui/WorkResult.h"
 
 namespace lorvane::ui {
 
@@ -85,7 +86,7 @@ TCellFinder::TCellFinder(const TTableDocument& document, QObject* parent) : QObj
     FStop.reset();
     std::optional<std::vector<TCell>> cells;
     try {
-      cells = FWatcher.future().takeResult();
+      cells = TakeWorkResult(FWatcher.future());
     } catch (const std::bad_alloc&) {
       // Too many cells for memory: the search shows nothing rather than a
       // count it could not make.

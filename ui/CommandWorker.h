@@ -17,6 +17,7 @@
 #include "support/Progress.h"
 #include "ui/ProgressWindow.h"
 #include "ui/WaitCursor.h"
+#include "ui/WorkResult.h"
 
 class QWidget;
 
@@ -36,9 +37,9 @@ class TCommandWorker final : public QObject {
   // Starts `work` off the window's thread and returns at once, with the wait
   // cursor up until it ends. Work that lasts longer than about half a second
   // shows the progress window, titled `commandName`, counting `steps`, whose
-  // cancel reaches `work` through its progress. The future holds what `work` returned, or
-  // what it threw; it is settled on the window's thread, from its event
-  // loop, never before Run has returned.
+  // cancel reaches `work` through its progress. The future holds what
+  // `work` returned, or what it threw, as it threw it; it is settled on the
+  // window's thread, from its event loop, never before Run has returned.
   template <typename TWork>
   auto Run(const char* commandName, TWorkSteps steps, TWork work) -> QFuture<std::invoke_result_t<TWork&, TProgress&>>;
 
@@ -81,9 +82,9 @@ auto TCommandWorker::Run(const char* commandName, TWorkSteps steps, TWork work)
     ended->start();
     try {
       if constexpr (std::is_void_v<TResult>) {
-        watcher->future().waitForFinished();
+        TakeWorkResult(watcher->future());
       } else {
-        ended->addResult(watcher->future().takeResult());
+        ended->addResult(TakeWorkResult(watcher->future()));
       }
     } catch (...) {
       ended->setException(std::current_exception());

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "sort/FieldUtf8.h"
-#include "sort/NumberRanks.h"
+#include "ui/HeaderKeys.h"
 #include "ui/ShownText.h"
 #include "ui/Strings.h"
 
@@ -16,10 +15,6 @@ namespace {
 
 // A title longer than this many characters is cut short with "…".
 constexpr int LongestTitle = 24;
-// How many rows decide whether a column holds numbers: enough to see its
-// kind, few enough to cost nothing at a load, however many columns.
-constexpr std::int64_t NumberSampleRows = 1000;
-constexpr std::int64_t NumberSampleCells = 200000;
 
 QString KeyMark(const TSortKey& key) { return QString::fromUtf8(key.Ascending ? SortedUpMark : SortedDownMark); }
 
@@ -49,21 +44,9 @@ void TDocumentModel::ShowDocument() {
   endResetModel();
 }
 
-bool TDocumentModel::HoldsNumbers(int column) const {
-  const std::int64_t rows = std::min(NumberSampleRows, std::max<std::int64_t>(10, NumberSampleCells / FColCount));
-  const std::int64_t last = std::min(FDocument.RowCount(), rows + 1);
-  bool anyNumber = false;
-  // A number as 数字 reads one, so that alignment and that sort agree; a
-  // text that only starts with one ("1 Main St") stays text.
-  TFieldUtf8 utf8(FCodePage);
-  for (std::int64_t row = 1; row < last; ++row) {
-    const char* field = FDocument.Rows().Fields(static_cast<std::size_t>(row))[column];
-    if (*field == '\0') continue;
-    if (!IsNumberAlone(utf8.Of(field))) return false;
-    anyNumber = true;
-  }
-  return anyNumber;
-}
+// As 数字 reads a number, so that the alignment and a header click's sort
+// agree; a text that only starts with one ("1 Main St") stays on the left.
+bool TDocumentModel::HoldsNumbers(int column) const { return FieldsKind(FDocument, column) == TKeyKind::Number; }
 
 void TDocumentModel::ReorderRows(const std::function<void()>& reorder) {
   emit layoutAboutToBeChanged({}, VerticalSortHint);

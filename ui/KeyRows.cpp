@@ -101,6 +101,13 @@ TKeyKind KindAt(int index) {
                                                              : rows.front().Kind;
 }
 
+int KindIndex(TKeyKind kind) {
+  const std::span<const TKeyKindRow> rows = KeyKindRows();
+  const auto found =
+      std::find_if(rows.begin(), rows.end(), [kind](const TKeyKindRow& row) { return row.Kind == kind; });
+  return found == rows.end() ? 0 : static_cast<int>(found - rows.begin());
+}
+
 void LabelColumns(QComboBox* combo, const QStringList& titles) {
   for (int k = 1; k < combo->count(); ++k) {
     QString label = QString::fromUtf8(KeyColumnPrefix) + QString::number(k);

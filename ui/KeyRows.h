@@ -44,6 +44,8 @@ struct TKeyRow {
 // The kind at `index` of the kind chooser, which lists the kinds in their
 // table's order, 文本 (the default) first.
 TKeyKind KindAt(int index);
+// The index of `kind` in the kind chooser.
+int KindIndex(TKeyKind kind);
 
 // Names the column chooser's entries "列 k", or "列 k（title）" after the
 // k-th of `titles` where there is one.

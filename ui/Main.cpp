@@ -11,7 +11,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
-#include <QUnhandledException>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -245,10 +244,12 @@ void TFormMain::DisableButtons(QObject* sender) {
   if (auto* widget = qobject_cast<QWidget*>(sender)) widget->setEnabled(false);
 }
 
-// The bar's action reloads the file, so it is off with the buttons; undo
-// and the file's order are on where there is a sort to take back.
+// The bars' actions reload the file or change its header row, so they are
+// off with the buttons; undo and the file's order are on where there is a
+// sort to take back.
 void TFormMain::SetCommandsEnabled(bool enabled) {
-  for (QWidget* control : std::initializer_list<QWidget*>{BtnSpit, BtnOpen, BtnSort, BtnSave, SeparatorBar}) {
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{BtnSpit, BtnOpen, BtnSort, BtnSave, SeparatorBar, HeaderBar}) {
     control->setEnabled(enabled);
   }
   BtnUndo->setEnabled(enabled && FUndo.has_value());
@@ -257,13 +258,10 @@ void TFormMain::SetCommandsEnabled(bool enabled) {
 
 namespace {
 
-// What a failure says of itself, out of the wrapping that Qt's thread pool
-// puts round an exception of another type than its own.
+// What a failure says of itself.
 QString FailureWords(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const QUnhandledException& wrapped) {
-    return wrapped.exception() ? FailureWords(wrapped.exception()) : QString::fromUtf8(UnknownFailure);
   } catch (const std::exception& known) {
     return QString::fromUtf8(known.what());
   } catch (...) {
@@ -317,8 +315,11 @@ void TFormMain::ShowError(const char* format, const std::string& path, const std
 
 void TFormMain::ClearDocument() {
   FFinder->Stop();
+  // What the bars say, and what their buttons do, is of the document that goes.
+  for (TNoticeBar* bar : {SeparatorBar, QuoteBar, LostTextBar, HeaderBar}) bar->hide();
   FUndo.reset();
   FSorted = false;
+  FGuessedKinds.clear();
   FColumnKinds.clear();
   FModel->Clear();
   FFormSetSortKey->SetColumnCount(0);
@@ -362,7 +363,6 @@ void TFormMain::ShowLoadResult(const TLoadResult& result, TTableDocument& loaded
   if (result.Status != TLoadStatus::Loaded && result.Status != TLoadStatus::NoRows) return;
   // The file has loaded (an empty one too): it takes the old one's place.
   ClearDocument();
-  for (TNoticeBar* bar : {SeparatorBar, QuoteBar, LostTextBar, HeaderBar}) bar->hide();
   FDocument = std::move(loaded);
   StatusBar->ShowDocument(FDocument);
   if (result.Status != TLoadStatus::Loaded) return;
@@ -373,11 +373,10 @@ void TFormMain::ShowLoadResult(const TLoadResult& result, TTableDocument& loaded
                              QString::fromUtf8(UseSeparator).arg(SeparatorName(requestedSplitChar)));
   }
   FModel->ShowDocument();
-  // A column titled as names sorts as names at a click on its header.
-  FColumnKinds.clear();
   for (int column = 0; column < FModel->columnCount(); ++column) {
-    FColumnKinds.push_back(KindOfTitle(FModel->ColumnTitle(column)));
+    FGuessedKinds.push_back(GuessColumnKind(FDocument, column, FModel->ColumnTitle(column)));
   }
+  FColumnKinds = FGuessedKinds;
   ListView->FitRowNumbers(FDocument.RowCount());
   ListView->SetColumnWidthsFromLengths(result.ColWidths);
   FFormSetSortKey->SetColumnCount(FModel->columnCount());
@@ -580,11 +579,12 @@ void TFormMain::BtnSaveClick(QObject* sender) {
   });
 }
 
-// The header row is the file's, the sort order the one last used.
+// The header row is the file's, the sort order the one last used, and each
+// row starts its column at the column's guessed kind.
 void TFormMain::PresetSortKeys() {
   QStringList titles;
   for (int column = 0; column < FModel->columnCount(); ++column) titles << FModel->ColumnTitle(column);
-  FFormSetSortKey->Preset(FDocument.HasHeaderRow(), titles, SavedCollation(), SavedIgnoreCase());
+  FFormSetSortKey->Preset(FDocument.HasHeaderRow(), titles, FGuessedKinds, SavedCollation(), SavedIgnoreCase());
 }
 
 TCollator TFormMain::CollatorFor(const QString& collation, bool ignoreCase) {
@@ -594,8 +594,6 @@ TCollator TFormMain::CollatorFor(const QString& collation, bool ignoreCase) {
   std::optional<std::string> icuLocale;
   if (name.Ok()) {
     CollationBar->hide();
-    HeaderBar = new TNoticeBar(this);
-    HeaderBar->setObjectName(QStringLiteral("HeaderBar"));
     if (!collation.isEmpty()) icuLocale = name.IcuLocale;
   } else {
     // ICU would quietly take its neutral order: it is taken here too, but said.

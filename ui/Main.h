@@ -99,7 +99,7 @@ class TFormMain final : public QWidget {
   // The rows in the file's order, which Ctrl+Z takes back as it would a sort.
   void BtnRestoreClick();
   // Sorts by the clicked column, with the kind the sort-key dialog last had
-  // for it and the sort order it last had.
+  // for it (else the kind guessed for it) and the sort order it last had.
   void HeaderClick(int column, bool shift);
 
   // Dropping one local file on the window opens it, unless a command runs:
@@ -193,7 +193,10 @@ class TFormMain final : public QWidget {
   TFormSetSortKey* FFormSetSortKey;
   TViewerStart FViewerStart;
   TViewer* FViewer;
-  // Per column, the kind that the sort-key dialog last sorted it as.
+  // Per column, the kind its fields and title suggest (GuessColumnKind).
+  std::vector<TKeyKind> FGuessedKinds;
+  // Per column, the kind a header click sorts it as: the one the sort-key
+  // dialog last sorted it as, else the guess.
   std::vector<TKeyKind> FColumnKinds;
   std::optional<TSortState> FUndo;
   bool FSorted = false;

@@ -116,6 +116,11 @@ void TFormSetSortKey::SetColumnCount(int count) {
     connect(row.Combo, &QComboBox::activated, this, [combo = row.Combo](int index) {
       if (index == 0) combo->setCurrentIndex(-1);
     });
+    connect(row.Combo, &QComboBox::currentIndexChanged, this, [this, kind = row.Kind](int index) {
+      if (index >= 1 && index <= static_cast<int>(FKinds.size())) {
+        kind->setCurrentIndex(KindIndex(FKinds[static_cast<std::size_t>(index - 1)]));
+      }
+    });
     FRows.push_back(row);
   }
   // Tab goes through the key rows, then the options, then the buttons.
@@ -126,7 +131,9 @@ void TFormSetSortKey::SetColumnCount(int count) {
   FitKeyRows();
 }
 
-void TFormSetSortKey::Preset(bool headerRow, const QStringList& titles, const QString& collation, bool ignoreCase) {
+void TFormSetSortKey::Preset(bool headerRow, const QStringList& titles, const std::vector<TKeyKind>& kinds,
+                             const QString& collation, bool ignoreCase) {
+  FKinds = kinds;
   for (const TKeyRow& row : FRows) {
     row.Combo->setCurrentIndex(-1);
     row.Ascending->setChecked(true);

@@ -48,12 +48,15 @@ class TFormSetSortKey final : public TModalDialog {
   void SetColumnCount(int count);
   int ColumnCount() const { return static_cast<int>(FRows.size()); }
   // Every sort command starts from the same keys: column 1 ascending in the
-  // first row, the other rows empty and ascending, every kind 文本. The
-  // header row starts as `headerRow`; while it is checked, the column
-  // choosers name the columns by `titles`, the first row's texts. The sort
-  // order starts as the one with `collation`, blind to case and width where
+  // first row, the other rows empty and ascending. A row's kind starts at
+  // `kinds`' kind of its column, as soon as it has one: the first row's at
+  // once, any other's when a column is chosen in it. The header row
+  // starts as `headerRow`; while it is checked, the column choosers name
+  // the columns by `titles`, the first row's texts. The sort order starts
+  // as the one with `collation`, blind to case and width where
   // `ignoreCase`; repeated rows are kept until asked otherwise.
-  void Preset(bool headerRow, const QStringList& titles, const QString& collation, bool ignoreCase);
+  void Preset(bool headerRow, const QStringList& titles, const std::vector<TKeyKind>& kinds, const QString& collation,
+              bool ignoreCase);
 
   // The keys chosen, one slot per row, empty where the row chooses none.
   TKeyList Keys() const;
@@ -98,6 +101,8 @@ class TFormSetSortKey final : public TModalDialog {
   std::vector<TKeyRow> FRows;
   int FRowHeight = KeyRowHeight;
   QStringList FTitles;
+  // Per column, the kind a row starts at once the column is chosen in it.
+  std::vector<TKeyKind> FKinds;
 };
 
 }  // namespace lorvane::ui

@@ -33,6 +33,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <condition_variable>
@@ -43,6 +44,7 @@
 
 #include "CliRun.h"
 #include "TestFiles.h"
+#include "collation/Collator.h"
 #include "output/SaveName.h"
 #include "sort/KeyKinds.h"
 #include "support/FileDialogInput.h"
@@ -92,6 +94,16 @@ void CatchMessage(QString& text) {
     text = box->text();
     box->accept();
   });
+}
+
+// The bytes of address space the program has mapped, which RLIMIT_AS caps.
+rlim_t AddressSpaceInUse() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').first().toULongLong() << 10;
+  }
+  return 0;
 }
 
 QString Cell(const TFormMain& window, int row, int column) {
@@ -325,12 +337,13 @@ class GuiTest : public QObject {
   }
 
   // Sets row `row` of the dialog from a key as lorvane-sort's -k takes it:
-  // COL[:desc][:text|:num|:natural].
+  // COL[:desc][:text|:num|:natural], text where it names no kind.
   static void ChooseKey(TFormSetSortKey* dialog, int row, const QString& key) {
     const QStringList parts = key.split(':');
     KeyCombo(dialog, row)->setCurrentIndex(parts[0].toInt());
     if (parts.contains("desc")) DescButton(dialog, row)->click();
     const std::span<const TKeyKindRow> kinds = KeyKindRows();
+    KindCombo(dialog, row)->setCurrentIndex(0);
     for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
       if (parts.contains(kinds[kind].Word)) KindCombo(dialog, row)->setCurrentIndex(static_cast<int>(kind));
     }
@@ -913,20 +926,77 @@ class GuiTest : public QObject {
     QCOMPARE(SaveAs("saved.txt"), cli.Out);
   }
 
-  // A failure that no handler names is still said, as an internal error
-  // with its own words, and the buttons come back.
+  // A failure of the work off the window's thread is said by its kind, as
+  // it was thrown there; one that no handler names as an internal error
+  // with its own words. Memory running out lets the document go, the
+  // others leave the rows as they were; the buttons come back.
+  void anUnforeseenFailureIsSaidAndTheButtonsComeBack_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("documentKept");
+    QTest::newRow("unforeseen") << "unforeseen"
+                                << "内部错误：unforeseen" << true;
+    QTest::newRow("memory") << "memory"
+                            << "内存不足，无法完成此操作。" << false;
+    QTest::newRow("a field too long") << "field"
+                                      << "有字段过长，无法排序；行的顺序未变。" << true;
+    QTest::newRow("the collation") << "collation"
+                                   << "排序规则出错，无法排序；行的顺序未变。\nU_INTERNAL_PROGRAM_ERROR" << true;
+  }
+
   void anUnforeseenFailureIsSaidAndTheButtonsComeBack() {
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    QFETCH(bool, documentKept);
     struct TUnforeseen : std::runtime_error {
       TUnforeseen() : std::runtime_error("unforeseen") {}
     };
-    WriteFile(File("in.txt"), "b\na\n");
-    FWindow->SetProgressListener([](const TProgressState&) { throw TUnforeseen(); });
-    QString message;
-    CatchMessage(message);
+    WriteFile(File("in.txt"), "名称;数量\nb;2\na;1\n");
     Open(File("in.txt"));
-    QCOMPARE(message, QString("内部错误：unforeseen"));
-    QVERIFY(FWindow->BtnOpen->isEnabled());
-    QVERIFY(FWindow->BtnSort->isEnabled());
+    FWindow->SetProgressListener([failure](const TProgressState&) {
+      if (failure == "memory") throw std::bad_alloc();
+      if (failure == "field") throw TTextTooLong(4);
+      if (failure == "collation") throw TCollationFailed("U_INTERNAL_PROGRAM_ERROR");
+      throw TUnforeseen();
+    });
+    QString shown;
+    CatchMessage(shown);
+    ClickHeader(1, false);
+    QCOMPARE(shown, message);
+    QCOMPARE(Column(*FWindow, 0), documentKept ? QStringList({"名称", "b", "a"}) : QStringList());
+    // The header row offered is the kept document's, or goes with it.
+    QCOMPARE(FWindow->HeaderBar->isVisibleTo(FWindow.get()), documentKept);
+    QVERIFY(ButtonsEnabled(*FWindow));
+  }
+
+  // Memory that runs out for real, as a sort copies the row order of a file
+  // larger than the memory left to the program: the same message, the
+  // document let go, and the window takes commands again.
+  void aSortThatRunsOutOfMemorySaysSoAndLetsTheDocumentGo() {
+    constexpr int Rows = 8'000'000;
+    constexpr rlim_t Headroom = rlim_t{16} << 20;
+    std::string text;
+    text.reserve(Rows * 2);
+    for (int row = 0; row < Rows; ++row) text += static_cast<char>('0' + row % 10) + std::string("\n");
+    WriteFile(File("long.txt"), text);
+    text = std::string();
+    Open(File("long.txt"));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), Rows);
+    rlimit limit{};
+    QVERIFY(getrlimit(RLIMIT_AS, &limit) == 0);
+    const rlimit unlimited = limit;
+    QString shown;
+    CatchMessage(shown);
+    Sort([&limit, Headroom](TFormSetSortKey*) {
+      limit.rlim_cur = AddressSpaceInUse() + Headroom;
+      QVERIFY(setrlimit(RLIMIT_AS, &limit) == 0);
+    });
+    QVERIFY(setrlimit(RLIMIT_AS, &unlimited) == 0);
+    QCOMPARE(shown, QString("内存不足，无法完成此操作。"));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 0);
+    QVERIFY(ButtonsEnabled(*FWindow));
+    Open(File("people.txt"));
+    QCOMPARE(FWindow->ListView->model()->rowCount(), 5);
   }
 
   // A quoted file large enough to be read on two cores shows every record
@@ -949,8 +1019,9 @@ class GuiTest : public QObject {
     QCOMPARE(SaveAs("saved.txt"), cli.Out);
   }
 
-  // Every sort command starts each row as 文本; the header row stays as set
-  // until the next load, and names the columns meanwhile.
+  // Every sort command starts each row at its column's guessed kind, not at
+  // the kind chosen last; the header row stays as set until the next load,
+  // and names the columns meanwhile.
   void kindsResetAndTheHeaderRowBelongsToTheFile() {
     WriteFile(File("cities.txt"), "姓名;城市;编号\n赵;北京;995\n李;上海;9\n");
     Open(File("cities.txt"));
@@ -964,15 +1035,15 @@ class GuiTest : public QObject {
       QVERIFY(FWindow->ListView->columnWidth(column) >= FWindow->ListView->horizontalHeader()->sectionSizeHint(column));
     }
 
-    int kind = -2;
+    QString kind;
     bool headerChecked = false;
     QString label;
     Sort([&](TFormSetSortKey* dialog) {
-      kind = KindCombo(dialog, 0)->currentIndex();
+      kind = KindCombo(dialog, 0)->currentText();
       headerChecked = dialog->HeaderCheck->isChecked();
       label = KeyCombo(dialog, 1)->itemText(2);
     });
-    QCOMPARE(kind, 0);
+    QCOMPARE(kind, QString("姓名"));
     QVERIFY(headerChecked);
     QCOMPARE(label, QString("列 2（城市）"));
     QCOMPARE(Column(*FWindow, 0), QStringList({"姓名", "李", "赵"}));
@@ -1789,6 +1860,10 @@ class GuiTest : public QObject {
     QTest::newRow("a kind kept for a later click")
         << QStringList{"3:num"} << QStringList{"2", "shift 3"} << QStringList{"2", "3:num"}
         << QStringList{"1（姓名）", "2（城市） ▲1", "3（编号） ▲2"};
+    QTest::newRow("numbers by value") << QStringList{} << QStringList{"3"} << QStringList{"3:num"}
+                                      << QStringList{"1", "2", "3 ▲"};
+    QTest::newRow("numbers as the dialog's text") << QStringList{"3"} << QStringList{"2", "3"} << QStringList{"3"}
+                                                  << QStringList{"1（姓名）", "2（城市）", "3（编号） ▲"};
   }
 
   void headerClicksSortAsTheCommandLine() {
@@ -1918,7 +1993,15 @@ class GuiTest : public QObject {
     QTest::newRow("text over numbers") << QByteArray("名称;数量\n苹果;3\n梨;12\n桃;7\n") << true;
     QTest::newRow("text over dates") << QByteArray("名称;日期\na;2024-01-02\nb;2024/3/5\nc;2023年1月2日\n") << true;
     QTest::newRow("a name over repeated values") << QByteArray("id;city\nx;北京\ny;上海\nz;北京\nw;上海\n") << true;
+    QTest::newRow("a title of names") << QByteArray("姓名;成绩\n张伟;87\n李娜;92\n王芳;78\n") << true;
+    QTest::newRow("Latin names over Chinese texts")
+        << QByteArray("code,name\n11,\"北京市\"\n12,\"天津市\"\n13,\"河北省\"\n") << true;
     QTest::newRow("rows alike") << QByteArray("a;1\nb;2\nc;3\n") << false;
+    // Data that a first row of titles would resemble in one column only.
+    QTest::newRow("a city no row repeats, beside a repeated value")
+        << QByteArray("张伟;广州;男\n李娜;北京;女\n王芳;北京;女\n刘洋;上海;男\n陈静;上海;女\n杨磊;北京;男\n") << false;
+    QTest::newRow("a text among scores, beside names")
+        << QByteArray("张伟;缺考\n李娜;87\n王芳;92\n刘洋;78\n陈静;85\n") << false;
   }
 
   void aHeaderRowIsOfferedWhereTheFirstRowDiffers() {
@@ -1940,6 +2023,37 @@ class GuiTest : public QObject {
     Open(File("in.txt"));
     QVERIFY(FWindow->Document().HasHeaderRow());
     QVERIFY(!FWindow->HeaderBar->isVisibleTo(FWindow.get()));
+  }
+
+  // One bar offers the header row, in its place between the buttons and
+  // the list, for the file loaded now: a sort leaves it so, and an offer
+  // not taken goes with its file.
+  void theHeaderRowOfferIsTheLoadedFiles() {
+    WriteFile(File("scores.txt"), "姓名;成绩\n张伟;87\n李娜;92\n");
+    WriteFile(File("marks.txt"), "姓名;成绩\n王芳;78\n刘洋;85\n");
+    WriteFile(File("names.txt"), "张伟\n李娜\n王芳\n");
+    const auto offers = [this] {
+      int shown = 0;
+      for (const TNoticeBar* bar : FWindow->findChildren<TNoticeBar*>()) {
+        shown += bar->isVisibleTo(FWindow.get()) && bar->findChild<QLabel*>()->text() == "第一行似乎是标题。" ? 1 : 0;
+      }
+      return shown;
+    };
+    Open(File("scores.txt"));
+    QCOMPARE(offers(), 1);
+    ClickHeader(2, false);
+    Open(File("names.txt"));
+    QCOMPARE(offers(), 0);
+
+    Open(File("marks.txt"));
+    QCOMPARE(offers(), 1);
+    TNoticeBar* bar = FWindow->HeaderBar;
+    QVERIFY(bar->isVisibleTo(FWindow.get()));
+    QVERIFY(bar->geometry().top() >= FWindow->PanelTop->geometry().bottom());
+    QVERIFY(bar->geometry().bottom() < FWindow->ListView->geometry().top());
+    bar->findChild<QPushButton*>(QStringLiteral("NoticeAction"))->click();
+    QVERIFY(FWindow->Document().HasHeaderRow());
+    QCOMPARE(offers(), 0);
   }
 
   // A header too narrow for its text shortens the title, never the
@@ -2033,6 +2147,50 @@ class GuiTest : public QObject {
     Open(File("in.txt"));
     const auto alignment = FWindow->ListView->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
     QCOMPARE(bool(alignment & Qt::AlignRight), right);
+  }
+
+  // Each column's kind is guessed from its fields and its title: a click on
+  // its header sorts by it, and a row of the sort-key dialog starts at it,
+  // the preset row and a row where the column is chosen. The sort is
+  // lorvane-sort's with that kind.
+  void aColumnsKindIsGuessedFromItsFieldsAndTitle_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("kind");  // of column 2, as -k names it
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("numbers") << QByteArray("a;100\nb;1,234.50\nc;50\nd;-3\n") << "num"
+                             << "数字";
+    QTest::newRow("dates year first") << QByteArray("a;2024-03-05\nb;2023年12月1日\nc;2024/1/5\n") << "date"
+                                      << "日期";
+    QTest::newRow("dates day or month first") << QByteArray("a;05/03/2024\nb;04/03/2024\nc;06/01/2024\n") << "text"
+                                              << "文本";
+    QTest::newRow("names by the title") << QByteArray("学号;学生姓名\n1;曾国藩\n2;高富\n3;陈明\n") << "name"
+                                        << "姓名";
+    QTest::newRow("numbers and a text") << QByteArray("a;87\nb;缺考\nc;100\n") << "text"
+                                        << "文本";
+  }
+
+  void aColumnsKindIsGuessedFromItsFieldsAndTitle() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    WriteFile(File("in.txt"), bytes.toStdString());
+    Open(File("in.txt"));
+    ClickHeader(2, false);
+    const TRun cli = RunCli(*FDir, {"-o", "-", "-k", "2:" + kind.toStdString(), "in.txt"});
+    QCOMPARE(cli.Exit, 0);
+    QCOMPARE(SaveAs("clicked.txt"), cli.Out);
+
+    // Column 2 first, then column 1 chosen in the preset row and column 2
+    // in the next.
+    QStringList captions;
+    LeaveWithoutOK<TFormSetSortKey>(FWindow->BtnSort, false, [&captions](TFormSetSortKey* dialog) {
+      KeyCombo(dialog, 0)->setCurrentIndex(2);
+      captions << KindCombo(dialog, 0)->currentText();
+      KeyCombo(dialog, 0)->setCurrentIndex(1);
+      KeyCombo(dialog, 1)->setCurrentIndex(2);
+      captions << KindCombo(dialog, 1)->currentText();
+    });
+    QCOMPARE(captions, QStringList({caption, caption}));
   }
 
   // Ctrl+F opens the find bar; what is typed is found whatever its case, the
