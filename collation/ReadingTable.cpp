@@ -51,8 +51,15 @@ TReadingTable::TReadingTable(std::string_view source) : FLongestInPlane(PlaneSiz
     const std::string_view text = line.substr(0, tab);
     FKeys.emplace(text, line.substr(tab + 1));
     char32_t first = 0;
-    NextCodePoint(text, 0, first);
+    const std::size_t second = NextCodePoint(text, 0, first);
     const auto count = static_cast<std::uint8_t>(std::min<std::size_t>(CharacterCount(text), UINT8_MAX));
+    if (count == 1) {
+      FCharacters.insert(first);
+    } else {
+      char32_t next = 0;
+      NextCodePoint(text, second, next);
+      FWordStarts.insert(std::uint64_t{first} << 32 | next);
+    }
     std::uint8_t& longest = first < PlaneSize ? FLongestInPlane[first] : FLongestBeyond[first];
     longest = std::max(longest, count);
   }
