@@ -70,9 +70,12 @@ std::string KeyKindWords(std::string_view between) {
 
 TParsedKey ParseKey(std::string_view text) {
   const std::vector<std::string_view> parts = SplitAtColons(text);
-  const auto bad = [text](std::string_view part, const std::string& why) {
-    return TParsedKey{std::nullopt, "bad key '" + std::string(text) + "': '" + std::string(part) + "' " + why +
+  const auto badKey = [text](const std::string& what) {
+    return TParsedKey{std::nullopt, "bad key '" + std::string(text) + "': " + what +
                                         "; use COL[:asc|:desc][:" + KeyKindWords("|:") + "] with COL counted from 1"};
+  };
+  const auto bad = [&badKey](std::string_view part, const std::string& why) {
+    return badKey("'" + std::string(part) + "' " + why);
   };
 
   TSortKey key;
@@ -88,20 +91,22 @@ TParsedKey ParseKey(std::string_view text) {
   key.Column = column - 1;
 
   // A direction and a kind, each at most once, in either order.
-  bool directionGiven = false;
-  bool kindGiven = false;
+  std::optional<std::string_view> directionGiven;
+  std::optional<std::string_view> kindGiven;
   for (std::size_t next = 1; next < parts.size(); ++next) {
     const std::string_view part = parts[next];
-    if (const auto ascending = ParseDirection(part); ascending && !directionGiven) {
-      key.Ascending = *ascending;
-      directionGiven = true;
-    } else if (const auto kind = KeyKindOfWord(part); kind && !kindGiven) {
-      key.Kind = *kind;
-      kindGiven = true;
-    } else {
-      const bool known = ParseDirection(part) || KeyKindOfWord(part);
-      return bad(part, known ? "is given twice" : "is not one of asc, desc, " + KeyKindWords(", "));
+    const auto ascending = ParseDirection(part);
+    const auto kind = KeyKindOfWord(part);
+    if (!ascending && !kind) return bad(part, "is not one of asc, desc, " + KeyKindWords(", "));
+    std::optional<std::string_view>& given = ascending ? directionGiven : kindGiven;
+    if (given) {
+      if (*given == part) return bad(part, "is given twice");
+      return badKey(std::string(ascending ? "two directions" : "two kinds") + ", '" + std::string(*given) + "' and '" +
+                    std::string(part) + "'");
     }
+    given = part;
+    if (ascending) key.Ascending = *ascending;
+    if (kind) key.Kind = *kind;
   }
   return {key, {}};
 }

@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 
+#include "collation/CaseWidthFold.h"
 #include "collation/ChineseNumerals.h"
 #include "collation/CollationName.h"
 #include "collation/NationalStrokeOrder.h"
@@ -37,9 +38,16 @@ struct TKeyPart {
 };
 
 // Appends the collation key of UTF-16 `units` (no more than MaxKeyedBytes
-// of them) to `keys`, a vector of bytes, and returns its length.
+// of them) to `keys`, a vector of bytes, and returns its length; where
+// `folded`, the key of `units` with case and width folded.
 template <typename TBytes>
-std::size_t AppendKeyOfUnits(const UCollator& collator, const std::u16string& units, TBytes& keys) {
+std::size_t AppendKeyOfUnits(const UCollator& collator, const std::u16string& units, TBytes& keys, bool folded) {
+  if (folded) {
+    thread_local std::u16string foldedUnits;
+    foldedUnits = units;
+    FoldCaseAndWidth(foldedUnits);
+    return AppendKeyOfUnits(collator, foldedUnits, keys, false);
+  }
   const auto source = static_cast<int32_t>(units.size());
   const std::size_t start = keys.size();
   std::size_t room = std::min(units.size() * SortKeyBytesPerUnit + SortKeyMinimumBytes, MaxIcuLength);
@@ -185,7 +193,12 @@ TCollator TCollator::ForDuplicates() const {
   UErrorCode error = U_ZERO_ERROR;
   const UColAttributeValue strength = ucol_getAttribute(FCollator.get(), UCOL_STRENGTH, &error);
   ThrowOnIcuFailure(error, "read a collator's strength");
-  if (strength == UCOL_SECONDARY || strength == UCOL_PRIMARY || strength == UCOL_IDENTICAL) return *this;
+  if (strength == UCOL_SECONDARY) {
+    TCollator copy = WithAttribute(UCOL_STRENGTH, UCOL_IDENTICAL);
+    copy.FFoldsCaseAndWidth = true;
+    return copy;
+  }
+  if (strength == UCOL_PRIMARY || strength == UCOL_IDENTICAL) return *this;
   return WithAttribute(UCOL_STRENGTH, UCOL_IDENTICAL);
 }
 
@@ -196,7 +209,14 @@ TCollator TCollator::ForNames(bool singleFirst) const {
 }
 
 std::string_view TCollator::KeyedText(std::string_view text, std::string& scratch) const {
-  return FReading.Rewrites() && ReadForKey(text, FReading, scratch) ? std::string_view(scratch) : text;
+  const std::string_view keyed =
+      FReading.Rewrites() && ReadForKey(text, FReading, scratch) ? std::string_view(scratch) : text;
+  if (!FFoldsCaseAndWidth) return keyed;
+  thread_local std::u16string units;
+  FromUtf8(keyed, units);
+  FoldCaseAndWidth(units);
+  ToUtf8(units, scratch);
+  return scratch;
 }
 
 void TCollator::DecodeText(std::string_view text, std::u16string& units) const {
@@ -226,6 +246,7 @@ const TWeighedTogether& TCollator::WeighedTogether() const {
 }
 
 const TAsciiPrimaries* TCollator::AsciiPrimaries() const {
+  if (FFoldsCaseAndWidth) return nullptr;
   std::call_once(FAscii->Made, [this] {
     if (FCodePage.KeepsAscii()) FAscii->Table = TAsciiPrimaries::Of(*FCollator, WeighedTogether());
   });
@@ -242,7 +263,8 @@ const TCharacterPrimaries* TCollator::CharacterPrimaries() const {
 int TCollator::Compare(std::string_view a, std::string_view b) const {
   CheckLength(a.size());
   CheckLength(b.size());
-  if (FDigitsByValue && a.size() <= FLimits.MaxKeyedBytes && b.size() <= FLimits.MaxKeyedBytes) {
+  if ((FDigitsByValue || FFoldsCaseAndWidth) && a.size() <= FLimits.MaxKeyedBytes &&
+      b.size() <= FLimits.MaxKeyedBytes) {
     FKeyA.clear();
     FKeyB.clear();
     AppendSortKey(a, FKeyA);
@@ -250,6 +272,7 @@ int TCollator::Compare(std::string_view a, std::string_view b) const {
     const auto order = FKeyA <=> FKeyB;
     return (order > 0) - (order < 0);
   }
+  if (FFoldsCaseAndWidth) return CompareFolded(a, b);
   UErrorCode error = U_ZERO_ERROR;
   UCollationResult result;
   if (FReading.Rewrites() && FCodePage.IsUtf8()) {
@@ -272,10 +295,19 @@ int TCollator::Compare(std::string_view a, std::string_view b) const {
   return result;
 }
 
+int TCollator::CompareFolded(std::string_view a, std::string_view b) const {
+  DecodeText(a, FScratchA);
+  DecodeText(b, FScratchB);
+  FoldCaseAndWidth(FScratchA);
+  FoldCaseAndWidth(FScratchB);
+  return ucol_strcoll(FCollator.get(), FScratchA.data(), static_cast<int32_t>(FScratchA.size()), FScratchB.data(),
+                      static_cast<int32_t>(FScratchB.size()));
+}
+
 std::size_t TCollator::AppendSortKey(std::string_view text, std::vector<std::uint8_t>& keys) const {
   if (text.size() > FLimits.MaxKeyedBytes) return 0;
   DecodeText(text, FScratchA);
-  return AppendKeyOfUnits(*FCollator, FScratchA, keys);
+  return AppendKeyOfUnits(*FCollator, FScratchA, keys, FFoldsCaseAndWidth);
 }
 
 void TCollator::AppendSortKeys(std::span<const std::string_view> texts, TLargeVector<std::uint8_t>& keys,
@@ -306,7 +338,7 @@ void TCollator::AppendSortKeys(std::span<const std::string_view> texts, TLargeVe
     for (std::size_t t = begin; t < end; ++t) {
       if (texts[t].size() <= FLimits.MaxKeyedBytes) {
         if (decodedByThreads) DecodeText(texts[t], decoded);
-        AppendKeyOfUnits(collator, decodedByThreads ? decoded : units[t], partKeys);
+        AppendKeyOfUnits(collator, decodedByThreads ? decoded : units[t], partKeys, FFoldsCaseAndWidth);
       }
       partEnds.push_back(partKeys.size());
     }

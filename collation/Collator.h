@@ -79,8 +79,12 @@ class TCollator {
   // The collation as duplicate removal compares: two texts are equal only
   // where they are the same text, canonically equivalent forms aside (ICU's
   // identical level, so "a" and "a" + U+0001 differ while "é" and "e" +
-  // U+0301 do not). A collation blind to case and width stays so. Throws
-  // as WithoutCaseOrWidth does.
+  // U+0301 do not). In a collation blind to case and width, the same text
+  // once case and width are folded (see FoldCaseAndWidth), and nothing
+  // else: "Straße", "STRASSE" and "ｓｔｒａｓｓｅ" are equal, "a" and "a" +
+  // U+200B, "①" and "1" are not. It compares the folded texts at ICU's
+  // identical level, an order within the collation's of those texts.
+  // Throws as WithoutCaseOrWidth does.
   TCollator ForDuplicates() const;
   // The same collation for fields that hold personal names (see
   // RewriteChineseName): in the pinyin order, surnames by their surname
@@ -91,7 +95,8 @@ class TCollator {
 
   // The UTF-8 text that a cheap key (see CharacterPrimaries) is made of for
   // UTF-8 `text`: `text` itself, or the text that orders it where the
-  // collator reads texts otherwise (see ReadForKey), written in `scratch`.
+  // collator reads texts otherwise (see ReadForKey), written in `scratch`;
+  // folded where ForDuplicates folds.
   std::string_view KeyedText(std::string_view text, std::string& scratch) const;
 
   // The code page of the texts it compares.
@@ -151,6 +156,8 @@ class TCollator {
   const TWeighedTogether& WeighedTogether() const;
   // `text` decoded into `units`, its Chinese numerals rewritten where asked.
   void DecodeText(std::string_view text, std::u16string& units) const;
+  // Compare of texts too long for keys, case and width folded.
+  int CompareFolded(std::string_view a, std::string_view b) const;
 
   std::shared_ptr<UCollator> FCollator;
   TCodePage FCodePage;
@@ -160,6 +167,11 @@ class TCollator {
   // disagree with its sort keys, which Compare follows instead.
   bool FDigitsByValue = false;
   TTextReading FReading;
+  // Texts are compared with case and width folded (see ForDuplicates). A
+  // folded text may weigh otherwise at the first level (I as i in a
+  // Turkish order), so a cheap key is of the folded text (KeyedText), and
+  // the ASCII table, which keys texts as they stand, does not serve.
+  bool FFoldsCaseAndWidth = false;
   std::shared_ptr<TLazyTable<TAsciiPrimaries>> FAscii = std::make_shared<TLazyTable<TAsciiPrimaries>>();
   std::shared_ptr<TLazyTable<TCharacterPrimaries>> FCharacters = std::make_shared<TLazyTable<TCharacterPrimaries>>();
   std::shared_ptr<TLazyTable<TWeighedTogether>> FTogether = std::make_shared<TLazyTable<TWeighedTogether>>();

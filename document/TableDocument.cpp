@@ -108,7 +108,10 @@ TLoadResult TTableDocument::Parse(TProgress* progress) {
       result.QuoteFault = fault;
       return result;
     }
-    return Outcome(Cancelled(progress) ? TLoadStatus::Cancelled : TLoadStatus::NoRows);
+    if (Cancelled(progress)) return Outcome(TLoadStatus::Cancelled);
+    // A file of no rows keeps its encoding, and so its mark when saved.
+    FEncoding = std::move(fileText.Encoding);
+    return Outcome(TLoadStatus::NoRows);
   }
 
   std::vector<std::int64_t> colWidths = std::move(text.ColWidths);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "encoding/Converter.h"
 #include "encoding/EncodingNames.h"
@@ -148,11 +149,13 @@ TEncodingSink::TEncodingSink(TOutputSink& inner, const TSaveEncoding& encoding) 
   FFrom = OpenStrict(Utf8Name);
 }
 
+TIoStatus TEncodingSink::WriteMark() {
+  if (std::exchange(FMarkWritten, true) || FEncoding.Mark.empty()) return TIoStatus::Success();
+  return FInner.Write(FEncoding.Mark.data(), FEncoding.Mark.size());
+}
+
 TIoStatus TEncodingSink::Write(const char* bytes, std::size_t size) {
-  if (!FMarkWritten && !FEncoding.Mark.empty()) {
-    if (TIoStatus status = FInner.Write(FEncoding.Mark.data(), FEncoding.Mark.size()); !status.Ok()) return status;
-  }
-  FMarkWritten = true;
+  if (TIoStatus status = WriteMark(); !status.Ok()) return status;
   if (FEncoding.ConvertTo.empty()) return FInner.Write(bytes, size);
 
   if (!FTo || !FFrom) {

@@ -83,6 +83,9 @@ class TEncodingSink final : public TOutputSink {
  public:
   TEncodingSink(TOutputSink& inner, const TSaveEncoding& encoding);
   TIoStatus Write(const char* bytes, std::size_t size) override;
+  // Writes the mark unless it was written: Write does before its first
+  // bytes, and a writer at its end, so that a file of no rows keeps it.
+  TIoStatus WriteMark();
 
  private:
   TOutputSink& FInner;

@@ -12,6 +12,7 @@
 #include "encoding/Converter.h"
 #include "encoding/EncodingNames.h"
 #include "encoding/TextCheck.h"
+#include "encoding/Utf16Readings.h"
 #include "encoding/Utf8Check.h"
 
 namespace lorvane {
@@ -21,19 +22,6 @@ namespace {
 // The most bytes a character takes in any encoding read here: a fault this
 // near a file's end lies in its last character.
 constexpr std::size_t LongestCharacter = 4;
-
-// ASCII text in UTF-16 has a NUL in every other byte, the high one: second
-// in little-endian, first in big-endian. A file without a mark is taken for
-// UTF-16 when at least one byte pair in this many of its start, and no fewer
-// than a few, have a NUL on one side, and under a pair in this many of those
-// has it on the other side. A stray NUL or two in a short file is no sign.
-constexpr std::size_t PairsPerNulPair = 2;
-constexpr std::size_t FewestNulPairs = 2;
-constexpr std::size_t NulPairsPerOtherSide = 8;
-// And the file starts as ASCII text in UTF-16 does: each of its first this
-// many byte pairs has its NUL on that side. Text in an ASCII-based set
-// with a few NULs in it (a\0b, or a NUL ending each line) does not.
-constexpr std::size_t StartPairs = 4;
 
 struct TMark {
   std::string_view Bytes;
@@ -127,33 +115,6 @@ bool OnlyTheEndIsDamaged(TEncodingInput& file, const TEncodingDecision& refusal)
   const std::int64_t fault = refusal.ErrorDetail.ByteOffset;
   if (fault + static_cast<std::int64_t>(LongestCharacter) < file.TextEnd()) return false;
   return file.HasByteBeyondAscii(fault);
-}
-
-// "UTF-16LE" or "UTF-16BE" when the NUL bytes of the file's start fall as
-// in ASCII text in that encoding (a NUL in every other byte, on one side);
-// else nothing. A file of NULs is neither.
-const char* Utf16ByItsNuls(std::string_view bytes) {
-  const std::string_view sample = bytes.substr(0, EncodingSampleBytes);
-  std::size_t nulFirst = 0;
-  std::size_t nulSecond = 0;
-  for (std::size_t i = 0; i + 1 < sample.size(); i += 2) {
-    const bool first = sample[i] == '\0';
-    if (first != (sample[i + 1] == '\0')) ++(first ? nulFirst : nulSecond);
-  }
-  const std::size_t pairs = sample.size() / 2;
-  const auto oneSided = [pairs](std::size_t nuls, std::size_t other) {
-    return nuls >= FewestNulPairs && nuls * PairsPerNulPair >= pairs && other * NulPairsPerOtherSide < nuls;
-  };
-  const auto startsAsAscii = [&sample, pairs](std::size_t nulSide) {
-    for (std::size_t pair = 0; pair < std::min(pairs, StartPairs); ++pair) {
-      const std::size_t nul = 2 * pair + nulSide;
-      if (sample[nul] != '\0' || sample[nul ^ 1] == '\0') return false;
-    }
-    return true;
-  };
-  if (oneSided(nulSecond, nulFirst) && startsAsAscii(1)) return "UTF-16LE";
-  if (oneSided(nulFirst, nulSecond) && startsAsAscii(0)) return "UTF-16BE";
-  return nullptr;
 }
 
 // The decision for the file in `name` when the whole file decodes in it.
@@ -302,9 +263,9 @@ TEncodingDecision DecideFromBytes(TEncodingInput& file, const TEncodingRequest& 
   }
 
   // NUL bytes are valid in every locale's character set, so UTF-16 is told
-  // by where they fall before that set is asked; once told, it is refused
-  // where it does not decode rather than read as something else.
-  if (const char* utf16 = Utf16ByItsNuls(fileStart); utf16 != nullptr) {
+  // before that set is asked; once told, it is refused where it does not
+  // decode rather than read as something else.
+  if (const char* utf16 = Utf16ByItsReadings(fileStart); utf16 != nullptr) {
     TEncodingDecision whyNot;
     if (!Decides(file, utf16, TEncodingSource::Detected, 0, splitChar, decision, &whyNot)) return whyNot;
     return decision;

@@ -50,7 +50,7 @@ struct TEncodingDecision {
 TEncodingDecision DecideEncoding(std::string_view bytes, const TEncodingRequest& request, char splitChar);
 
 // How much of a file's start the questions that its bytes alone cannot
-// settle are asked of: where NULs fall (mark-less UTF-16), what a charset
+// settle are asked of: how it reads as mark-less UTF-16, what a charset
 // detector guesses. Enough to tell, and a large file costs no more than a
 // small one.
 constexpr std::size_t EncodingSampleBytes = std::size_t{64} << 10;

@@ -211,6 +211,10 @@ class TExternalSortWork {
       TEncodingSink encoded(output, FChunks.Encoding().Save);
       stop = FJob.CheckOnly ? Check() : SortIntoRuns(encoded);
       if (!stop && !FJob.CheckOnly && !FWhole) stop = Merge(encoded);
+      if (!stop && !FJob.CheckOnly) {
+        if (TIoStatus status = encoded.WriteMark(); !status.Ok())
+          stop = Fail(TExternalFailure::Output, std::move(status));
+      }
     }
     TExternalResult result = stop ? std::move(*stop) : std::move(FDone);
     result.ColCount = FChunks.ColCount();

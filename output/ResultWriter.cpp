@@ -148,7 +148,8 @@ TIoStatus WriteRows(const TTableDocument& document, TOutputSink& sink, TProgress
     if (!Advance(progress, buffer.Done())) return TIoStatus::Cancelled();
     start = end;
   }
-  return buffer.Flush();
+  if (TIoStatus status = buffer.Flush(); !status.Ok()) return status;
+  return encoded.WriteMark();
 }
 
 std::uint64_t WrittenRowLength(const TTableDocument& document, const TOneRow* row) {

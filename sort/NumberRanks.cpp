@@ -73,10 +73,12 @@ void ReadDigits(std::string_view text, std::size_t& at, std::string& digits) {
 
 // Appends the whole digits at `at` to `digits` and moves past them, with
 // thousands separators between groups of three after a first group of one
-// to three (1,234,567): a separator not so placed ends the number.
+// to three (1,234,567): a separator not so placed ends the number. A first
+// group that starts with 0 is no thousands group: 0,123 is a zero, as in
+// a decimal comma's notation, not 123.
 void ReadWholeDigits(std::string_view text, std::size_t& at, std::string& digits) {
   ReadDigits(text, at, digits);
-  if (digits.empty() || digits.size() > LargestLeadingGroup) return;
+  if (digits.empty() || digits.size() > LargestLeadingGroup || digits.front() == '0') return;
   for (;;) {
     const std::string_view rest = text.substr(at);
     const std::size_t separator = rest.starts_with(Comma)            ? Comma.size()

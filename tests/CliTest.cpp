@@ -296,12 +296,12 @@ TEST(Cli, UsageErrorsExitTwoWithAMessageAndAHint) {
       {.Name = "numeric instead of num",
        .Arguments = {"-k", "2:numeric", "in.txt"},
        .Message = "bad key '2:numeric': 'numeric' is not one of"},
-      {.Name = "two orders",
-       .Arguments = {"-k", "2:desc:asc", "in.txt"},
-       .Message = "bad key '2:desc:asc': 'asc' is given twice"},
-      {.Name = "two kinds",
-       .Arguments = {"-k", "2:num:natural", "in.txt"},
-       .Message = "bad key '2:num:natural': 'natural' is given twice"},
+      {.Name = "an order given twice",
+       .Arguments = {"-k", "2:desc:desc", "in.txt"},
+       .Message = "bad key '2:desc:desc': 'desc' is given twice"},
+      {.Name = "a kind given twice",
+       .Arguments = {"-k", "2:num:asc:num", "in.txt"},
+       .Message = "bad key '2:num:asc:num': 'num' is given twice"},
       {.Name = "word after order and kind",
        .Arguments = {"-k", "2:desc:num:x", "in.txt"},
        .Message = "bad key '2:desc:num:x': 'x' is not one of"},
@@ -872,6 +872,77 @@ TEST(Cli, RemovesChecksAndComparesRowsExactly) {
       {.Name = "the direction after the kind",
        .CommandLine = R"(printf 'a;2\nb;10\n' | "$SORT" -k 2:num:desc -)",
        .Out = "b;10\na;2\n"},
+  };
+  ExpectShellRuns({}, cases);
+}
+
+// Reading mark-less UTF-16, keeping a mark, what num and -u -f call equal
+// and what a bad key names, each in memory and through runs alike.
+TEST(Cli, ReadsKeepsAndComparesAsTheReadmeSays) {
+  // Pairs that -f merges (case, full case folding, width, half-width kana
+  // with their sound mark) and pairs it keeps apart (a zero-width space,
+  // hiragana and katakana, a circled digit).
+  const std::string folds =
+      R"(printf 'a\na\342\200\213\n\343\201\202\n\343\202\242\n\342\221\240\n1\nStra\303\237e\nSTRASSE\nAbc\n)"
+      R"(\357\274\241\357\275\202\357\275\203\n\357\275\261\n\357\275\266\357\276\236\n\343\202\254\n' > in.txt;)";
+  const std::string folded = "1\n①\na\na\u200b\nAbc\nStraße\nあ\nア\nｶﾞ\n";
+  const std::string keyHelp =
+      "; use COL[:asc|:desc][:text|:num|:natural|:name|:name1|:date|:dmy|:mdy] with COL counted "
+      "from 1\nTry 'lorvane-sort --help' for more information.\n";
+  const TShellCase cases[] = {
+      {.Name = "mark-less UTF-16LE that starts with Chinese",
+       .CommandLine = R"(printf '王五;赵六\n张三;李四\n' | iconv -t UTF-16LE > in.txt;
+                         "$SORT" -o out.txt in.txt && "$SORT" -S 1 -o - in.txt >> out.txt &&
+                         iconv -f UTF-16LE -t UTF-8 out.txt)",
+       .Out = "张三;李四\n王五;赵六\n张三;李四\n王五;赵六\n"},
+      {.Name = "mark-less UTF-16BE that starts with Chinese",
+       .CommandLine = R"(printf '王五;赵六\n张三;李四\n' | iconv -t UTF-16BE > in.txt; export LC_ALL=zh_CN.UTF-8;
+                         { "$SORT" -o - in.txt && "$SORT" -S 1 -o - in.txt; } | iconv -f UTF-16BE -t UTF-8)",
+       .Out = "王五;赵六\n张三;李四\n王五;赵六\n张三;李四\n"},
+      {.Name = "mark-less UTF-16LE with NULs on both sides (一 and 开 are U+xx00)",
+       .CommandLine = R"(printf 'ab;c\n一;开\n' | iconv -t UTF-16LE > in.txt; export LC_ALL=zh_CN.UTF-8;
+                         "$SORT" -o - in.txt | iconv -f UTF-16LE -t UTF-8)",
+       .Out = "一;开\nab;c\n"},
+      {.Name = "stray NULs in UTF-8 stay UTF-8",
+       .CommandLine = R"(printf 'zz\0q\nab\nm\0m\n' > in.txt; "$SORT" -o - in.txt)",
+       .Out = "ab\r\nm\r\nzz\r\n",
+       .Err = "lorvane-sort: in.txt: warning: 2 lines lost the text after a CR or NUL byte inside a field\n"},
+      {.Name = "a file of a mark alone, or of a mark and blank lines, keeps its mark",
+       .CommandLine = R"(for mark in '\357\273\277' '\357\273\277\n\n' '\377\376\n\0' '\376\377'; do
+                           printf "$mark" > in.txt; "$SORT" -o out.txt in.txt && cat out.txt &&
+                           "$SORT" -S 1 -o - in.txt && "$SORT" --header -o - in.txt; done)",
+       .Out = "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
+              "\xFF\xFE\xFF\xFE\xFF\xFE\xFE\xFF\xFE\xFF\xFE\xFF"},
+      {.Name = "a first group that starts with 0 is no thousands group",
+       .CommandLine = R"(printf '123\n0,123\n0\n00,001\n1,234\n' > in.txt;
+                         "$SORT" -u -k 1:num -o - in.txt && "$SORT" -u -k 1:num -S 1 -o - in.txt)",
+       .Out = "0,123\n123\n1,234\n0,123\n123\n1,234\n"},
+      {.Name = "-u -f removes only what differs by case and width",
+       .CommandLine = folds + R"("$SORT" -u -f -o - in.txt && "$SORT" -u -f -S 1 -o - in.txt)",
+       .Out = folded + folded},
+      {.Name = "-u -f removes the same rows under zh_CN",
+       .CommandLine = folds + R"(export LC_ALL=zh_CN.UTF-8; "$SORT" -u -f -o out.txt in.txt && cat out.txt &&
+                                 "$SORT" -c -u -f out.txt && "$SORT" -c -u -f -S 1 out.txt)",
+       .Out = folded},
+      {.Name = "-c -u -f calls a fold of the row before a repeat, in memory and through runs",
+       .CommandLine = R"(printf 'Stra\303\237e\nSTRASSE\n' > in.txt;
+                         "$SORT" -c -u -f in.txt; "$SORT" -c -u -f -S 1 in.txt)",
+       .Exit = 1,
+       .Err = "lorvane-sort: in.txt:2: disorder: STRASSE\nlorvane-sort: in.txt:2: disorder: STRASSE\n"},
+      {.Name = "-u -f: numbers, natural's numbers and dates stay equal by value",
+       .CommandLine =
+           R"(printf '第十章;1.0;2024-03-05\n第10章;１;2024年3月5日\n第\357\274\221\357\274\220章;1;x\n' > in.txt;
+                         export LC_ALL=zh_CN.UTF-8; "$SORT" -u -f -k 1:natural -o - in.txt &&
+                         "$SORT" -u -f -k 2:num -S 1 -o - in.txt && "$SORT" -u -f -k 3:date -o - in.txt)",
+       .Out = "第十章;1.0;2024-03-05\n第十章;1.0;2024-03-05\n第１０章;1;x\n第十章;1.0;2024-03-05\n"},
+      {.Name = "two kinds in a key",
+       .CommandLine = R"(: > in.txt; "$SORT" -k 1:num:text in.txt)",
+       .Exit = 2,
+       .Err = "lorvane-sort: bad key '1:num:text': two kinds, 'num' and 'text'" + keyHelp},
+      {.Name = "two directions in a key",
+       .CommandLine = R"(: > in.txt; "$SORT" -k 1:asc:desc in.txt)",
+       .Exit = 2,
+       .Err = "lorvane-sort: bad key '1:asc:desc': two directions, 'asc' and 'desc'" + keyHelp},
   };
   ExpectShellRuns({}, cases);
 }

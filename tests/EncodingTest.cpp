@@ -289,6 +289,58 @@ INSTANTIATE_TEST_SUITE_P(
                     0}),
     [](const auto& test) { return test.param.Name; });
 
+std::string Utf16Le(const std::string& text) { return Iconv(text, "UTF-8", "UTF-16LE"); }
+std::string Utf16Be(const std::string& text) { return Iconv(text, "UTF-8", "UTF-16BE"); }
+
+// Mark-less UTF-16 is told from what each reading gives; stray NULs in
+// another encoding do not make a file UTF-16.
+const TEncodingRequest ChineseUtf8Locale{"", "UTF-8", "zh_CN"};
+const std::string AsciiTable = "name;city\nzoe;paris\nal;rome\n";
+const std::string ChineseFirst = "张三;李四\n王五;赵六\n";
+const std::string HighZeroFirst = "ab;c\n一;开\n";  // 一 is U+4E00, 开 U+5F00
+const std::string HighZeroOnly = "一;开\n最;言\n退;需\n销;怀\n";
+const std::string WithStrayNuls = "张三\0;北京\n李四;上\0海\n"s;
+INSTANTIATE_TEST_SUITE_P(
+    MarklessUtf16, DecideEncodingCases,
+    testing::Values(
+        TDecideCase{"AsciiLe", Utf16Le(AsciiTable), ChineseUtf8Locale, "UTF-16LE", TEncodingSource::Detected, 0},
+        TDecideCase{"AsciiBe", Utf16Be(AsciiTable), ChineseUtf8Locale, "UTF-16BE", TEncodingSource::Detected, 0},
+        TDecideCase{"ChineseFirstLe", Utf16Le(ChineseFirst), ChineseUtf8Locale, "UTF-16LE", TEncodingSource::Detected,
+                    0},
+        TDecideCase{"ChineseFirstBe", Utf16Be(ChineseFirst), ChineseUtf8Locale, "UTF-16BE", TEncodingSource::Detected,
+                    0},
+        TDecideCase{"ChineseFirstLeUnderAGb18030Locale",
+                    Utf16Le(ChineseFirst),
+                    {"", "GB18030", "zh_CN"},
+                    "UTF-16LE",
+                    TEncodingSource::Detected,
+                    0},
+        TDecideCase{"ChineseCrLfLe", Utf16Le("姓名\t城市\r\n张三\t北京\r\n"), ChineseUtf8Locale, "UTF-16LE",
+                    TEncodingSource::Detected, 0},
+        TDecideCase{"SurrogatePairsBe", Utf16Be("𠀀;x\n张;𠀁\n"), ChineseUtf8Locale, "UTF-16BE",
+                    TEncodingSource::Detected, 0},
+        TDecideCase{"HighZeroFirstLe", Utf16Le(HighZeroFirst), ChineseUtf8Locale, "UTF-16LE", TEncodingSource::Detected,
+                    0},
+        TDecideCase{"HighZeroFirstBe", Utf16Be(HighZeroFirst), ChineseUtf8Locale, "UTF-16BE", TEncodingSource::Detected,
+                    0},
+        TDecideCase{"HighZeroOnlyLe", Utf16Le(HighZeroOnly), ChineseUtf8Locale, "UTF-16LE", TEncodingSource::Detected,
+                    0},
+        TDecideCase{"HighZeroOnlyBe", Utf16Be(HighZeroOnly), ChineseUtf8Locale, "UTF-16BE", TEncodingSource::Detected,
+                    0},
+        TDecideCase{"Utf8WithStrayNuls", "zz\0q\nab\nm\0m\n"s, ChineseUtf8Locale, "UTF-8", TEncodingSource::Locale, 0},
+        TDecideCase{"ChineseUtf8WithStrayNuls", WithStrayNuls, ChineseUtf8Locale, "UTF-8", TEncodingSource::Locale, 0},
+        TDecideCase{"GbkWithStrayNuls", Iconv(WithStrayNuls, "UTF-8", "GBK"), ChineseUtf8Locale, "GB18030",
+                    TEncodingSource::Detected, 0},
+        // NULs that only end lines lose no text read as they stand.
+        TDecideCase{"NulsEndingLines", "zz\0\nab\0\nmm\0\n"s, ChineseUtf8Locale, "UTF-8", TEncodingSource::Locale, 0},
+        // The ambiguous ones, as the README settles them: both byte orders
+        // read as text and neither breaks a line, so little-endian...
+        TDecideCase{"NoLineBreakEitherWay", "a\0b\0"s, ChineseUtf8Locale, "UTF-16LE", TEncodingSource::Detected, 0},
+        // ... and bytes that lose text at a NUL, while UTF-16 reads as text.
+        TDecideCase{"NulInsideALineAndUtf16Text", "ab\0c\n\0d\n"s, ChineseUtf8Locale, "UTF-16LE",
+                    TEncodingSource::Detected, 0}),
+    [](const auto& test) { return test.param.Name; });
+
 // Large files are checked in shares side by side; what they find must be
 // what one pass finds.
 TEST(CheckText, ALargeFileGivesTheSameVerdictAsOnePass) {
