@@ -1,7 +1,6 @@
 #include "external/KeyRecord.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "io/FileRead.h"
 
@@ -41,13 +40,12 @@ bool TKeyReader::TakeRead(std::uint64_t size, const char*& bytes) {
 }
 
 bool TKeyReader::SkipTo(std::uint64_t end, std::size_t& count) {
-  std::uint32_t length = 0;
-  while (FAt <= end && end - FAt >= sizeof length) {
-    const char* bytes = nullptr;
-    if (!Take(sizeof length, bytes)) return false;
-    std::memcpy(&length, bytes, sizeof length);
-    if (length > end - FAt) {
-      FAt -= sizeof length;
+  while (FAt < end) {
+    const std::uint64_t key = FAt;
+    std::uint64_t length = 0;
+    if (!TakeLength(length)) return false;
+    if (FAt > end || length > end - FAt) {
+      FAt = key;
       break;
     }
     FAt += length;

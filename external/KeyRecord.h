@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "support/IoStatus.h"
 
 namespace lorvane {
+
+// The failure of a run that holds less than was written to it.
+TIoStatus ShortRun();
 
 // The keys of one row of a run (see WriteRun), as a merge holds them: where
 // they lie in the run, and their first bytes, up to a bound. A wide table's
@@ -32,12 +34,10 @@ class TKeyReader {
 
   // The next key, valid until the next call.
   bool Next(std::string_view& key) {
+    std::uint64_t length = 0;
     const char* bytes = nullptr;
-    std::uint32_t length = 0;
-    if (!Take(sizeof length, bytes)) return false;
-    std::memcpy(&length, bytes, sizeof length);
-    if (!Take(length, bytes)) return false;
-    key = std::string_view(bytes, length);
+    if (!TakeLength(length) || !Take(length, bytes)) return false;
+    key = std::string_view(bytes, static_cast<std::size_t>(length));
     return true;
   }
 
@@ -63,6 +63,20 @@ class TKeyReader {
     }
     return TakeRead(size, bytes);
   }
+  // Reads the length before a key: seven bits a byte from the lowest, the
+  // top bit set on every byte but the last.
+  bool TakeLength(std::uint64_t& length) {
+    length = 0;
+    for (unsigned shift = 0; shift < 64; shift += 7) {
+      const char* byte = nullptr;
+      if (!Take(1, byte)) return false;
+      const auto bits = static_cast<unsigned char>(*byte);
+      length |= std::uint64_t{bits & 0x7Fu} << shift;
+      if (bits < 0x80) return true;
+    }
+    FFailure = ShortRun();
+    return false;
+  }
   // The same where the bytes are not at hand: reads them from the run.
   bool TakeRead(std::uint64_t size, const char*& bytes);
   // Moves past the keys that end by `end`, counting them into `count`.
@@ -79,9 +93,6 @@ class TKeyReader {
   std::string FBlock;
   TIoStatus FFailure = TIoStatus::Success();
 };
-
-// The failure of a run that holds less than was written to it.
-TIoStatus ShortRun();
 
 // Reads `size` bytes of a run at `offset` into `into`; a run that ends
 // before them is damaged.

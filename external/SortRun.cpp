@@ -1,7 +1,6 @@
 #include "external/SortRun.h"
 
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include "io/FdSink.h"
@@ -13,12 +12,13 @@ namespace lorvane {
 
 namespace {
 
+// Appends `key` after its length, seven bits a byte from the lowest, the
+// top bit set on every byte but the last: most keys of a wide table are a
+// byte or two, which a fixed length of four bytes would outweigh.
 void AppendKey(std::string& record, std::string_view key) {
-  if (key.size() > std::numeric_limits<std::uint32_t>::max()) {
-    throw TTextTooLong(std::numeric_limits<std::uint32_t>::max(), " through temporary runs");
-  }
-  const auto length = static_cast<std::uint32_t>(key.size());
-  record.append(reinterpret_cast<const char*>(&length), sizeof length);
+  std::uint64_t length = key.size();
+  for (; length >= 0x80; length >>= 7) record.push_back(static_cast<char>((length & 0x7F) | 0x80));
+  record.push_back(static_cast<char>(length));
   record.append(key);
 }
 

@@ -22,8 +22,8 @@ struct TSortRun {
 // Writes the rows of `document`, already sorted by `order`'s keys, as a run
 // in a new nameless file in `folder`, through a buffer of `bufferBytes`. A
 // row's key record holds, after the two lengths, per key, most significant
-// first, the length of what the run holds for it as four bytes in the
-// machine's order, then those bytes: the field's run key or its text (see
+// first, the length of what the run holds for it, seven bits a byte (see
+// TKeyReader), then those bytes: the field's run key or its text (see
 // TRunOrder). Records are read back only by this program, on this machine.
 // Throws TTextTooLong for a key field too long for a run key.
 TIoStatus WriteRun(const TTableDocument& document, const TRunOrder& order, const std::string& folder,
