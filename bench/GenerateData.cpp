@@ -13,6 +13,13 @@
 //   number 0 … 99,999
 //   gloss  one or two English words
 // Usage: lorvane-generate --syllables LINES
+//
+// With --wide it writes a wide table instead: LINES lines of COLUMNS
+// one-digit fields, ";"-separated. Every third line repeats an earlier
+// one, every other such line but for one field in the second half, so that
+// rows tie on most or all of their columns. Meant for a few lines: it keeps
+// them all.
+// Usage: lorvane-generate --wide COLUMNS LINES
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,15 +101,46 @@ void WriteSyllables(long lines) {
   }
 }
 
+void WriteWide(long lines, long columns) {
+  std::mt19937 random(FixedSeed);
+  const auto draw = [&random](unsigned long below) { return static_cast<unsigned long>(random() % below); };
+  std::vector<std::string> written;
+  for (long i = 0; i < lines; ++i) {
+    std::string line;
+    if (i % 3 == 2) {
+      line = written[draw(static_cast<unsigned long>(i))];
+      if (i % 6 == 5 && columns > 1) {
+        // Fields are one digit and a separator each.
+        char& field =
+            line[2 * (static_cast<unsigned long>(columns) / 2 + draw(static_cast<unsigned long>(columns) / 2))];
+        field = field == '9' ? '0' : static_cast<char>(field + 1);
+      }
+    } else {
+      for (long column = 0; column < columns; ++column) {
+        if (column > 0) line += ";";
+        line += static_cast<char>('0' + draw(10));
+      }
+    }
+    written.push_back(line);
+    line += "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+}
+
 int main(int argc, char** argv) {
   const bool syllables = argc == 3 && std::string(argv[1]) == "--syllables";
-  if (argc != 2 && !syllables) {
-    std::fprintf(stderr, "Usage: lorvane-generate [--syllables] LINES\n");
+  const bool wide = argc == 4 && std::string(argv[1]) == "--wide";
+  if (argc != 2 && !syllables && !wide) {
+    std::fprintf(stderr, "Usage: lorvane-generate [--syllables | --wide COLUMNS] LINES\n");
     return 2;
   }
   const long lines = std::strtol(argv[argc - 1], nullptr, 10);
   if (syllables) {
     WriteSyllables(lines);
+    return 0;
+  }
+  if (wide) {
+    WriteWide(lines, std::strtol(argv[2], nullptr, 10));
     return 0;
   }
   std::mt19937 random(FixedSeed);

@@ -86,9 +86,12 @@ class TFileInput final : public TEncodingInput {
   // it returns false; false then, or when a read fails.
   template <typename TTake>
   bool ForEachBlock(std::int64_t from, std::int64_t to, TTake take) {
-    FBlock.resize(BlockBytes);
+    // No larger than the bytes asked for: clearing a block that a small
+    // file does not fill would cost far more than reading the file.
+    const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(to - from, 0, BlockBytes));
+    if (FBlock.size() < wanted) FBlock.resize(wanted);
     while (from < to && FStatus.Ok()) {
-      const auto want = static_cast<std::size_t>(std::min<std::int64_t>(to - from, BlockBytes));
+      const auto want = std::min(static_cast<std::size_t>(to - from), FBlock.size());
       std::size_t got = 0;
       FStatus = ReadAt(FFd, from, FBlock.data(), want, got);
       if (!FStatus.Ok()) return false;

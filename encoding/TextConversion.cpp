@@ -19,14 +19,18 @@ constexpr std::size_t OutputChunkBytes = 1 << 20;
 
 TConverter OpenStrict(const std::string& name) { return OpenConverter(name, TConverterStops::AtBoth); }
 
+// Room for what `sourceBytes` convert to, up to a chunk: no character takes
+// more than four bytes in the encodings at hand. A short text gets a short
+// buffer, as a chunk's worth would cost more to clear than to convert it.
+std::size_t OutputRoom(std::size_t sourceBytes) { return std::min(OutputChunkBytes, sourceBytes * 4 + 16); }
+
 // Converts all of `source` from `from` to `to`, a piece at a time, handing
 // every piece to `take`. Stops at the first bad sequence or failed `take`.
 template <typename TTake>
 bool ConvertPieces(UConverter* to, UConverter* from, std::string_view source, TTake take) {
   // ICU takes no null source, not even an empty one (an empty file's).
   if (source.data() == nullptr) source = std::string_view("", 0);
-  // No character takes more than four bytes in the encodings at hand.
-  const std::size_t pieceSize = std::min(OutputChunkBytes, source.size() * 4 + 16);
+  const std::size_t pieceSize = OutputRoom(source.size());
   std::unique_ptr<char[]> piece(new char[pieceSize]);
   UChar pivot[1024];
   UChar* pivotSource = pivot;
@@ -98,7 +102,7 @@ TUtf8Stream::TUtf8Stream(const std::string& encoding, TOutputSink& sink) : FSink
 
 template <typename TTake>
 bool TUtf8Stream::Convert(TDirection& direction, std::string_view source, bool last, std::string& out, TTake take) {
-  out.resize(OutputChunkBytes);
+  out.resize(OutputRoom(source.size()));
   // ICU takes no null source, not even an empty one.
   if (source.data() == nullptr) source = std::string_view("", 0);
   const char* cursor = source.data();

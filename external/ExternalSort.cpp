@@ -13,13 +13,13 @@
 #include "encoding/TextConversion.h"
 #include "external/LineChunks.h"
 #include "external/RunMerge.h"
+#include "external/RunOrder.h"
 #include "external/SortRun.h"
 #include "io/DescriptorLimit.h"
 #include "io/FdSink.h"
 #include "io/FileRead.h"
 #include "io/TempFile.h"
 #include "output/ResultWriter.h"
-#include "sort/KeyOrder.h"
 #include "sort/RankTupleSort.h"
 #include "sort/SortCheck.h"
 
@@ -28,10 +28,11 @@ namespace lorvane {
 namespace {
 
 // What a loaded, sorting piece costs beside its bytes: per row its row
-// entry, its place in the row order and the sort's packed key ranks with
-// their spare copy (at most 40 bytes), a text id per key for the run's keys,
-// and a 32-bit offset per field. The collation keys of the distinct texts are
-// allowed half the piece's size again.
+// entry, its place in the row order and the sort's key ranks and row places
+// with their spare copy (at most 40 bytes), a text id per key that the run
+// holds as a run key (see TRunOrder), and a 32-bit offset per field. The
+// collation keys of the distinct texts are allowed half the piece's size
+// again.
 constexpr std::uint64_t BytesPerRow = 40;
 constexpr std::uint64_t BytesPerKeyPerRow = 4;
 constexpr std::uint64_t BytesPerField = 4;
@@ -104,7 +105,7 @@ TExternalResult Fail(TExternalFailure failure, TIoStatus status) {
 // keeping their order: each group of neighbours becomes one run.
 // With `dropped` given, rows equal on every key to the one before are
 // dropped and counted there.
-TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, std::span<const TKeyOrder> keys,
+TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, const TRunOrder& order,
                       std::size_t perMerge, std::size_t count, std::int64_t* dropped) {
   while (runs.size() > count) {
     std::vector<TSortRun> merged;
@@ -117,7 +118,7 @@ TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, 
       TFdSink file(run.File.Get());
       const std::size_t readBytes = Share(job.MemoryBytes, 4 * group.size() + 4, LargestReadBuffer);
       const std::size_t writeBytes = Share(job.MemoryBytes, 8, LargestRunBuffer);
-      if (TIoStatus status = MergeRuns(group, keys, file, true, readBytes, writeBytes, dropped); !status.Ok()) {
+      if (TIoStatus status = MergeRuns(group, order, file, true, readBytes, writeBytes, dropped); !status.Ok()) {
         return status;
       }
       merged.push_back(std::move(run));
@@ -132,25 +133,25 @@ TIoStatus MergeDownTo(std::vector<TSortRun>& runs, const TExternalSortJob& job, 
 // piece, or for its first row against the last one of the pieces before,
 // whose key fields `last` holds. Then keeps the piece's last row's key
 // fields there.
-std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const TSortKey> keys,
-                                    std::span<const TKeyOrder> keyOrders, const TCollator& collator, bool unique,
+std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const TSortKey> keys, const TRunOrder& order,
+                                    const TCollator& collator, bool unique,
                                     std::optional<std::vector<std::string>>& last, std::int64_t linesBefore,
                                     const TCodePage& codePage, TProgress* steps) {
-  const TRowOrder& order = piece.RowOrder();
-  if (order.empty()) return std::nullopt;
+  const TRowOrder& rows = piece.RowOrder();
+  if (rows.empty()) return std::nullopt;
   if (last) {
     int sign = 0;
     for (std::size_t k = 0; k < keys.size() && sign == 0; ++k) {
-      sign = keyOrders[k].Compare(piece.Fields(order.front())[keys[k].Column], (*last)[k]);
+      sign = order.CompareTexts(k, piece.Fields(rows.front())[keys[k].Column], (*last)[k]);
       if (!keys[k].Ascending) sign = -sign;
     }
     if (sign < 0 || (sign == 0 && unique)) return DisorderAt(piece, 0, linesBefore, codePage);
   }
-  if (const std::optional<std::size_t> place = FirstDisorder(piece.Rows(), order, keys, collator, unique, steps)) {
+  if (const std::optional<std::size_t> place = FirstDisorder(piece.Rows(), rows, keys, collator, unique, steps)) {
     return DisorderAt(piece, *place, linesBefore, codePage);
   }
   last.emplace();
-  for (const TSortKey& key : keys) last->emplace_back(piece.Fields(order.back())[key.Column]);
+  for (const TSortKey& key : keys) last->emplace_back(piece.Fields(rows.back())[key.Column]);
   return std::nullopt;
 }
 
@@ -259,10 +260,10 @@ class TExternalSortWork {
       if (piece.RowCount() != 0) break;
       FLinesBefore += piece.LineBreaksBefore(0);
     }
-    if (FKeyOrders.empty()) {
+    if (!FOrder) {
       FKeys = KeysOfSort(FJob.Keys, FJob.Unique, FChunks.ColCount());
-      FBudget.PerRow = BytesPerRow + BytesPerKeyPerRow * FKeys.size();
-      for (const TSortKey& key : FKeys) FKeyOrders.emplace_back(key, *FCollator);
+      FOrder.emplace(FKeys, *FCollator);
+      FBudget.PerRow = BytesPerRow + BytesPerKeyPerRow * FOrder->KeyedCount();
     }
     if (const std::optional<TSortKey> key = KeyBeyondColumns(FKeys, FChunks.ColCount())) {
       TExternalResult failed = Fail(TExternalFailure::KeyBeyondColumns, TIoStatus::Success());
@@ -288,7 +289,7 @@ class TExternalSortWork {
       bool got = false;
       if (TStop stop = NextPiece(piece, got)) return stop;
       if (!got) return std::nullopt;
-      FDone.Disorder = CheckPiece(piece, FKeys, FKeyOrders, *FCollator, FJob.Unique, last,
+      FDone.Disorder = CheckPiece(piece, FKeys, *FOrder, *FCollator, FJob.Unique, last,
                                   FChunks.LineBreaksSkipped() + FLinesBefore, FCollator->CodePage(), &FPieceSteps);
       if (FProgress != nullptr) FProgress->TakeMarks(FPieceSteps);
       FLinesBefore += piece.LineBreaksBefore(piece.Rows().size());
@@ -312,7 +313,7 @@ class TExternalSortWork {
       if (FProgress != nullptr) FProgress->TakeMarks(FPieceSteps);
       if (FRuns.empty() && FChunks.Exhausted()) return WriteWhole(piece, output);
       TSortRun run;
-      if (TIoStatus status = WriteRun(piece, FKeyOrders, FJob.TemporaryFolder, FRunBytes, run); !status.Ok()) {
+      if (TIoStatus status = WriteRun(piece, *FOrder, FJob.TemporaryFolder, FRunBytes, run); !status.Ok()) {
         return Fail(TExternalFailure::Temporary, std::move(status));
       }
       FRuns.push_back(std::move(run));
@@ -321,7 +322,7 @@ class TExternalSortWork {
       // Every run holds its descriptors until merged: once as many are open
       // as a merge can take, they become one.
       if (FRuns.size() == FPerMerge) {
-        if (TIoStatus status = MergeDownTo(FRuns, FJob, FKeyOrders, FPerMerge, 1, Dropped()); !status.Ok()) {
+        if (TIoStatus status = MergeDownTo(FRuns, FJob, *FOrder, FPerMerge, 1, Dropped()); !status.Ok()) {
           return Fail(TExternalFailure::Temporary, std::move(status));
         }
         MarkStep(FProgress, "merge runs");
@@ -344,7 +345,7 @@ class TExternalSortWork {
 
   // Merges the runs into `output`, after the header row.
   TStop Merge(TOutputSink& output) {
-    if (TIoStatus status = MergeDownTo(FRuns, FJob, FKeyOrders, FPerMerge, FPerMerge, Dropped()); !status.Ok()) {
+    if (TIoStatus status = MergeDownTo(FRuns, FJob, *FOrder, FPerMerge, FPerMerge, Dropped()); !status.Ok()) {
       return Fail(TExternalFailure::Temporary, std::move(status));
     }
     MarkStep(FProgress, "merge runs");
@@ -352,7 +353,7 @@ class TExternalSortWork {
     TWatchedSink watched(output, FProgress);
     const std::size_t readBytes = Share(FJob.MemoryBytes, 4 * FRuns.size() + 4, LargestReadBuffer);
     TIoStatus status = WriteHeader(watched);
-    if (status.Ok()) status = MergeRuns(FRuns, FKeyOrders, watched, false, readBytes, FOutputBytes, Dropped());
+    if (status.Ok()) status = MergeRuns(FRuns, *FOrder, watched, false, readBytes, FOutputBytes, Dropped());
     if (!status.Ok()) {
       if (status.WasCancelled()) return Fail(TExternalFailure::Cancelled, std::move(status));
       return Fail(watched.Failed ? TExternalFailure::Output : TExternalFailure::Temporary, std::move(status));
@@ -383,7 +384,7 @@ class TExternalSortWork {
   TExternalResult FDone;
   // The keys, once the first piece has told the file's columns.
   std::vector<TSortKey> FKeys;
-  std::vector<TKeyOrder> FKeyOrders;
+  std::optional<TRunOrder> FOrder;
   std::int64_t FLinesBefore = 0;  // the lines of the pieces before
   std::optional<std::string> FHeader;
   std::vector<TSortRun> FRuns;

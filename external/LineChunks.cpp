@@ -21,10 +21,17 @@ constexpr std::size_t FirstRead = std::size_t{1} << 20;
 constexpr double NextReadShare = 0.95;
 constexpr std::size_t CheckBlock = std::size_t{1} << 20;
 
+// A buffer for reading `bytes` of a text through, a block at a time: no
+// larger than those bytes, since clearing a block that a small file does not
+// fill costs far more than reading the file.
+std::vector<char> BlockFor(std::int64_t bytes) {
+  return std::vector<char>(static_cast<std::size_t>(std::clamp<std::int64_t>(bytes, 0, CheckBlock)));
+}
+
 // The line that the byte at `offset` of the text in `fd` from `start` is
 // on, counted from 1.
 TIoStatus CountLines(int fd, std::int64_t start, std::int64_t offset, std::int64_t& line) {
-  std::vector<char> block(CheckBlock);
+  std::vector<char> block = BlockFor(offset);
   line = 1;
   for (std::int64_t done = 0; done < offset;) {
     std::size_t got = 0;
@@ -73,7 +80,7 @@ TIoStatus TLineChunks::ReadFileStart() {
 }
 
 TIoStatus TLineChunks::CheckQuotes() {
-  std::vector<char> block(CheckBlock);
+  std::vector<char> block = BlockFor(FFileSize);
   TRecordScanner scanner(FSplitChar, true);
   bool textStarted = false;
   for (std::int64_t offset = 0;;) {
@@ -141,7 +148,7 @@ TIoStatus TLineChunks::DecideLineBreak() {
 }
 
 TIoStatus TLineChunks::FirstRecordEnd(std::int64_t from, std::int64_t& end) const {
-  std::vector<char> block(CheckBlock);
+  std::vector<char> block = BlockFor(FFileSize - from);
   std::optional<TRecordScanner> scanner;
   if (FReadQuotes) scanner.emplace(FSplitChar, !FTextStarted);
   for (std::int64_t offset = from;;) {

@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "external/KeyRecord.h"
 #include "io/FileRead.h"
 #include "output/RowBuffer.h"
 
 namespace lorvane {
 
 namespace {
-
-constexpr const char* ShortRunReason = "a temporary file became shorter while it was read";
 
 // Reads one temporary file from its start, through a buffer.
 class TRunReader {
@@ -34,13 +33,27 @@ class TRunReader {
     return Read(out, size);
   }
 
+  // Moves past `size` bytes without reading them.
+  void Skip(std::uint64_t size) {
+    const std::size_t buffered = FEnd - FPosition;
+    if (size <= buffered) {
+      FPosition += static_cast<std::size_t>(size);
+      return;
+    }
+    FOffset += static_cast<std::int64_t>(size - buffered);
+    FPosition = FEnd;
+  }
+
+  // Where in the file the next byte read comes from.
+  std::int64_t Position() const { return FOffset - static_cast<std::int64_t>(FEnd - FPosition); }
+
   // Appends exactly `size` bytes to `out`.
   TIoStatus Read(std::string& out, std::size_t size) {
     out.reserve(out.size() + size);
     while (size > 0) {
       if (FPosition == FEnd) {
         if (TIoStatus status = Fill(); !status.Ok()) return status;
-        if (FEnd == 0) return TIoStatus::Failure(ShortRunReason, FailureOf(TFailureKind::DamagedRun));
+        if (FEnd == 0) return ShortRun();
       }
       const std::size_t part = std::min(size, FEnd - FPosition);
       out.append(FBytes.data() + FPosition, part);
@@ -65,72 +78,85 @@ class TRunReader {
   std::size_t FEnd = 0;
 };
 
-// Where each key of a row lies in its key record: start and length.
-using TKeySpans = std::vector<std::pair<std::size_t, std::size_t>>;
-
-// The row at the head of one run, with its keys.
+// The row at the head of one run, with its keys: as many of their first
+// bytes as a read buffer holds, the rest left in the run.
 class TRunHead {
  public:
-  TRunHead(const TSortRun& run, std::size_t keyCount, std::size_t bufferBytes)
-      : FFile(run.File.Get(), bufferBytes), FSpans(keyCount) {}
+  TRunHead(const TSortRun& run, std::size_t bufferBytes)
+      : FFile(run.File.Get(), bufferBytes), FStartBytes(bufferBytes) {
+    Keys.Fd = run.File.Get();
+  }
 
   // Moves to the run's next row; `got` false when the run is used up.
   TIoStatus Advance(bool& got) {
     Row.clear();
-    Keys.clear();
-    std::uint64_t rowLength = 0;
-    if (TIoStatus status = FFile.ReadIfAny(Keys, sizeof rowLength, got); !status.Ok() || !got) return status;
-    std::memcpy(&rowLength, Keys.data(), sizeof rowLength);
-    for (auto& [start, length] : FSpans) {
-      std::uint32_t size = 0;
-      if (TIoStatus status = FFile.Read(Keys, sizeof size); !status.Ok()) return status;
-      std::memcpy(&size, Keys.data() + Keys.size() - sizeof size, sizeof size);
-      start = Keys.size();
-      length = size;
-      if (TIoStatus status = FFile.Read(Keys, size); !status.Ok()) return status;
+    FLengths.clear();
+    if (TIoStatus status = FFile.ReadIfAny(FLengths, 2 * sizeof(std::uint64_t), got); !status.Ok() || !got) {
+      return status;
     }
-    return FFile.Read(Row, static_cast<std::size_t>(rowLength));
-  }
-
-  // The run key of key `k` of this row.
-  std::string_view Key(std::size_t k) const { return KeyIn(Keys, FSpans, k); }
-
-  // Keeps this row's keys in `record` and `spans`, reusing their room, for
-  // comparing later rows with it (see SameKeys).
-  void CopyKeys(std::string& record, TKeySpans& spans) const {
-    record = Keys;
-    spans = FSpans;
-  }
-
-  // Whether this row's keys equal those kept by CopyKeys.
-  bool SameKeys(const std::string& record, const TKeySpans& spans) const {
-    for (std::size_t k = 0; k < FSpans.size(); ++k) {
-      if (TKeyOrder::CompareRunKeys(Key(k), KeyIn(record, spans, k)) != 0) return false;
-    }
-    return true;
+    std::uint64_t lengths[2] = {};
+    std::memcpy(lengths, FLengths.data(), sizeof lengths);
+    Keys.Offset = FFile.Position();
+    Keys.Size = lengths[1];
+    Keys.Start.clear();
+    const auto start = static_cast<std::size_t>(std::min<std::uint64_t>(Keys.Size, FStartBytes));
+    if (TIoStatus status = FFile.Read(Keys.Start, start); !status.Ok()) return status;
+    FFile.Skip(Keys.Size - start);
+    return FFile.Read(Row, static_cast<std::size_t>(lengths[0]));
   }
 
   std::string Row;
-  std::string Keys;  // the row's key record
+  TKeyRecord Keys;
 
  private:
-  static std::string_view KeyIn(const std::string& record, const TKeySpans& spans, std::size_t k) {
-    const auto [start, length] = spans[k];
-    return std::string_view(record).substr(start, length);
-  }
-
   TRunReader FFile;
-  TKeySpans FSpans;  // where each key lies in Keys
+  std::size_t FStartBytes;
+  std::string FLengths;
 };
+
+// From this many keys on that two rows tie on, the rest of their key
+// records are compared as bytes first, skipping the keys that are the same
+// bytes in both: a wide table's duplicates tie on all their many keys.
+constexpr std::size_t KeysBeforeBytes = 4;
+
+// Negative, zero or positive as the row of key record `a` goes before, with
+// or after that of `b` by `order`'s keys, most significant first, each in
+// its direction; a failure to read them goes to `status`.
+int CompareRecords(const TKeyRecord& a, const TKeyRecord& b, const TRunOrder& order, std::size_t blockBytes,
+                   TIoStatus& status) {
+  TKeyReader readA(a, blockBytes);
+  TKeyReader readB(b, blockBytes);
+  const auto failed = [&] {
+    status = readA.Failure().Ok() ? readB.Failure() : readA.Failure();
+    return 0;
+  };
+  for (std::size_t k = 0; k < order.size();) {
+    if (k >= KeysBeforeBytes) {
+      if (!TKeyReader::SkipSame(readA, readB, k)) return failed();
+      if (k == order.size()) break;
+    }
+    std::string_view keyA;
+    std::string_view keyB;
+    if (!readA.Next(keyA) || !readB.Next(keyB)) return failed();
+    const int c = order.Compare(k, keyA, keyB);
+    if (c != 0) return order.Key(k).Ascending ? c : -c;
+    ++k;
+  }
+  return 0;
+}
 
 // Writes the head's row, after its key record where runs are merged into
 // one, into `buffer`, which gathers for `out`. A row longer than the buffer
 // goes straight out rather than into a buffer grown to its size.
-TIoStatus WriteHead(const TRunHead& head, TRowBuffer& buffer, TOutputSink& out, std::size_t outputBytes, bool intoRun) {
+TIoStatus WriteHead(const TRunHead& head, TRowBuffer& buffer, TOutputSink& out, std::size_t outputBytes,
+                    std::size_t blockBytes, bool intoRun) {
   if (intoRun) {
-    if (TIoStatus status = buffer.Put(head.Keys.data(), head.Keys.size(), head.Keys.data(), 0); !status.Ok()) {
+    const std::uint64_t lengths[] = {head.Row.size(), head.Keys.Size};
+    if (TIoStatus status = buffer.PutBytes(reinterpret_cast<const char*>(lengths), sizeof lengths); !status.Ok()) {
       return status;
     }
+    const auto put = [&buffer](std::string_view bytes) { return buffer.PutBytes(bytes.data(), bytes.size()); };
+    if (TIoStatus status = TKeyReader::ForEachBlock(head.Keys, blockBytes, put); !status.Ok()) return status;
   }
   if (head.Row.size() <= outputBytes) return buffer.Put(head.Row.data(), head.Row.size(), head.Row.data(), 0);
   if (TIoStatus status = buffer.Flush(); !status.Ok()) return status;
@@ -139,19 +165,19 @@ TIoStatus WriteHead(const TRunHead& head, TRowBuffer& buffer, TOutputSink& out, 
 
 }  // namespace
 
-TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sortKeys, TOutputSink& out, bool intoRun,
+TIoStatus MergeRuns(std::vector<TSortRun>& runs, const TRunOrder& order, TOutputSink& out, bool intoRun,
                     std::size_t bufferBytes, std::size_t outputBytes, std::int64_t* dropped) {
   std::vector<TRunHead> heads;
   heads.reserve(runs.size());
-  for (const TSortRun& run : runs) heads.emplace_back(run, sortKeys.size(), bufferBytes);
+  for (const TSortRun& run : runs) heads.emplace_back(run, bufferBytes);
 
+  // A comparison that cannot read its keys leaves its failure here, and the
+  // merge stops once the heap is left whole.
+  TIoStatus unread = TIoStatus::Success();
   // True when the head of run a goes after that of run b.
-  const auto after = [&heads, &sortKeys](std::size_t a, std::size_t b) {
-    for (std::size_t k = 0; k < sortKeys.size(); ++k) {
-      const int c = TKeyOrder::CompareRunKeys(heads[a].Key(k), heads[b].Key(k));
-      if (c != 0) return sortKeys[k].Key().Ascending ? c > 0 : c < 0;
-    }
-    return a > b;
+  const auto after = [&](std::size_t a, std::size_t b) {
+    const int c = CompareRecords(heads[a].Keys, heads[b].Keys, order, bufferBytes, unread);
+    return c != 0 ? c > 0 : a > b;
   };
   std::vector<std::size_t> heap;
   for (std::size_t r = 0; r < heads.size(); ++r) {
@@ -162,20 +188,19 @@ TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sort
   std::make_heap(heap.begin(), heap.end(), after);
 
   TRowBuffer buffer(out, outputBytes);
-  // The keys of the row written last, while repeated rows are dropped: one
-  // record, whose room is used again for each row, however many keys.
+  // The keys of the row written last, while repeated rows are dropped: their
+  // start, whose room is used again for each row, and where the rest lies.
   bool anyWritten = false;
-  std::string lastRecord;
-  TKeySpans lastSpans;
-  while (!heap.empty()) {
+  TKeyRecord lastKeys;
+  while (unread.Ok() && !heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), after);
     TRunHead& head = heads[heap.back()];
-    if (dropped != nullptr && anyWritten && head.SameKeys(lastRecord, lastSpans)) {
+    if (dropped != nullptr && anyWritten && CompareRecords(head.Keys, lastKeys, order, bufferBytes, unread) == 0) {
       ++*dropped;
-    } else if (TIoStatus status = WriteHead(head, buffer, out, outputBytes, intoRun); !status.Ok()) {
+    } else if (TIoStatus status = WriteHead(head, buffer, out, outputBytes, bufferBytes, intoRun); !status.Ok()) {
       return status;
     } else if (dropped != nullptr) {
-      head.CopyKeys(lastRecord, lastSpans);
+      lastKeys = head.Keys;
       anyWritten = true;
     }
     bool got = false;
@@ -186,6 +211,7 @@ TIoStatus MergeRuns(std::vector<TSortRun>& runs, std::span<const TKeyOrder> sort
       heap.pop_back();
     }
   }
+  if (!unread.Ok()) return unread;
   return buffer.Flush();
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "encoding/EncodingNames.h"
@@ -48,7 +49,9 @@ TIoStatus MakeRunText(int fd, std::int64_t size, const TEncodingRequest& request
   }
   TFdSink sink(text.Converted.Get());
   TUtf8Stream stream(decision.Name, sink);
-  std::vector<char> block(ConvertBlock);
+  // One byte more than the text holds, up to a block: a short text is read
+  // in one short read, which says that it ends there.
+  std::vector<char> block(static_cast<std::size_t>(std::min<std::int64_t>(ConvertBlock, size - markLength + 1)));
   for (std::int64_t offset = markLength;;) {
     if (TIoStatus status = ReadAt(fd, offset, block.data(), block.size(), got); !status.Ok()) return status;
     offset += static_cast<std::int64_t>(got);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <span>
@@ -40,7 +41,7 @@ constexpr std::size_t WordsAhead = 16;
 template <typename TWord>
 bool RadixSortRows(TLargeVector<std::uint32_t>& rows, const TWord* words, unsigned bits, TProgress* progress) {
   const std::size_t count = rows.size();
-  if (bits == 0 || count < 2) return true;
+  if (bits == 0 || count < 2) return Advance(progress, static_cast<std::int64_t>(count));
   const unsigned passes = (bits + MaxDigitBits - 1) / MaxDigitBits;
   const unsigned digitBits = (bits + passes - 1) / passes;
   const std::size_t buckets = std::size_t{1} << digitBits;
@@ -70,108 +71,182 @@ bool RadixSortRows(TLargeVector<std::uint32_t>& rows, const TWord* words, unsign
   return true;
 }
 
-// Every row's key ranks packed into one word, by the row's place in file
-// order: the keys folded in from the least significant up, each above the
-// ones before, so that comparing words compares the tuples. Words take 32
-// bits while the ranks fit, 64 once they do not.
-struct TPackedTuples {
-  TLargeVector<std::uint32_t> Narrow;
-  TLargeVector<std::uint64_t> Wide;
-  unsigned Bits = 0;
-  bool Dense = false;  // the words are ranks from 0 up with none missing
+// A stretch of places in the sorted rows whose rows tie on every key so far.
+struct TTie {
+  std::uint32_t Begin = 0;
+  std::uint32_t End = 0;
 };
 
-// The rank of each word among the distinct words, by row: the same order in
-// as few bits as the count of distinct words needs.
-template <typename TWord>
-TLargeVector<std::uint32_t> DenseRanks(const TLargeVector<TWord>& words, unsigned bits, unsigned& rankBits) {
-  TLargeVector<std::uint32_t> rows(words.size());
-  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = static_cast<std::uint32_t>(r);
-  RadixSortRows(rows, words.data(), bits, nullptr);
-  TLargeVector<std::uint32_t> ranks(words.size());
-  std::uint32_t rank = 0;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0 && words[rows[i]] != words[rows[i - 1]]) ++rank;
-    ranks[rows[i]] = rank;
+// The rows of the part being sorted, by their place in file order, in the
+// order the keys so far give them, and the stretches of them that those keys
+// cannot tell apart, in order. Only there can a later key change anything.
+struct TTiedOrder {
+  TLargeVector<std::uint32_t> Rows;
+  std::vector<TTie> Ties;
+};
+
+// Below this many tied rows, a key is ranked among them alone, in less time
+// than passes between two reports of progress; from it on, or where they are
+// most of the rows, its whole column is ranked, reporting as it goes.
+constexpr std::size_t WholeColumnRows = RowsPerReport;
+
+// Whether the rows of `tie` hold the same bytes in `column`: then they tie
+// on it whatever the key's kind, and it need not be ranked among them.
+bool SameField(const TRowTable& rows, const TLargeVector<std::uint32_t>& sorted, TTie tie, std::int64_t column) {
+  const char* first = rows.Fields(sorted[tie.Begin])[column];
+  for (std::uint32_t place = tie.Begin + 1; place < tie.End; ++place) {
+    if (std::strcmp(rows.Fields(sorted[place])[column], first) != 0) return false;
   }
-  rankBits = static_cast<unsigned>(std::bit_width(rank));
+  return true;
+}
+
+// The ranks of `key` among `gathered` rows alone, by their place there: a
+// table of just their fields in the key's column, ranked as the column would
+// be. Reports the key's Ranking phase itself. Nothing once cancelled.
+std::optional<TColumnRanks> RankAmong(const TRowTable& rows, const TLargeVector<std::uint32_t>& gathered,
+                                      const TSortKey& key, const TCollator& collator, TProgress* progress) {
+  const auto count = static_cast<std::int64_t>(gathered.size());
+  if (!BeginPhase(progress, TPhase::Ranking, count, key.Column)) return std::nullopt;
+  TRowTable fields;
+  fields.Assign(gathered.size(), 1);
+  for (std::size_t place = 0; place < gathered.size(); ++place) {
+    const char* field = rows.Fields(gathered[place])[key.Column];
+    fields.SetRow(place, &field);
+  }
+  TColumnRanks ranks = TKeyOrder(TSortKey{0, key.Ascending, key.Kind}, collator).Rank(fields);
+  if (!Advance(progress, count)) return std::nullopt;
   return ranks;
 }
 
-void Densify(TPackedTuples& tuples) {
-  if (tuples.Dense) return;
-  tuples.Narrow = tuples.Wide.empty() ? DenseRanks(tuples.Narrow, tuples.Bits, tuples.Bits)
-                                      : DenseRanks(tuples.Wide, tuples.Bits, tuples.Bits);
-  TLargeVector<std::uint64_t>().swap(tuples.Wide);
-  tuples.Dense = true;
-}
-
-// Folds `key`'s ranks in above the tuples so far; where they would take more
-// than `narrowBits` (at most 32), the tuples are first replaced by their
-// dense ranks, and where they still do, the words are widened to 64 bits (a
-// dense rank and a key's rank take 32 bits each at most). Returns false when
-// cancelled.
-bool FoldKey(TPackedTuples& tuples, const TRowTable& rows, const TSortKey& key, const TCollator& collator,
-             unsigned narrowBits, TProgress* progress) {
-  TColumnRanks ranks = TKeyOrder(key, collator).Rank(rows, progress);
-  if (Cancelled(progress)) return false;
-  const auto bits = static_cast<unsigned>(std::bit_width(ranks.Largest));
-  if (!key.Ascending) {
-    for (std::uint32_t& rank : ranks.Ranks) rank = ranks.Largest - rank;
-  }
-  if (tuples.Bits == 0) {
-    tuples.Narrow = std::move(ranks.Ranks);
-    tuples.Bits = bits;
-    tuples.Dense = true;
-    return true;
-  }
-  if (tuples.Bits + bits > narrowBits) Densify(tuples);
-  const unsigned shift = tuples.Bits;
-  if (tuples.Wide.empty() && shift + bits <= narrowBits) {
-    for (std::size_t r = 0; r < rows.size(); ++r) tuples.Narrow[r] |= ranks.Ranks[r] << shift;
+// Sorts the rows of the ties that `differs` marks (`gathered`, in order;
+// `everyRow` where those are all the rows, taken out of `tied`) by their
+// tie, then by `ranks` (by row, or by place in `gathered` where `byPlace`),
+// stably, so that each tie stays in its stretch: one word a row holds both.
+// Splits those ties where the ranks differ. Returns false when cancelled.
+template <typename TWord>
+bool OrderTies(TTiedOrder& tied, const std::vector<bool>& differs, TLargeVector<std::uint32_t> gathered, bool everyRow,
+               TColumnRanks& ranks, bool byPlace, bool ascending, TProgress* progress) {
+  TLargeVector<TWord> wide;
+  TWord* words = nullptr;
+  if constexpr (sizeof(TWord) == sizeof(std::uint32_t)) {
+    words = ranks.Ranks.data();
   } else {
-    if (tuples.Wide.empty()) {
-      tuples.Wide.assign(tuples.Narrow.begin(), tuples.Narrow.end());
-      TLargeVector<std::uint32_t>().swap(tuples.Narrow);
-    }
-    for (std::size_t r = 0; r < rows.size(); ++r) tuples.Wide[r] |= std::uint64_t{ranks.Ranks[r]} << shift;
+    wide.resize(ranks.Ranks.size());
+    words = wide.data();
   }
-  tuples.Bits += bits;
-  tuples.Dense = false;
+  const auto rankBits = static_cast<unsigned>(std::bit_width(ranks.Largest));
+  // What the sort moves: the rows themselves, or their places in `gathered`.
+  TLargeVector<std::uint32_t> ids;
+  if (byPlace) {
+    ids.resize(gathered.size());
+    for (std::size_t place = 0; place < ids.size(); ++place) ids[place] = static_cast<std::uint32_t>(place);
+  } else {
+    ids = std::move(gathered);
+  }
+  std::uint64_t tie = 0;
+  std::size_t next = 0;
+  for (std::size_t t = 0; t < tied.Ties.size(); ++t) {
+    if (!differs[t]) continue;
+    for (std::uint32_t place = tied.Ties[t].Begin; place < tied.Ties[t].End; ++place, ++next) {
+      const std::uint32_t id = ids[next];
+      const std::uint32_t rank = ascending ? ranks.Ranks[id] : ranks.Largest - ranks.Ranks[id];
+      words[id] = static_cast<TWord>((tie << rankBits) | rank);
+    }
+    ++tie;
+  }
+  const auto tieBits = static_cast<unsigned>(std::bit_width(tie - 1));
+  if (!RadixSortRows(ids, words, tieBits + rankBits, progress)) return false;
+
+  std::vector<TTie> ties;
+  next = 0;
+  for (std::size_t t = 0; t < tied.Ties.size(); ++t) {
+    const TTie old = tied.Ties[t];
+    if (!differs[t]) {
+      ties.push_back(old);
+      continue;
+    }
+    std::uint32_t start = old.Begin;
+    for (std::uint32_t place = old.Begin; place < old.End; ++place, ++next) {
+      if (place > start && words[ids[next]] != words[ids[next - 1]]) {
+        if (place - start > 1) ties.push_back({start, place});
+        start = place;
+      }
+      if (!everyRow) tied.Rows[place] = byPlace ? gathered[ids[next]] : ids[next];
+    }
+    if (old.End - start > 1) ties.push_back({start, old.End});
+  }
+  if (everyRow) tied.Rows = std::move(ids);
+  tied.Ties = std::move(ties);
   return true;
 }
 
-// Orders `order` by the rows' words, ties in the order they stand; with
-// `kept` given, keeps only the first row of each word at its front and
-// counts them there. Returns false, `order` as it was, when cancelled.
-template <typename TWord>
-bool OrderByWords(const TLargeVector<TWord>& words, unsigned bits, const TRowTable& rows, std::span<TOneRow*> order,
-                  TProgress* progress, std::size_t* kept) {
-  const TOneRow* firstRow = rows.data();
-  TLargeVector<std::uint32_t> sorted(order.size());
-  for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = static_cast<std::uint32_t>(order[i] - firstRow);
-  if (!RadixSortRows(sorted, words.data(), bits, progress)) return false;
-  std::size_t count = sorted.size();
-  if (kept != nullptr) {
-    // The rows' words lie in file order, so each is asked for ahead, as in
-    // the sort's passes.
-    count = 1;
-    for (std::size_t i = 1; i < sorted.size(); ++i) {
-      if (i + WordsAhead < sorted.size()) __builtin_prefetch(&words[sorted[i + WordsAhead]]);
-      if (words[sorted[i]] != words[sorted[count - 1]]) {
-        sorted[count++] = sorted[i];
-      } else if (sorted[i] < sorted[count - 1]) {
-        // The row first in the file stands for its group, whatever order the rows came in.
-        sorted[count - 1] = sorted[i];
+// Orders the rows of each tie by `key`, most significant of the keys not yet
+// used, and splits the ties where it tells rows apart. The key is ranked only
+// where some tie's rows differ in its column: among those rows, or where they
+// are many, over its whole column. Reports the key's Ranking and Sorting
+// phases when it is ranked. Returns false when cancelled.
+bool OrderByKey(TTiedOrder& tied, const TRowTable& rows, const TSortKey& key, const TCollator& collator,
+                unsigned narrowBits, TProgress* progress) {
+  std::vector<bool> differs(tied.Ties.size());
+  std::size_t count = 0;
+  std::size_t tieCount = 0;
+  for (std::size_t t = 0; t < tied.Ties.size(); ++t) {
+    differs[t] = !SameField(rows, tied.Rows, tied.Ties[t], key.Column);
+    if (!differs[t]) continue;
+    count += tied.Ties[t].End - tied.Ties[t].Begin;
+    ++tieCount;
+  }
+  if (count == 0) return true;
+  const std::size_t total = tied.Rows.size();
+  TLargeVector<std::uint32_t> gathered;
+  const bool everyRow = count == total;
+  if (everyRow) {
+    gathered.swap(tied.Rows);
+  } else {
+    gathered.reserve(count);
+    for (std::size_t t = 0; t < tied.Ties.size(); ++t) {
+      if (differs[t]) {
+        gathered.insert(gathered.end(), tied.Rows.begin() + tied.Ties[t].Begin, tied.Rows.begin() + tied.Ties[t].End);
       }
     }
-    *kept = count;
   }
-  // The order holds the rows as the document's own, to change; the table
-  // only lends them out to read.
-  auto* rowsToOrder = const_cast<TOneRow*>(firstRow);
-  for (std::size_t i = 0; i < count; ++i) order[i] = rowsToOrder + sorted[i];
-  return true;
+  const bool byPlace = count < WholeColumnRows && 2 * count <= total;
+  std::optional<TColumnRanks> ranks;
+  if (byPlace) {
+    ranks = RankAmong(rows, gathered, key, collator, progress);
+  } else {
+    ranks = TKeyOrder(key, collator).Rank(rows, progress);
+  }
+  if (!ranks || Cancelled(progress)) return false;
+  const std::string pass = "sort column " + std::to_string(key.Column + 1);
+  MarkStep(progress, pass + ": rank texts");
+  if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), key.Column)) return false;
+  const unsigned bits =
+      static_cast<unsigned>(std::bit_width(tieCount - 1)) + static_cast<unsigned>(std::bit_width(ranks->Largest));
+  const bool ordered = bits <= narrowBits ? OrderTies<std::uint32_t>(tied, differs, std::move(gathered), everyRow,
+                                                                     *ranks, byPlace, key.Ascending, progress)
+                                          : OrderTies<std::uint64_t>(tied, differs, std::move(gathered), everyRow,
+                                                                     *ranks, byPlace, key.Ascending, progress);
+  MarkStep(progress, pass + ": order rows");
+  return ordered;
+}
+
+// Keeps, of each tie, the row first in the file in its place: the rows kept
+// come first in `sorted`. How many they are.
+std::size_t KeepFirstOfTies(TTiedOrder& tied) {
+  std::size_t kept = 0;
+  auto tie = tied.Ties.begin();
+  for (std::uint32_t place = 0; place < tied.Rows.size();) {
+    if (tie != tied.Ties.end() && place == tie->Begin) {
+      // The row first in the file stands for its group, whatever order the rows came in.
+      tied.Rows[kept++] = *std::min_element(tied.Rows.begin() + tie->Begin, tied.Rows.begin() + tie->End);
+      place = tie->End;
+      ++tie;
+    } else {
+      tied.Rows[kept++] = tied.Rows[place++];
+    }
+  }
+  return kept;
 }
 
 // Whether a key of `kind` keys its texts with the cheap tables of the
@@ -204,22 +279,26 @@ bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<cons
       std::any_of(keys.begin(), keys.end(), [](const TSortKey& key) { return UsesSortTables(key.Kind); });
   std::optional<TCollator> ahead;
   if (texts && rows.size() >= TablesAheadRows && ProcessorCount() > 1) ahead.emplace(collator);
-  TPackedTuples tuples;
-  bool folded = true;
+  TTiedOrder tied;
+  tied.Rows.resize(order.size());
+  const TOneRow* firstRow = rows.data();
+  for (std::size_t i = 0; i < order.size(); ++i) tied.Rows[i] = static_cast<std::uint32_t>(order[i] - firstRow);
+  tied.Ties.push_back({0, static_cast<std::uint32_t>(order.size())});
+  bool sorted = true;
   ParallelFor(ahead ? 2 : 1, [&](std::size_t share) {
     if (share == 1) return ahead->PrepareKeyTables();
-    for (auto key = keys.rbegin(); folded && key != keys.rend(); ++key) {
-      folded = FoldKey(tuples, rows, *key, collator, narrowBits, progress);
-      if (folded) MarkStep(progress, "sort column " + std::to_string(key->Column + 1) + ": rank texts");
+    for (auto key = keys.begin(); sorted && key != keys.end() && !tied.Ties.empty(); ++key) {
+      sorted = OrderByKey(tied, rows, *key, collator, narrowBits, progress);
     }
   });
-  if (!folded) return false;
-  const std::size_t count = order.size();
-  if (!BeginPhase(progress, TPhase::Sorting, static_cast<std::int64_t>(count), keys.front().Column)) return false;
-  const bool sorted = tuples.Wide.empty() ? OrderByWords(tuples.Narrow, tuples.Bits, rows, order, progress, kept)
-                                          : OrderByWords(tuples.Wide, tuples.Bits, rows, order, progress, kept);
-  MarkStep(progress, "sort rows by every key");
-  return sorted;
+  if (!sorted) return false;
+  const std::size_t count = kept != nullptr ? KeepFirstOfTies(tied) : order.size();
+  if (kept != nullptr) *kept = count;
+  // The order holds the rows as the document's own, to change; the table
+  // only lends them out to read.
+  auto* rowsToOrder = const_cast<TOneRow*>(firstRow);
+  for (std::size_t i = 0; i < count; ++i) order[i] = rowsToOrder + tied.Rows[i];
+  return true;
 }
 
 bool SortRowOrderAtOnce(TTableDocument& document, std::span<const TSortKey> keys, const TCollator& collator,

@@ -13,26 +13,28 @@ namespace lorvane {
 // one sort instead of one pass per key. A stable sort's result is unique:
 // it is the order of the rows by the tuple of their keys' ranks, ties kept
 // in the order they had, which is what the passes come to as well. The
-// ranks of every key are packed into one word per row, the most
-// significant key in its highest bits, and the rows sorted by their words
-// with a stable radix sort. The rows must be fewer than 2^32.
+// first key's ranks order all the rows, by a stable radix sort; each later
+// key then orders only the rows that tie on every key before it, among
+// themselves, and is not ranked at all where those rows hold the same
+// bytes in its column, or where no rows tie any more: a table of many
+// columns sorted by all of them ranks few. The rows must be fewer than 2^32.
 //
-// Reports the Ranking phase of each key, then one Sorting phase named by
-// the first key's column, and marks each as a step; once `progress` is
-// cancelled it returns false, `order` exactly as it was, and on a throw
-// `order` is as it was too.
-// Working memory beside the ranks being made: 4 bytes a row for the words
-// (8 where the ranks need more than 32 bits even once the tuples of the
-// less significant keys are replaced by their dense ranks), and 8 more
-// while the rows are sorted.
+// Reports, of each key it ranks, most significant first, the Ranking phase
+// and then the Sorting phase of the rows it orders, and marks each as a
+// step; once `progress` is cancelled it returns false, `order` exactly as it
+// was, and on a throw `order` is as it was too.
+// Working memory beside the ranks being made: 4 bytes a row for the order
+// found so far, 8 more while rows are sorted, and 8 a row for the words of
+// a key ranked over its whole column where its ranks and the ties they
+// order need more than 32 bits.
 //
-// `narrowBits` is how many bits of ranks a 32-bit word takes before the
-// tuples are replaced by their dense ranks, and then widened; less than 32
-// only to try both on tables too small to need them.
+// `narrowBits` is how many bits of a tie and a rank a 32-bit word takes
+// before the words are widened to 64 bits; less than 32 only to try both on
+// tables too small to need them.
 //
-// With `kept` given, rows equal on every key to the row before them (equal
-// words) are then dropped, as SortByPasses drops them: the rows kept are
-// the first `*kept` of `order`.
+// With `kept` given, rows equal on every key to the row before them (rows
+// still tied after the last key) are then dropped, as SortByPasses drops
+// them: the rows kept are the first `*kept` of `order`.
 inline constexpr unsigned TupleNarrowBits = 32;
 bool SortAtOnce(const TRowTable& rows, std::span<TOneRow*> order, std::span<const TSortKey> keys,
                 const TCollator& collator, TProgress* progress = nullptr, unsigned narrowBits = TupleNarrowBits,

@@ -14,6 +14,7 @@ std::vector<TSortKey> FilledKeys(const TKeyList& slots) {
 
 std::vector<TSortKey> WholeRowKeys(std::int64_t colCount) {
   std::vector<TSortKey> keys;
+  keys.reserve(static_cast<std::size_t>(std::max<std::int64_t>(colCount, 0)));
   for (std::int64_t column = 0; column < colCount; ++column) keys.push_back({static_cast<std::int32_t>(column)});
   return keys;
 }

@@ -120,6 +120,34 @@ std::string NameRows(int count) {
   return rows;
 }
 
+// `count` rows of 600 short fields, alike in five groups but for four
+// columns: the sixth and seventh hold the same number and date in different
+// forms, the 551st tells odd rows from even ones, and the 581st holds the
+// same text in different case and width. Rows tie on hundreds of keys, past
+// those a run holds as run keys and past what a merge holds of a key record.
+std::string WideRows(int count) {
+  const char* const texts[] = {"Ab", "ab", "\xEF\xBD\x81\xEF\xBD\x82"};
+  std::string rows;
+  for (int row = 0; row < count; ++row) {
+    for (int column = 0; column < 600; ++column) {
+      if (column > 0) rows += ';';
+      if (column == 5) {
+        rows += row % 2 ? "1.0" : "1";
+      } else if (column == 6) {
+        rows += row % 2 ? "2024-03-05" : "2024/3/5";
+      } else if (column == 550) {
+        rows += std::to_string(row % 2);
+      } else if (column == 580) {
+        rows += texts[row % 3];
+      } else {
+        rows += std::to_string(row % 5 * (column + 3) % 5);
+      }
+    }
+    rows += '\n';
+  }
+  return rows;
+}
+
 // Runs each bash command line in `dir` (with "$SORT" in it) and expects it
 // to write what `expected` wrote, leaving nothing in the folder beside
 // in.txt.
@@ -302,6 +330,16 @@ INSTANTIATE_TEST_SUITE_P(
                    NameRows(900),
                    {"--collation=zh-u-co-gbstroke", "-u", "-k", "1:desc:name"}},
         TMergeCase{"UniqueWholeRows", RepeatingRows(700, "\n") + RepeatingRows(900, "\n"), {"-u"}},
+        TMergeCase{"UniqueWideRows", WideRows(300), {"-u"}},
+        TMergeCase{"UniqueWideRowsIgnoringCase", WideRows(300), {"-u", "-f"}},
+        TMergeCase{"ManyKeysOfEveryKind",
+                   WideRows(300),
+                   {"-k", "2", "-k", "3", "-k", "4", "-k", "5", "-k", "6:num", "-k", "7:desc:date", "-k", "581", "-k",
+                    "551:desc"}},
+        TMergeCase{
+            "UniqueOnManyKeysIgnoringCase",
+            WideRows(300),
+            {"-u", "-f", "-k", "2", "-k", "3", "-k", "4", "-k", "5", "-k", "6:num", "-k", "7:date", "-k", "581"}},
         TMergeCase{"UniqueWithHeader", "name;n;file\n" + NumberRows(900), {"--header", "-u", "-k", "2:num"}},
         TMergeCase{"DateKeys", DateRows(900), {"-k", "2:date", "-k", "1"}},
         TMergeCase{"UniqueDatesIgnoringCase", DateRows(900), {"-u", "-f", "-k", "2:desc:date", "-k", "3"}},

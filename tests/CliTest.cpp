@@ -1277,7 +1277,8 @@ TEST(Cli, ProgressGoesToStandardErrorALinePerPhaseAndChangesNoByte) {
   } cases[] = {
       {.Name = "a sort by two keys",
        .Arguments = {"--progress", "-k", "2", "-k", "3:desc", "-o", "-", "in.txt"},
-       .Progress = "reading\nsplitting\nranking column 3\nranking column 2\nsorting by column 2\nwriting\n"},
+       .Progress = "reading\nsplitting\nranking column 2\nsorting by column 2\nranking column 3\nsorting by column 3\n"
+                   "writing\n"},
       {.Name = "a save that fails",
        .Arguments = {"--progress", "-o", "nowhere/out.txt", "in.txt"},
        .Progress = "reading\nsplitting\nranking column 1\nsorting by column 1\n"

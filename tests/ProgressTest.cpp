@@ -152,8 +152,9 @@ TEST_F(ProgressTest, EveryPhaseReportsGrowingWorkUpToTheWhole) {
   EXPECT_EQ(progress.State(), recorder.Reports().back());
 }
 
-// One sort over every key ranks the keys as the passes do, then sorts once.
-TEST_F(ProgressTest, TheOneSortRanksEveryKeyThenSortsOnce) {
+// One sort over every key ranks and orders the most significant key first,
+// then the next among the rows tied so far.
+TEST_F(ProgressTest, TheOneSortRanksAndOrdersEachKeyMostSignificantFirst) {
   TRecorder recorder;
   TProgress& progress = recorder.Progress();
   TTableDocument document;
@@ -161,8 +162,8 @@ TEST_F(ProgressTest, TheOneSortRanksEveryKeyThenSortsOnce) {
   ASSERT_EQ(document.LoadDocument(&progress).Status, TLoadStatus::Loaded);
   ASSERT_TRUE(SortRowOrderAtOnce(document, TwoKeys, RootCollator(), &progress));
 
-  const std::vector<TStage> expected = {
-      {TPhase::Reading}, {TPhase::Splitting}, {TPhase::Ranking, 0}, {TPhase::Ranking, 1}, {TPhase::Sorting, 1}};
+  const std::vector<TStage> expected = {{TPhase::Reading},    {TPhase::Splitting},  {TPhase::Ranking, 1},
+                                        {TPhase::Sorting, 1}, {TPhase::Ranking, 0}, {TPhase::Sorting, 0}};
   EXPECT_EQ(CheckReports(recorder.Reports(), true), expected);
 }
 
@@ -247,9 +248,10 @@ TEST_P(OneSortCancel, LeavesTheOrderAsItWas) {
   ExpectStoppedAt(recorder, c.Stage);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phases, OneSortCancel,
-    testing::ValuesIn(CancelCases({{TPhase::Ranking, 0}, {TPhase::Ranking, 1}, {TPhase::Sorting, 1}})), CaseName);
+INSTANTIATE_TEST_SUITE_P(Phases, OneSortCancel,
+                         testing::ValuesIn(CancelCases(
+                             {{TPhase::Ranking, 1}, {TPhase::Sorting, 1}, {TPhase::Ranking, 0}, {TPhase::Sorting, 0}})),
+                         CaseName);
 
 class SaveCancel : public ProgressTest, public testing::WithParamInterface<TCancelCase> {};
 

@@ -194,6 +194,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "r4 r1"},
         TUniqueCase{
             "TwoKeysMustBothBeEqual", false, false, "r1;a;1\nr2;a;2\nr3;a;1\n", {Asc(1), AscNumber(2)}, "r1 r2"},
+        // A key on which the tied rows hold the same text leaves the
+        // next one to tell them apart.
+        TUniqueCase{"ALaterKeyDecidesAfterAnEqualOne",
+                    false,
+                    false,
+                    "r1;a;a;b\nr2;a;a;a\nr3;a;a;b\nr4;b;a;a\n",
+                    {Asc(1), Asc(2), Asc(3)},
+                    "r2 r1 r4"},
         TUniqueCase{"HeaderRowIsNeverDropped", true, false, "h;a\nr1;a\nr2;a\n", {Asc(1)}, "h r1"},
         // Without keys, whole rows: only rows equal in every field go.
         TUniqueCase{"NoKeysComparesWholeRows", false, false, "r1;a\nr1;b\nr1;a\nr0;b\n", {std::nullopt}, "r0 r1 r1"},
@@ -254,7 +262,9 @@ TEST(RowLines, CountEveryLineBreakBeforeTheRow) {
 
 // Many rows over thousands of distinct texts, against a plain stable sort
 // that asks the collator on every comparison; also with a key limit so small
-// that most texts are too long for a key and are compared instead.
+// that most texts are too long for a key and are compared instead. The
+// first key's column holds few texts, so that the second key orders most of
+// the rows, or many, so that it orders only a few among themselves.
 TEST(RowSortModel, MatchesAStableSortByTheCollator) {
   const TCollator collator("zh_CN", TCodePage("UTF-8"));
   // Ill-formed UTF-8 too: a stray byte, a truncated character.
@@ -268,23 +278,30 @@ TEST(RowSortModel, MatchesAStableSortByTheCollator) {
     }
     return text;
   };
-  std::string file;
-  for (int row = 0; row < 6000; ++row) file += word() + ";" + word() + word() + ";" + std::to_string(row) + "\n";
+  std::string fewTexts;
+  std::string manyTexts;
+  for (int row = 0; row < 6000; ++row) {
+    fewTexts += word() + ";" + word() + ";" + std::to_string(row) + "\n";
+    manyTexts += word() + ";" + word() + word() + ";" + std::to_string(row) + "\n";
+  }
   for (const std::size_t maxKeyedBytes : {TCollationLimits{}.MaxKeyedBytes, std::size_t{4}}) {
-    for (const TRowSorter& sorter : RowSorters) {
-      TTempDir dir;
-      TTableDocument document = Load(dir, file);
-      std::vector<const TOneRow*> model(document.RowOrder().begin(), document.RowOrder().end());
-      std::stable_sort(model.begin(), model.end(), [&](const TOneRow* a, const TOneRow* b) {
-        const int second = collator.Compare(document.Fields(a)[1], document.Fields(b)[1]);
-        if (second != 0) return second > 0;
-        return collator.Compare(document.Fields(a)[0], document.Fields(b)[0]) < 0;
-      });
+    for (const std::string* file : {&fewTexts, &manyTexts}) {
+      for (const TRowSorter& sorter : RowSorters) {
+        TTempDir dir;
+        TTableDocument document = Load(dir, *file);
+        std::vector<const TOneRow*> model(document.RowOrder().begin(), document.RowOrder().end());
+        std::stable_sort(model.begin(), model.end(), [&](const TOneRow* a, const TOneRow* b) {
+          const int second = collator.Compare(document.Fields(a)[1], document.Fields(b)[1]);
+          if (second != 0) return second > 0;
+          return collator.Compare(document.Fields(a)[0], document.Fields(b)[0]) < 0;
+        });
 
-      sorter.Sort(document, {Desc(1), Asc(0)}, TCollator("zh_CN", TCodePage("UTF-8"), TCollationLimits{maxKeyedBytes}));
+        sorter.Sort(document, {Desc(1), Asc(0)},
+                    TCollator("zh_CN", TCodePage("UTF-8"), TCollationLimits{maxKeyedBytes}));
 
-      EXPECT_TRUE(std::equal(model.begin(), model.end(), document.RowOrder().begin()))
-          << maxKeyedBytes << ", " << sorter.Name;
+        EXPECT_TRUE(std::equal(model.begin(), model.end(), document.RowOrder().begin()))
+            << maxKeyedBytes << ", " << sorter.Name << ", " << (file == &fewTexts ? "few" : "many") << " texts";
+      }
     }
   }
 }
@@ -296,7 +313,7 @@ TEST(RowSortModel, ATextTooLongToCollateIsRefused) {
   const TCollator collator("", TCodePage("UTF-8"), TCollationLimits{2, 8});
 
   for (const TRowSorter& sorter : RowSorters) {
-    EXPECT_THROW(sorter.Sort(document, {Asc(0), Asc(1)}, collator), TTextTooLong) << sorter.Name;
+    EXPECT_THROW(sorter.Sort(document, {Asc(1), Asc(0)}, collator), TTextTooLong) << sorter.Name;
     EXPECT_EQ(FirstFields(document), "r1 r2 r3") << sorter.Name;
   }
 }
