@@ -97,7 +97,9 @@ bool NamesNationalStrokeOrder(const std::string& locale) {
 
 std::shared_ptr<UCollator> OpenCollator(const std::string& locale) {
   if (NamesNationalStrokeOrder(locale)) {
+    // Never another order in its place: the list would look sorted.
     if (std::shared_ptr<UCollator> order = OpenNationalStrokeOrder()) return order;
+    throw TCollationFailed("ICU could not build the national stroke order");
   }
   UErrorCode error = U_ZERO_ERROR;
   UCollator* collator = ucol_open(locale.c_str(), &error);
@@ -246,7 +248,7 @@ const TWeighedTogether& TCollator::WeighedTogether() const {
 }
 
 const TAsciiPrimaries* TCollator::AsciiPrimaries() const {
-  if (FFoldsCaseAndWidth) return nullptr;
+  if (FFoldsCaseAndWidth || !FReading.KeepsAscii()) return nullptr;
   std::call_once(FAscii->Made, [this] {
     if (FCodePage.KeepsAscii()) FAscii->Table = TAsciiPrimaries::Of(*FCollator, WeighedTogether());
   });

@@ -27,8 +27,9 @@ UCollator* OpenFromBinary(const UCollator& root) {
   return nullptr;
 }
 
-// The order from its rules, which ICU takes some hundreds of milliseconds to read.
-UCollator* OpenFromRules() {
+}  // namespace
+
+UCollator* OpenNationalStrokeOrderFromRules() {
   const std::u16string rules = NationalStrokeRules();
   UParseError where{};
   UErrorCode error = U_ZERO_ERROR;
@@ -39,6 +40,8 @@ UCollator* OpenFromRules() {
   return nullptr;
 }
 
+namespace {
+
 // Built once a process. The binary form leans on the root order, which
 // stays open as long as it.
 std::shared_ptr<const UCollator> BuiltOrder() {
@@ -48,7 +51,7 @@ std::shared_ptr<const UCollator> BuiltOrder() {
     UErrorCode error = U_ZERO_ERROR;
     static const std::shared_ptr<UCollator> root(ucol_open("", &error), ucol_close);
     UCollator* collator = U_SUCCESS(error) ? OpenFromBinary(*root) : nullptr;
-    if (collator == nullptr) collator = OpenFromRules();
+    if (collator == nullptr) collator = OpenNationalStrokeOrderFromRules();
     if (collator != nullptr) order = std::shared_ptr<const UCollator>(collator, ucol_close);
   });
   return order;

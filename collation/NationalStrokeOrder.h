@@ -20,4 +20,9 @@ inline constexpr const char* NationalStrokeType = "gbstroke";
 // copies it. Null where ICU cannot build it.
 std::shared_ptr<UCollator> OpenNationalStrokeOrder();
 
+// The order built from its rules, as OpenNationalStrokeOrder does where
+// this ICU cannot read the form the build made: a new collator for the
+// caller to close, or null where ICU cannot build it.
+UCollator* OpenNationalStrokeOrderFromRules();
+
 }  // namespace lorvane

@@ -9,7 +9,9 @@
 namespace lorvane {
 
 // How a collator reads a field's text before it keys it: the one place
-// where a text is rewritten for its order.
+// where a text is rewritten for its order, which the kinds choose through
+// their collators (see KindCollator) and which the cheap keys ask whether
+// they serve (KeepsAscii here; the table of characters keys the text read).
 struct TTextReading {
   // The pinyin order's readings of words (see ReadAsWords).
   bool Words = false;
@@ -20,6 +22,11 @@ struct TTextReading {
 
   // Whether any text may be rewritten at all.
   bool Rewrites() const { return Words || Names; }
+  // Whether every text of ASCII alone orders as it stands, so that keys
+  // made of its bytes (TAsciiPrimaries) serve: the readings of words and of
+  // names rewrite only texts that hold Han characters. A reading that
+  // rewrites others says no here.
+  bool KeepsAscii() const { return true; }
 };
 
 // The UTF-8 text that orders UTF-8 `text` as `reading` reads it, in `keyed`;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unicode/ucol.h>
+
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "collation/Collator.h"
+#include "collation/NationalStrokeOrder.h"
 #include "encoding/CodePage.h"
 #include "encoding/LocaleEnvironment.h"
 
@@ -367,6 +371,37 @@ TEST(Collator, WithDigitsByValueComparesRunsOfDigitsAsNumbers) {
   const TCollator natural = root.WithDigitsByValue();
   EXPECT_EQ(Sign(root.Compare("file9", "file10")), 1);
   EXPECT_EQ(Sign(natural.Compare("file9", "file10")), -1);
+}
+
+}  // namespace
+}  // namespace lorvane
+
+namespace lorvane {
+namespace {
+
+// The national stroke order as the build keeps it orders exactly as its
+// rules do, which the program falls back on where ICU cannot read that
+// form: every character of the blocks it orders gets the same key from both.
+TEST(NationalStrokeOrder, TheBuiltFormOrdersAsItsRules) {
+  const std::shared_ptr<UCollator> built = OpenNationalStrokeOrder();
+  const std::unique_ptr<UCollator, decltype(&ucol_close)> fromRules(OpenNationalStrokeOrderFromRules(), ucol_close);
+  ASSERT_TRUE(built);
+  ASSERT_TRUE(fromRules);
+  const auto key = [](const UCollator& collator, const std::u16string& text) {
+    std::vector<std::uint8_t> bytes(64);
+    bytes.resize(static_cast<std::size_t>(ucol_getSortKey(&collator, text.data(), static_cast<int32_t>(text.size()),
+                                                          bytes.data(), static_cast<int32_t>(bytes.size()))));
+    return bytes;
+  };
+  std::size_t differing = 0;
+  for (const auto& [first, last] : {std::pair{0x20, 0x7E}, std::pair{0x3000, 0x303F}, std::pair{0x3400, 0x4DBF},
+                                    std::pair{0x4E00, 0x9FFF}, std::pair{0xF900, 0xFAFF}}) {
+    for (int c = first; c <= last; ++c) {
+      const std::u16string text(1, static_cast<char16_t>(c));
+      if (key(*built, text) != key(*fromRules, text)) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace
