@@ -18,7 +18,7 @@ namespace lorvane::ui {
 constexpr int KeyRowTop = 8;
 constexpr int KeyRowPitch = 28;
 constexpr int ColumnAndDirectionWidth = 215;
-constexpr int KindChooserWidth = 112;
+constexpr int KindChooserWidth = 140;
 constexpr int KeyRowWidth = ColumnAndDirectionWidth + KindChooserWidth;
 constexpr int KeyRowHeight = 20;
 
