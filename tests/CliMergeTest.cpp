@@ -19,6 +19,7 @@
 
 #include "CliRun.h"
 #include "TestFiles.h"
+#include "cli/Environment.h"
 
 namespace lorvane {
 namespace {
@@ -208,7 +209,8 @@ TEST(CliMerge, APieceHoldsAMebibyteWhateverTheBudget) {
   WriteFile(dir.File("in.txt"), RepeatingRows(60000, "\n"));
   const TRun inMemory = RunCli(dir, {"-k", "1", "-o", "-", "in.txt"});
 
-  const TRun run = RunShell(dir, R"(unset LORVANE_SMALLEST_PIECE; exec "$SORT" -S 1K -T . --timings -k 1 -o - in.txt)");
+  const TRun run =
+      RunShell(dir, "unset "s + SmallestPieceVariable + R"(; exec "$SORT" -S 1K -T . --timings -k 1 -o - in.txt)");
 
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_TRUE(run.Out == inMemory.Out);
