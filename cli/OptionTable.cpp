@@ -123,7 +123,7 @@ std::vector<std::string> SeparatorValueWords() {
 
 // A key's words after its column: the directions, then the kinds.
 std::vector<std::string> KeyWords() {
-  std::vector<std::string> words = {"asc", "desc"};
+  std::vector<std::string> words = {DirectionWord(true), DirectionWord(false)};
   for (const TKeyKindRow& row : KeyKindRows()) words.emplace_back(row.Word);
   return words;
 }
@@ -161,9 +161,9 @@ std::string MakeKeyHelp() {
     const bool byDefault = rows[k].Kind == TSortKey{}.Kind;
     kinds += std::string(rows[k].Word) + " (" + (byDefault ? "default, " : "") + rows[k].Help + ")";
   }
-  return WrapHelp(
-      "sort key: column COL counted from 1, DIR asc (default) or desc, KIND what the fields are compared as: " + kinds +
-      "; repeat for more keys, the first most significant (default " + KeyText(TSortKey{}) + ")");
+  return WrapHelp(std::string("sort key: column COL counted from 1, DIR ") + DirectionWord(true) + " (default) or " +
+                  DirectionWord(false) + ", KIND what the fields are compared as: " + kinds +
+                  "; repeat for more keys, the first most significant (default " + KeyText(TSortKey{}) + ")");
 }
 
 const std::string KeyHelp = MakeKeyHelp();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace lorvane {
@@ -27,6 +28,12 @@ struct TSortKey {
   bool Ascending = true;
   TKeyKind Kind = TKeyKind::Text;
 };
+
+// The word for a key's direction where a key is written as words, on the
+// command line (2:desc) and in its help and errors: asc or desc.
+const char* DirectionWord(bool ascending);
+// The direction that `word` names, true for ascending, or nothing.
+std::optional<bool> DirectionOfWord(std::string_view word);
 
 // The sort-key dialog's key list: one slot per key row, most significant
 // first; a slot may be empty.

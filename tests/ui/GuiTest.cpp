@@ -341,7 +341,7 @@ class GuiTest : public QObject {
   static void ChooseKey(TFormSetSortKey* dialog, int row, const QString& key) {
     const QStringList parts = key.split(':');
     KeyCombo(dialog, row)->setCurrentIndex(parts[0].toInt());
-    if (parts.contains("desc")) DescButton(dialog, row)->click();
+    if (parts.contains(DirectionWord(false))) DescButton(dialog, row)->click();
     const std::span<const TKeyKindRow> kinds = KeyKindRows();
     KindCombo(dialog, row)->setCurrentIndex(0);
     for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
