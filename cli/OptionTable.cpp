@@ -1,5 +1,6 @@
 #include "cli/OptionTable.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cli/HelpWrap.h"
@@ -168,6 +169,35 @@ std::string MakeKeyHelp() {
 
 const std::string KeyHelp = MakeKeyHelp();
 
+// -u's help, which names the kinds whose equal fields are the same text,
+// every collated one, and those whose equal fields are the same value, by
+// the first kind of each other reading.
+std::string MakeUniqueHelp() {
+  std::string texts;
+  std::string values;
+  std::vector<TFieldReading> named;
+  bool more = false;
+  for (const TKeyKindRow& row : KeyKindRows()) {
+    if (row.Reading == TFieldReading::Collated) {
+      texts += (texts.empty() ? "" : ", ") + std::string(row.Word);
+    } else if (std::find(named.begin(), named.end(), row.Reading) != named.end()) {
+      more = true;
+    } else {
+      values += (values.empty() ? "" : ", ") + std::string(row.Word);
+      named.push_back(row.Reading);
+    }
+  }
+  return WrapHelp(
+      "of rows equal on every key keep only the first in the file (without -k: of rows equal in every "
+      "field); equal texts (" +
+      texts +
+      ") are the same text, canonically equivalent forms aside (with -f: also case and width), and "
+      "numbers and dates the same value (" +
+      values + (more ? "..." : "") + ")");
+}
+
+const std::string UniqueHelp = MakeUniqueHelp();
+
 const TOption Options[] = {
     {'t', "field-separator", "SEP",
      "field separator: none, tab, space, or one single-byte\n"
@@ -177,14 +207,7 @@ const TOption Options[] = {
      "or more) of fields\n",
      TakeSeparator, TListing::Usage, SeparatorValueWords},
     {'k', "key", "COL[:DIR][:KIND]", KeyHelp.c_str(), TakeKey, TListing::UsageRepeated, KeyWords},
-    {'u', "unique", nullptr,
-     "of rows equal on every key keep only the first in the\n"
-     "file (without -k: of rows equal in every field); equal\n"
-     "texts (text, natural, name) are the same text,\n"
-     "canonically equivalent forms aside (with -f: also case\n"
-     "and width), and numbers and dates the same value (num,\n"
-     "date...)\n",
-     TakeFlag<&TCommandLine::Unique>},
+    {'u', "unique", nullptr, UniqueHelp.c_str(), TakeFlag<&TCommandLine::Unique>},
     {'f', "ignore-case", nullptr,
      "compare texts without regard to case or to full- and\n"
      "half-width forms (as -u-ks-level2 in the collation)\n",
