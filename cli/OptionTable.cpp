@@ -1,12 +1,13 @@
 #include "cli/OptionTable.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "cli/HelpWrap.h"
 #include "cli/OptionValues.h"
+#include "collation/ChineseOrders.h"
 #include "collation/CollationName.h"
-#include "collation/NationalStrokeOrder.h"
 #include "encoding/EncodingNames.h"
 #include "sort/KeyKinds.h"
 
@@ -137,14 +138,10 @@ std::vector<std::string> QuoteWords() {
 
 // Collations worth offering; any other that ICU knows is taken too.
 std::vector<std::string> CollationWords() {
-  return {"root",
-          "zh-u-co-pinyin",
-          std::string("zh-u-co-pinyin-x-") + CharacterReadingSubtag,
-          "zh-u-co-stroke",
-          std::string("zh-u-co-") + NationalStrokeType,
-          "zh-u-co-unihan",
-          "zh-u-co-zhuyin",
-          "de-u-co-phonebk"};
+  std::vector<std::string> words = {"root"};
+  words.insert(words.end(), std::begin(ChineseOrderTags), std::end(ChineseOrderTags));
+  words.emplace_back("de-u-co-phonebk");
+  return words;
 }
 
 // Encodings worth offering; any other that ICU knows is taken too.

@@ -854,7 +854,8 @@ class GuiTest : public QObject {
     std::vector<std::string> arguments = {"-o", "-"};
     for (const QString& key : keys) arguments.insert(arguments.end(), {"-k", key.toStdString()});
     if (header) arguments.push_back("--header");
-    if (order > 0) arguments.push_back(std::string("--collation=") + SortOrders[order].Collation);
+    if (order > 0)
+      arguments.push_back(std::string("--collation=") + SortOrderCollation(static_cast<std::size_t>(order)));
     arguments.push_back(file.toStdString());
     const TRun cli = RunCli(*FDir, arguments);
     QCOMPARE(cli.Exit, 0);
