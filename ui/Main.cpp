@@ -42,7 +42,6 @@
 #include "ui/ListView.h"
 #include "ui/ModalDialog.h"
 #include "ui/ModalResult.h"
-#include "ui/PlainSeparator.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
 #include "ui/Settings.h"
@@ -334,16 +333,9 @@ QFuture<void> TFormMain::LoadFile(const std::string& path, char splitChar, TQuot
   loaded->SetSaveName(MakeSaveName(path));
   loaded->SetSplitChar(splitChar);
   loaded->SetQuoteMode(quoteMode);
+  loaded->SetReadPlainSeparator(readPlainSeparator);
   return FWorker
-      ->Run(OpenCommandName, LoadSteps,
-            [loaded, readPlainSeparator](TProgress& progress) {
-              if (readPlainSeparator) {
-                const std::optional<char> plain =
-                    PlainSeparator(loaded->FileName(), loaded->SplitChar(), loaded->QuoteMode());
-                if (plain) loaded->SetSplitChar(*plain);
-              }
-              return loaded->LoadDocument(&progress);
-            })
+      ->Run(OpenCommandName, LoadSteps, [loaded](TProgress& progress) { return loaded->LoadDocument(&progress); })
       .then(this, [this, loaded, splitChar](const TLoadResult& result) { ShowLoadResult(result, *loaded, splitChar); });
 }
 
