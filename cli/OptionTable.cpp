@@ -1,11 +1,13 @@
 #include "cli/OptionTable.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "cli/HelpWrap.h"
 #include "cli/OptionValues.h"
+#include "collation/ChineseOrders.h"
 #include "collation/CollationName.h"
-#include "collation/NationalStrokeOrder.h"
 #include "encoding/EncodingNames.h"
 #include "sort/KeyKinds.h"
 
@@ -123,7 +125,7 @@ std::vector<std::string> SeparatorValueWords() {
 
 // A key's words after its column: the directions, then the kinds.
 std::vector<std::string> KeyWords() {
-  std::vector<std::string> words = {"asc", "desc"};
+  std::vector<std::string> words = {DirectionWord(true), DirectionWord(false)};
   for (const TKeyKindRow& row : KeyKindRows()) words.emplace_back(row.Word);
   return words;
 }
@@ -136,14 +138,10 @@ std::vector<std::string> QuoteWords() {
 
 // Collations worth offering; any other that ICU knows is taken too.
 std::vector<std::string> CollationWords() {
-  return {"root",
-          "zh-u-co-pinyin",
-          std::string("zh-u-co-pinyin-x-") + CharacterReadingSubtag,
-          "zh-u-co-stroke",
-          std::string("zh-u-co-") + NationalStrokeType,
-          "zh-u-co-unihan",
-          "zh-u-co-zhuyin",
-          "de-u-co-phonebk"};
+  std::vector<std::string> words = {"root"};
+  words.insert(words.end(), std::begin(ChineseOrderTags), std::end(ChineseOrderTags));
+  words.emplace_back("de-u-co-phonebk");
+  return words;
 }
 
 // Encodings worth offering; any other that ICU knows is taken too.
@@ -161,12 +159,41 @@ std::string MakeKeyHelp() {
     const bool byDefault = rows[k].Kind == TSortKey{}.Kind;
     kinds += std::string(rows[k].Word) + " (" + (byDefault ? "default, " : "") + rows[k].Help + ")";
   }
-  return WrapHelp(
-      "sort key: column COL counted from 1, DIR asc (default) or desc, KIND what the fields are compared as: " + kinds +
-      "; repeat for more keys, the first most significant (default " + KeyText(TSortKey{}) + ")");
+  return WrapHelp(std::string("sort key: column COL counted from 1, DIR ") + DirectionWord(true) + " (default) or " +
+                  DirectionWord(false) + ", KIND what the fields are compared as: " + kinds +
+                  "; repeat for more keys, the first most significant (default " + KeyText(TSortKey{}) + ")");
 }
 
 const std::string KeyHelp = MakeKeyHelp();
+
+// -u's help, which names the kinds whose equal fields are the same text,
+// every collated one, and those whose equal fields are the same value, by
+// the first kind of each other reading.
+std::string MakeUniqueHelp() {
+  std::string texts;
+  std::string values;
+  std::vector<TFieldReading> named;
+  bool more = false;
+  for (const TKeyKindRow& row : KeyKindRows()) {
+    if (row.Reading == TFieldReading::Collated) {
+      texts += (texts.empty() ? "" : ", ") + std::string(row.Word);
+    } else if (std::find(named.begin(), named.end(), row.Reading) != named.end()) {
+      more = true;
+    } else {
+      values += (values.empty() ? "" : ", ") + std::string(row.Word);
+      named.push_back(row.Reading);
+    }
+  }
+  return WrapHelp(
+      "of rows equal on every key keep only the first in the file (without -k: of rows equal in every "
+      "field); equal texts (" +
+      texts +
+      ") are the same text, canonically equivalent forms aside (with -f: also case and width), and "
+      "numbers and dates the same value (" +
+      values + (more ? "..." : "") + ")");
+}
+
+const std::string UniqueHelp = MakeUniqueHelp();
 
 const TOption Options[] = {
     {'t', "field-separator", "SEP",
@@ -177,14 +204,7 @@ const TOption Options[] = {
      "or more) of fields\n",
      TakeSeparator, TListing::Usage, SeparatorValueWords},
     {'k', "key", "COL[:DIR][:KIND]", KeyHelp.c_str(), TakeKey, TListing::UsageRepeated, KeyWords},
-    {'u', "unique", nullptr,
-     "of rows equal on every key keep only the first in the\n"
-     "file (without -k: of rows equal in every field); equal\n"
-     "texts (text, natural, name) are the same text,\n"
-     "canonically equivalent forms aside (with -f: also case\n"
-     "and width), and numbers and dates the same value (num,\n"
-     "date...)\n",
-     TakeFlag<&TCommandLine::Unique>},
+    {'u', "unique", nullptr, UniqueHelp.c_str(), TakeFlag<&TCommandLine::Unique>},
     {'f', "ignore-case", nullptr,
      "compare texts without regard to case or to full- and\n"
      "half-width forms (as -u-ks-level2 in the collation)\n",

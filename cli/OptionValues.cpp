@@ -18,10 +18,9 @@ constexpr struct {
   char Separator;
 } NamedSeparators[] = {{"none", NoSeparator}, {"tab", TabSeparator}, {"space", BlankSeparator}};
 
-std::optional<bool> ParseDirection(std::string_view word) {
-  if (word == "asc") return true;
-  if (word == "desc") return false;
-  return std::nullopt;
+// Both directions' words, ascending first, joined by `between`.
+std::string DirectionWords(std::string_view between) {
+  return DirectionWord(true) + std::string(between) + DirectionWord(false);
 }
 
 std::vector<std::string_view> SplitAtColons(std::string_view text) {
@@ -59,7 +58,7 @@ std::string SeparatorName(char separator) {
 }
 
 std::string KeyText(const TSortKey& key) {
-  return std::to_string(key.Column + 1) + (key.Ascending ? ":asc:" : ":desc:") + KeyKindRowOf(key.Kind).Word;
+  return std::to_string(key.Column + 1) + ":" + DirectionWord(key.Ascending) + ":" + KeyKindRowOf(key.Kind).Word;
 }
 
 std::string KeyKindWords(std::string_view between) {
@@ -72,7 +71,8 @@ TParsedKey ParseKey(std::string_view text) {
   const std::vector<std::string_view> parts = SplitAtColons(text);
   const auto badKey = [text](const std::string& what) {
     return TParsedKey{std::nullopt, "bad key '" + std::string(text) + "': " + what +
-                                        "; use COL[:asc|:desc][:" + KeyKindWords("|:") + "] with COL counted from 1"};
+                                        "; use COL[:" + DirectionWords("|:") + "][:" + KeyKindWords("|:") +
+                                        "] with COL counted from 1"};
   };
   const auto bad = [&badKey](std::string_view part, const std::string& why) {
     return badKey("'" + std::string(part) + "' " + why);
@@ -95,9 +95,9 @@ TParsedKey ParseKey(std::string_view text) {
   std::optional<std::string_view> kindGiven;
   for (std::size_t next = 1; next < parts.size(); ++next) {
     const std::string_view part = parts[next];
-    const auto ascending = ParseDirection(part);
+    const auto ascending = DirectionOfWord(part);
     const auto kind = KeyKindOfWord(part);
-    if (!ascending && !kind) return bad(part, "is not one of asc, desc, " + KeyKindWords(", "));
+    if (!ascending && !kind) return bad(part, "is not one of " + DirectionWords(", ") + ", " + KeyKindWords(", "));
     std::optional<std::string_view>& given = ascending ? directionGiven : kindGiven;
     if (given) {
       if (*given == part) return bad(part, "is given twice");

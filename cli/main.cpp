@@ -20,6 +20,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/DescriptorPath.h"
+#include "cli/Environment.h"
 #include "cli/OptionValues.h"
 #include "cli/ProgressPrinter.h"
 #include "cli/QuotedName.h"
@@ -50,11 +51,6 @@ constexpr const char* StandardOutputName = "-";
 // The memory budget where the system does not say how much it has.
 constexpr std::uint64_t FallbackMemoryBytes = std::uint64_t{1} << 30;
 constexpr const char* StandardInputName = "-";
-// Set, it makes the sort in memory take one stable pass per key, as the
-// window does, instead of one sort over every key: the bytes are the same.
-constexpr const char* SortPassesVariable = "LORVANE_SORT_PASSES";
-// Set, the smallest piece in bytes that a sort through runs takes.
-constexpr const char* SmallestPieceVariable = "LORVANE_SMALLEST_PIECE";
 
 // How messages name the input: standard input, or the path given, quoted.
 std::string InputName(const lorvane::TCommandLine& options) {
@@ -288,7 +284,7 @@ class TNoOutput final : public lorvane::TOutputSink {
 // The smallest piece a sort through runs takes, unless the environment
 // sets another: tests set it lower, to make many runs of small files.
 std::uint64_t SmallestPiece() {
-  const char* bytes = std::getenv(SmallestPieceVariable);
+  const char* bytes = std::getenv(lorvane::SmallestPieceVariable);
   return bytes != nullptr ? std::strtoull(bytes, nullptr, 10) : lorvane::DefaultSmallestPieceBytes;
 }
 
@@ -435,7 +431,7 @@ int SortInMemory(const lorvane::TCommandLine& options, lorvane::TProgress* progr
     if (options.CheckOnly) return CheckOrder(options, document, collator, progress);
     const std::int64_t loadedRows = document.RowCount();
     // The window's one pass per key, on request, to hold the two sorts to the same bytes.
-    if (std::getenv(SortPassesVariable) != nullptr) {
+    if (std::getenv(lorvane::SortPassesVariable) != nullptr) {
       lorvane::SortRowOrder(document, options.Keys, collator, progress, options.Unique);
     } else {
       lorvane::SortRowOrderAtOnce(document, options.Keys, collator, progress, lorvane::TupleNarrowBits, options.Unique);

@@ -44,6 +44,14 @@ bool FoldAsciiAndHan(std::u16string& units) {
 
 }  // namespace
 
+char32_t OrdinaryWidth(char32_t c) {
+  if (c < 0x80 || !DiffersByWidthAlone(static_cast<UChar32>(c))) return c;
+  static const icu::Normalizer2& nfkd = Instance(&icu::Normalizer2::getNFKDInstance);
+  icu::UnicodeString ordinary;
+  if (!nfkd.getRawDecomposition(static_cast<UChar32>(c), ordinary) || ordinary.countChar32() != 1) return c;
+  return static_cast<char32_t>(ordinary.char32At(0));
+}
+
 void FoldCaseAndWidth(std::u16string& units) {
   if (FoldAsciiAndHan(units)) return;
   static const icu::Normalizer2& nfd = Instance(&icu::Normalizer2::getNFDInstance);

@@ -12,4 +12,9 @@ namespace lorvane {
 // a zero-width space stays. Throws std::bad_alloc when memory runs out.
 void FoldCaseAndWidth(std::u16string& units);
 
+// `c` with its width folded as FoldCaseAndWidth folds it, where it is one
+// character then (ＡＢ as AB, the ideographic space as a space, ｱ as ア);
+// any other character as it is.
+char32_t OrdinaryWidth(char32_t c);
+
 }  // namespace lorvane

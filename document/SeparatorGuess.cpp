@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/RecordScanner.h"
+#include "document/Separator.h"
 #include "document/TextLoader.h"
 #include "encoding/EncodingNames.h"
 
@@ -78,6 +79,16 @@ std::optional<char> GuessSeparator(std::string_view text, bool whole, char curre
     }
     if (same && rows > 0 && fields >= 2) return candidate;
   }
+  return std::nullopt;
+}
+
+std::optional<char> PlainSeparator(std::string_view start, bool whole, char chosen, TQuoteMode quotes) {
+  if (chosen == NoSeparator || start.find(chosen) != std::string_view::npos) return std::nullopt;
+  // The bytes before any decoding: in the encodings that keep ASCII's bytes
+  // no other character holds those of a comma or a Tab; elsewhere (UTF-16)
+  // the rows seldom cut evenly, and the separator is offered after the load.
+  const std::optional<char> guess = GuessSeparator(start, whole, chosen, quotes, "");
+  if (guess == ',' || guess == '\t') return guess;
   return std::nullopt;
 }
 

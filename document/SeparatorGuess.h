@@ -25,4 +25,14 @@ std::optional<char> GuessSeparator(std::string_view text, bool whole, char curre
 // How much of a file's text GuessSeparator needs to see.
 inline constexpr std::size_t GuessSampleBytes = std::size_t{64} << 10;
 
+// The separator to read a file with at once instead of `chosen`: a comma
+// or a Tab that cuts each of the file's first rows into the same number of
+// fields, two or more, where those rows hold no byte of `chosen`. `start`
+// is the start of the file's bytes before any decoding, GuessSampleBytes
+// of them unless `whole` says it is all of the file. Other separators (and
+// files that hold `chosen` at all) are only offered after the load: a
+// semicolon or a bar in a file of one column is as often text as a
+// separator.
+std::optional<char> PlainSeparator(std::string_view start, bool whole, char chosen, TQuoteMode quotes);
+
 }  // namespace lorvane

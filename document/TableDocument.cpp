@@ -82,6 +82,13 @@ TLoadResult TTableDocument::Parse(TProgress* progress) {
     return Outcome(read.WasCancelled() ? TLoadStatus::Cancelled : TLoadStatus::Failed, read.Reason(), read.Detail());
   }
   MarkStep(progress, "read");
+  if (FReadPlainSeparator) {
+    const auto sample = static_cast<std::size_t>(std::min(contents.Size, static_cast<std::int64_t>(GuessSampleBytes)));
+    const std::optional<char> plain =
+        PlainSeparator(std::string_view(contents.Bytes.data(), sample),
+                       sample == static_cast<std::size_t>(contents.Size), FSplitChar, FQuoteMode);
+    if (plain) FSplitChar = *plain;
+  }
   TFileText fileText;
   const TEncodingRequest request{FEncodingName, CodePageName(), CharacterLocaleName()};
   if (const TIoStatus status = MakeFileText(contents, request, FSplitChar, fileText); !status.Ok()) {

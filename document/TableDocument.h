@@ -95,6 +95,10 @@ class TTableDocument {
   // Whether each load first tries the separators of GuessSeparator, and
   // takes the one it finds in place of SplitChar().
   void SetGuessSeparator(bool guessSeparator) { FGuessSeparator = guessSeparator; }
+  // Whether each load first looks, in the file's bytes, for a separator
+  // that it plainly holds in place of SplitChar(), and takes it (see
+  // PlainSeparator).
+  void SetReadPlainSeparator(bool readPlainSeparator) { FReadPlainSeparator = readPlainSeparator; }
   // Whether loads measure each column's longest field for ColWidths (the
   // default); a reader that shows no columns spares that look at every field.
   void SetColumnWidths(TColumnWidths widths) { FColumnWidths = widths; }
@@ -165,6 +169,7 @@ class TTableDocument {
   bool FHasHeaderRow = false;
   TQuoteMode FQuoteMode = TQuoteMode::Auto;
   bool FGuessSeparator = false;
+  bool FReadPlainSeparator = false;
   TColumnWidths FColumnWidths = TColumnWidths::Measured;
   bool FQuotesRead = false;
   TLargeVector<std::uint64_t> FQuotedFields;

@@ -140,12 +140,10 @@ std::optional<TDisorder> CheckPiece(const TTableDocument& piece, std::span<const
   const TRowOrder& rows = piece.RowOrder();
   if (rows.empty()) return std::nullopt;
   if (last) {
-    int sign = 0;
-    for (std::size_t k = 0; k < keys.size() && sign == 0; ++k) {
-      sign = order.CompareTexts(k, piece.Fields(rows.front())[keys[k].Column], (*last)[k]);
-      if (!keys[k].Ascending) sign = -sign;
-    }
-    if (sign < 0 || (sign == 0 && unique)) return DisorderAt(piece, 0, linesBefore, codePage);
+    const int sign = CompareByKeys(keys, [&](std::size_t k) {
+      return order.CompareTexts(k, piece.Fields(rows.front())[keys[k].Column], (*last)[k]);
+    });
+    if (IsOutOfOrder(sign, unique)) return DisorderAt(piece, 0, linesBefore, codePage);
   }
   if (const std::optional<std::size_t> place = FirstDisorder(piece.Rows(), rows, keys, collator, unique, steps)) {
     return DisorderAt(piece, *place, linesBefore, codePage);

@@ -1,7 +1,11 @@
 #include "sort/DateValue.h"
 
-#include <array>
+#include <unicode/utf8.h>
 
+#include <array>
+#include <cstdint>
+
+#include "collation/CaseWidthFold.h"
 #include "sort/FieldUtf8.h"
 #include "sort/KeyKinds.h"
 #include "sort/ValueRanks.h"
@@ -13,49 +17,24 @@ namespace {
 // Longer fields hold no date: the longest, with blanks and a full-width
 // time, is well below this.
 constexpr std::size_t LongestDateBytes = 96;
-constexpr char32_t FullWidthFirst = 0xff01;
-constexpr char32_t FullWidthLast = 0xff5e;
-constexpr char32_t FullWidthOffset = 0xfee0;
-constexpr char32_t IdeographicSpace = 0x3000;
 
 constexpr int YearDigits = 4;
 constexpr int MonthsInYear = 12;
 constexpr int HoursInDay = 24;
 constexpr int MinutesInHour = 60;
 
-// The characters of a UTF-8 text, full-width forms as their ASCII
-// counterparts and the ideographic space as a space; false for bytes that
-// are not UTF-8.
+// The characters of a UTF-8 text, with their width folded (full-width
+// forms as their ASCII counterparts, the ideographic space as a space);
+// false for bytes that are not UTF-8.
 bool NormalizedCharacters(std::string_view text, std::u32string& out) {
   out.clear();
-  for (std::size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    char32_t c = 0;
-    std::size_t length = 1;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead & 0xe0) == 0xc0) {
-      c = lead & 0x1f;
-      length = 2;
-    } else if ((lead & 0xf0) == 0xe0) {
-      c = lead & 0x0f;
-      length = 3;
-    } else if ((lead & 0xf8) == 0xf0) {
-      c = lead & 0x07;
-      length = 4;
-    } else {
-      return false;
-    }
-    if (at + length > text.size()) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(text[at + i]);
-      if ((next & 0xc0) != 0x80) return false;
-      c = c << 6 | (next & 0x3f);
-    }
-    if (c >= FullWidthFirst && c <= FullWidthLast) c -= FullWidthOffset;
-    if (c == IdeographicSpace) c = ' ';
-    out.push_back(c);
-    at += length;
+  if (text.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+  const auto length = static_cast<std::int32_t>(text.size());
+  for (std::int32_t at = 0; at < length;) {
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), at, length, c);
+    if (c < 0) return false;
+    out.push_back(OrdinaryWidth(static_cast<char32_t>(c)));
   }
   return true;
 }

@@ -1,8 +1,12 @@
 #include "sort/NumberRanks.h"
 
+#include <unicode/utf8.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "collation/CaseWidthFold.h"
 #include "sort/FieldUtf8.h"
 #include "sort/ValueRanks.h"
 
@@ -14,14 +18,6 @@ namespace {
 constexpr std::size_t WanDigits = 4;
 constexpr std::size_t YiDigits = 8;
 
-// The full-width forms in UTF-8: digits EF BC 90 to EF BC 99, and the
-// signs and point beside them.
-constexpr char FullWidthLead0 = '\xef';
-constexpr char FullWidthLead1 = '\xbc';
-constexpr unsigned char FullWidthZero = 0x90;
-constexpr unsigned char FullWidthPlus = 0x8b;
-constexpr unsigned char FullWidthMinus = 0x8d;
-constexpr unsigned char FullWidthPoint = 0x8e;
 constexpr std::string_view Wan = "万";
 // Thousands separators: between groups of three whole digits.
 constexpr std::string_view Comma = ",";
@@ -43,19 +39,22 @@ constexpr char KeyNegativeEnd = '\xff';
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The ASCII character that the character at `at` stands for among digits,
-// signs and the point, with its length in bytes; 0 when it is none of them.
+// signs and the point, their full-width forms too, with its length in
+// bytes; 0 when it is none of them.
 char NumberCharAt(std::string_view text, std::size_t at, std::size_t& length) {
   length = 1;
+  const auto isNumberChar = [](char32_t c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; };
   const char c = text[at];
-  if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') return c;
-  if (c != FullWidthLead0 || at + 2 >= text.size() || text[at + 1] != FullWidthLead1) return 0;
-  length = 3;
-  const auto last = static_cast<unsigned char>(text[at + 2]);
-  if (last >= FullWidthZero && last < FullWidthZero + 10) return static_cast<char>('0' + (last - FullWidthZero));
-  if (last == FullWidthPlus) return '+';
-  if (last == FullWidthMinus) return '-';
-  if (last == FullWidthPoint) return '.';
-  return 0;
+  if (static_cast<unsigned char>(c) < 0x80) return isNumberChar(static_cast<unsigned char>(c)) ? c : 0;
+  auto next = static_cast<std::int32_t>(at);
+  UChar32 read = 0;
+  U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), next,
+          static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX)), read);
+  if (read < 0) return 0;
+  const char32_t ordinary = OrdinaryWidth(static_cast<char32_t>(read));
+  if (!isNumberChar(ordinary)) return 0;
+  length = static_cast<std::size_t>(next) - at;
+  return static_cast<char>(ordinary);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

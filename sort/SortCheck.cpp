@@ -19,14 +19,12 @@ std::optional<std::size_t> FirstDisorder(const TRowTable& rows, std::span<TOneRo
   for (std::size_t i = 1; i < order.size(); ++i) {
     const auto row = static_cast<std::size_t>(order[i] - firstRow);
     const auto above = static_cast<std::size_t>(order[i - 1] - firstRow);
-    int sign = 0;
-    for (std::size_t k = 0; k < keys.size() && sign == 0; ++k) {
+    const int sign = CompareByKeys(keys, [&](std::size_t k) {
       const std::uint32_t mine = ranks[k].Ranks[row];
       const std::uint32_t theirs = ranks[k].Ranks[above];
-      sign = (mine > theirs) - (mine < theirs);
-      if (!keys[k].Ascending) sign = -sign;
-    }
-    if (sign < 0 || (sign == 0 && unique)) return i;
+      return (mine > theirs) - (mine < theirs);
+    });
+    if (IsOutOfOrder(sign, unique)) return i;
   }
   return std::nullopt;
 }

@@ -4,6 +4,21 @@
 
 namespace lorvane {
 
+namespace {
+
+constexpr const char* AscendingWord = "asc";
+constexpr const char* DescendingWord = "desc";
+
+}  // namespace
+
+const char* DirectionWord(bool ascending) { return ascending ? AscendingWord : DescendingWord; }
+
+std::optional<bool> DirectionOfWord(std::string_view word) {
+  if (word == AscendingWord) return true;
+  if (word == DescendingWord) return false;
+  return std::nullopt;
+}
+
 std::vector<TSortKey> FilledKeys(const TKeyList& slots) {
   std::vector<TSortKey> keys;
   for (const std::optional<TSortKey>& slot : slots) {

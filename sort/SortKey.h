@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace lorvane {
@@ -28,6 +29,12 @@ struct TSortKey {
   TKeyKind Kind = TKeyKind::Text;
 };
 
+// The word for a key's direction where a key is written as words, on the
+// command line (2:desc) and in its help and errors: asc or desc.
+const char* DirectionWord(bool ascending);
+// The direction that `word` names, true for ascending, or nothing.
+std::optional<bool> DirectionOfWord(std::string_view word);
+
 // The sort-key dialog's key list: one slot per key row, most significant
 // first; a slot may be empty.
 using TKeyList = std::vector<std::optional<TSortKey>>;
@@ -44,6 +51,21 @@ std::vector<TSortKey> WholeRowKeys(std::int64_t colCount);
 // (`unique`), every column in turn, so that only rows equal in every field
 // are dropped.
 std::vector<TSortKey> KeysOfSort(std::span<const TSortKey> keys, bool unique, std::int64_t colCount);
+
+// How a row orders against another by `keys`, most significant first:
+// the first nonzero of `compare(k)`, which compares the two rows' fields of
+// key k ascending, turned round for a descending key.
+template <typename TCompare>
+int CompareByKeys(std::span<const TSortKey> keys, const TCompare& compare) {
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (const int sign = compare(k); sign != 0) return keys[k].Ascending ? sign : -sign;
+  }
+  return 0;
+}
+
+// Whether a row that orders `sign` against the row above it stands out of
+// order: before it, or with repeated rows refused (`unique`) equal to it.
+inline bool IsOutOfOrder(int sign, bool unique) { return sign < 0 || (sign == 0 && unique); }
 
 // The place of the first filled slot whose column an earlier slot has, or
 // nothing: a column may be in only one key.

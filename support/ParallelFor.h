@@ -22,8 +22,14 @@ inline unsigned ProcessorCount() {
 // thread afterwards where no thread can be started. Returns once every
 // share is done. A share that throws keeps its failure to itself; once all
 // are done, the failure of the first share that failed is thrown again.
+// One share is the work itself, called directly: the many small columns of a
+// wide table each take one.
 template <typename TWork>
 void ParallelFor(std::size_t count, const TWork& work) {
+  if (count == 1) {
+    work(0);
+    return;
+  }
   std::vector<std::exception_ptr> failures(count);
   const auto run = [&work, &failures](std::size_t k) {
     try {

@@ -19,6 +19,7 @@
 
 #include "CliRun.h"
 #include "TestFiles.h"
+#include "cli/Environment.h"
 
 namespace lorvane {
 namespace {
@@ -236,7 +237,8 @@ TEST(CliMerge, APieceHoldsAMebibyteWhateverTheBudget) {
   WriteFile(dir.File("in.txt"), RepeatingRows(60000, "\n"));
   const TRun inMemory = RunCli(dir, {"-k", "1", "-o", "-", "in.txt"});
 
-  const TRun run = RunShell(dir, R"(unset LORVANE_SMALLEST_PIECE; exec "$SORT" -S 1K -T . --timings -k 1 -o - in.txt)");
+  const TRun run =
+      RunShell(dir, "unset "s + SmallestPieceVariable + R"(; exec "$SORT" -S 1K -T . --timings -k 1 -o - in.txt)");
 
   EXPECT_EQ(run.Exit, 0) << run.Err;
   EXPECT_TRUE(run.Out == inMemory.Out);
@@ -253,107 +255,196 @@ struct TMergeCase {
   std::string File;
   std::vector<std::string> Arguments;  // before the file name
   std::string Locale = "C.UTF-8";
+  // Where set, the file's encoding as --timings names it, other than the
+  // locale's UTF-8: every run must name it, and the file is sorted at the
+  // one budget that cuts it into a few runs, which it must go through.
+  std::string Encoding = {};
   friend void PrintTo(const TMergeCase& c, std::ostream* out) { *out << c.Name; }
 };
 
 class MergeCases : public testing::TestWithParam<TMergeCase> {};
 
 // Every budget: one row a run (merged in several rounds), a few runs, and
-// one piece that holds the whole file.
+// one piece that holds the whole file. A file in any encoding the loader
+// reads keeps its own encoding and mark: pieces are cut between
+// characters, quoted fields and all.
 TEST_P(MergeCases, WritesWhatTheInMemorySortWrites) {
   const TMergeCase& c = GetParam();
+  const bool encoded = !c.Encoding.empty();
   TTempDir dir;
   WriteFile(dir.File("in.txt"), c.File);
   std::vector<std::string> arguments = c.Arguments;
+  if (encoded) arguments.push_back("--timings");
   arguments.insert(arguments.end(), {"-o", "-", "in.txt"});
   const TRun inMemory = RunCli(dir, arguments, c.Locale);
+  if (encoded) {
+    ASSERT_EQ(inMemory.Exit, 0) << inMemory.Err;
+    ASSERT_NE(inMemory.Err.find(c.Encoding), std::string::npos) << inMemory.Err;
+  }
   {
     const test::TSortByPasses passes;
     const TRun byPasses = RunCli(dir, arguments, c.Locale);
     EXPECT_TRUE(byPasses.Out == inMemory.Out) << "one pass per key";
   }
 
-  for (const std::string budget : {"--buffer-size=1", "-S64K", "-S1M"}) {
+  const std::vector<std::string> budgets =
+      encoded ? std::vector<std::string>{"-S64K"} : std::vector<std::string>{"--buffer-size=1", "-S64K", "-S1M"};
+  for (const std::string& budget : budgets) {
     std::vector<std::string> merged = {budget, "-T", dir.Path()};
     merged.insert(merged.end(), arguments.begin(), arguments.end());
     const TRun run = RunCli(dir, merged, c.Locale);
 
     EXPECT_EQ(run.Exit, inMemory.Exit) << budget << ": " << run.Err;
-    EXPECT_EQ(run.Err, inMemory.Err) << budget;
+    if (encoded) {
+      EXPECT_NE(run.Err.find(c.Encoding), std::string::npos) << run.Err;
+      EXPECT_NE(run.Err.find("runs and write"), std::string::npos) << "not sorted through runs: " << run.Err;
+    } else {
+      EXPECT_EQ(run.Err, inMemory.Err) << budget;
+    }
     EXPECT_TRUE(run.Out == inMemory.Out) << budget;
     EXPECT_EQ(ListFolder(dir.Path()), "in.txt") << budget;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, MergeCases,
-    testing::Values(
-        TMergeCase{"TiesAcrossRuns", RepeatingRows(1500, "\n"), {"-k", "1", "-k", "2:desc"}},
-        TMergeCase{"TiesAcrossRunsInPinyinOrder", RepeatingRows(1500, "\n"), {"-k", "2", "-k", "1"}, "zh_CN.UTF-8"},
-        TMergeCase{"CrLfLineBreaks", RepeatingRows(800, "\r\n"), {"-k", "1:desc"}},
-        TMergeCase{"ShortAndLongRows", "x;y;z\n" + RepeatingRows(500, "\n") + "5\n1;2;3;4\n;;\nq\n", {"-k", "3"}},
-        TMergeCase{"BlankLinesAndBreaksAround",
-                   "\r\n\n\r\r\n" + RepeatingRows(300, "\n\n\r\n\r\r\n") + "\n\r\n",
-                   {"-k", "2", "-k", "1"}},
-        TMergeCase{"FirstRowDecidesTheColumns", "one\n" + RepeatingRows(300, "\n"), {}},
-        TMergeCase{"KeyBeyondTheFirstRowsColumns", "one\n" + RepeatingRows(300, "\n"), {"-k", "2"}},
-        TMergeCase{
-            "CrAndNulEndTheirFields", "a\rb;2\nc\0d;1\n\0\0\nz\r\r;0\r\n"s + RepeatingRows(200, "\n"), {"-k", "1"}},
-        TMergeCase{"LfAfterACrMeansCrLf", "b;1\rx\na;2\nc;3\n", {"-k", "1"}},
-        TMergeCase{"NoFinalLineBreak", RepeatingRows(400, "\n") + "zz;9;last", {"-k", "1:desc"}},
-        TMergeCase{"ALoneRowWithoutLineBreak", "abc", {}}, TMergeCase{"NothingButLineBreaks", "\n\r\n\n", {"-k", "3"}},
-        TMergeCase{"NoSeparator", RepeatingRows(300, "\n"), {"-t", "none"}},
-        TMergeCase{"TabSeparated", "b\t2\na\t1\nb\t1\na\t2\n", {"-t", "tab", "-k", "2", "-k", "1:desc"}},
-        TMergeCase{"NumberKeys", NumberRows(900), {"-k", "2:num", "-k", "1:desc"}},
-        TMergeCase{"NumberKeysDescending", NumberRows(900), {"-k", "2:desc:num"}},
-        TMergeCase{"NaturalKeys", NumberRows(900), {"-k", "3:natural", "-k", "2:desc:num"}},
-        TMergeCase{"HeaderStaysFirst", "name;n;file\n" + NumberRows(900), {"--header", "-k", "2:num"}},
-        TMergeCase{"HeaderThatSortsLastStaysFirst", "~~~;n\n" + RepeatingRows(900, "\n"), {"--header", "-k", "1"}},
-        TMergeCase{
-            "HeaderAfterBlankLines", "\n\r\nzz;head\n" + RepeatingRows(900, "\r\n"), {"--header", "-k", "1:desc"}},
-        TMergeCase{"HeaderAlone", "only;row\n", {"--header", "-k", "1"}},
-        TMergeCase{"ManyDistinctTexts", ManyDistinctRows(6000), {"-t", "tab", "-k", "1", "-k", "2:desc"}},
-        TMergeCase{
-            "ManyDistinctTextsInPinyinOrder", ManyDistinctRows(6000), {"-t", "tab", "-k", "1:desc"}, "zh_CN.UTF-8"},
-        TMergeCase{"ManyDistinctTextsInStrokeOrder",
-                   ManyDistinctRows(6000),
-                   {"--collation=zh-u-co-stroke", "-t", "tab", "-k", "1"}},
-        TMergeCase{
-            "FirstLineWithANulInEveryOtherByte", "b\0c\0d\0e\0f\0g\0;\0\n"s + RepeatingRows(300, "\n"), {"-k", "2"}},
-        TMergeCase{"UniqueOnTwoKeys", RepeatingRows(1500, "\n"), {"-u", "-k", "1", "-k", "2:desc"}},
-        TMergeCase{"UniqueNumbers", NumberRows(900), {"-u", "-k", "2:num"}},
-        TMergeCase{"UniqueNaturalKeys", NumberRows(900), {"-k", "3:natural", "--unique"}},
-        TMergeCase{"NameKeysInPinyinOrder", NameRows(900), {"-k", "1:name", "-k", "2:desc"}, "zh_CN.UTF-8"},
-        TMergeCase{"UniqueNamesOneCharacterGivenNamesFirst", NameRows(900), {"-u", "-k", "1:name1"}, "zh_CN.UTF-8"},
-        TMergeCase{"UniqueWordsInPinyinOrder", NameRows(900), {"-u", "-k", "1"}, "zh_CN.UTF-8"},
-        TMergeCase{"UniqueNamesInTheNationalStrokeOrder",
-                   NameRows(900),
-                   {"--collation=zh-u-co-gbstroke", "-u", "-k", "1:desc:name"}},
-        TMergeCase{"UniqueWholeRows", RepeatingRows(700, "\n") + RepeatingRows(900, "\n"), {"-u"}},
-        TMergeCase{"UniqueWideRows", WideRows(300), {"-u"}},
-        TMergeCase{"UniqueWideRowsIgnoringCase", WideRows(300), {"-u", "-f"}},
-        TMergeCase{"ManyKeysOfEveryKind",
-                   WideRows(300),
-                   {"-k", "2", "-k", "3", "-k", "4", "-k", "5", "-k", "6:num", "-k", "7:desc:date", "-k", "581", "-k",
-                    "551:desc"}},
-        TMergeCase{
-            "UniqueOnManyKeysIgnoringCase",
-            WideRows(300),
-            {"-u", "-f", "-k", "2", "-k", "3", "-k", "4", "-k", "5", "-k", "6:num", "-k", "7:date", "-k", "581"}},
-        TMergeCase{"UniqueWithHeader", "name;n;file\n" + NumberRows(900), {"--header", "-u", "-k", "2:num"}},
-        TMergeCase{"DateKeys", DateRows(900), {"-k", "2:date", "-k", "1"}},
-        TMergeCase{"UniqueDatesIgnoringCase", DateRows(900), {"-u", "-f", "-k", "2:desc:date", "-k", "3"}},
-        TMergeCase{"DayFirstAndMonthFirstDates", DateRows(900), {"-k", "2:dmy", "-k", "3"}},
-        TMergeCase{"MonthFirstDatesDescending", DateRows(900), {"-k", "2:desc:mdy"}},
-        TMergeCase{"CheckInOrder", OrderedRows(3000, ""), {"-c", "-k", "1"}},
-        TMergeCase{"CheckOutOfOrderLate", OrderedRows(3000, "\nr00007;1\n"), {"-c", "-k", "1"}},
-        TMergeCase{"CheckRepeatedRowLateWithUnique", OrderedRows(3000, "r02999;4\n"), {"-c", "-u", "-k", "1"}},
-        TMergeCase{"CheckRepeatedRowIsInOrderWithoutUnique", OrderedRows(3000, "r02999;4\n"), {"-c", "-k", "1"}},
-        TMergeCase{"CheckWithHeader", "~~~;n\n" + OrderedRows(3000, ""), {"-c", "--header", "-k", "1"}},
-        TMergeCase{"MarkBytesStartingLaterLines",
-                   RepeatingRows(300, "\n") + "\xEF\xBB\xBFmid;3;x\n" + RepeatingRows(300, "\n") + "\xEF\xBB\xBF;1;y\n",
-                   {"-k", "1"}}),
-    [](const auto& test) { return test.param.Name; });
+// Rows of the encodings' own texts, each file first written in UTF-8.
+std::string EncodingRows(int count, const std::vector<std::string>& names, bool quoted) {
+  std::string rows;
+  for (int row = 0; row < count; ++row) {
+    const std::string& name = names[static_cast<std::size_t>(row) % names.size()];
+    const std::string number = std::to_string(row % 7);
+    rows += quoted
+                ? "\"" + name + ";\n\"\"" + number + "\"\"\";" + number + ";\"row\r\n" + std::to_string(row) + "\"\r\n"
+                : name + ";" + number + ";row " + std::to_string(row) + "\r\n";
+  }
+  return rows;
+}
+
+// `utf8` in `encoding`, after `mark`.
+std::string Encoded(const std::string& utf8, const char* encoding, const std::string& mark = "") {
+  UErrorCode error = U_ZERO_ERROR;
+  std::string out(utf8.size() * 4 + 16, '\0');
+  const int32_t length = ucnv_convert(encoding, "UTF-8", out.data(), static_cast<int32_t>(out.size()), utf8.data(),
+                                      static_cast<int32_t>(utf8.size()), &error);
+  EXPECT_TRUE(U_SUCCESS(error)) << encoding;
+  out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(length) : 0);
+  return mark + out;
+}
+
+// An ASCII name first: UTF-16 without a mark is told by its start.
+const std::vector<std::string> ChineseNames = {
+    "b", "\xE5\xBC\xA0\xE4\xB8\x89", "\xE5\x8C\x97\xE4\xBA\xAC", "A", "a", "\xE7\x8E\x8B"};
+const std::vector<std::string> JapaneseNames = {"\xE6\xBC\xA2\xE5\xAD\x97", "b", "\xE3\x81\x8B\xE3\x81\xAA", "A", "a"};
+const std::vector<std::string> WesternNames = {"caf\xC3\xA9", "b", "Z\xC3\xBCrich", "A", "a", "\xC3\xA9t\xC3\xA9"};
+
+// Each encoding's file, plain and with quoted fields, sorted on two keys.
+std::vector<TMergeCase> EncodedCases() {
+  struct TForm {
+    std::string Name;
+    const char* Encoding;
+    std::string Mark;
+    std::string Shown;
+    std::vector<std::string> Arguments;
+    const std::vector<std::string>* Names;
+  };
+  const TForm forms[] = {
+      {"Utf8", "UTF-8", "", "UTF-8 (locale)", {}, &ChineseNames},
+      {"Utf8WithMark", "UTF-8", "\xEF\xBB\xBF", "UTF-8 (mark)", {}, &ChineseNames},
+      {"Utf16Le", "UTF-16LE", "", "UTF-16LE (detected)", {}, &ChineseNames},
+      {"Utf16LeWithMark", "UTF-16LE", "\xFF\xFE", "UTF-16LE (mark)", {}, &ChineseNames},
+      {"Utf16Be", "UTF-16BE", "", "UTF-16BE (detected)", {}, &ChineseNames},
+      {"Utf16BeWithMark", "UTF-16BE", "\xFE\xFF", "UTF-16BE (mark)", {}, &ChineseNames},
+      {"Gb18030", "GB18030", "", "GB18030 (detected)", {}, &ChineseNames},
+      {"Gbk", "GBK", "", "GBK (named)", {"-e", "GBK"}, &ChineseNames},
+      {"Big5", "Big5", "", "Big5 (named)", {"-e", "Big5"}, &ChineseNames},
+      {"ShiftJis", "Shift_JIS", "", "Shift_JIS (named)", {"-e", "Shift_JIS"}, &JapaneseNames},
+      {"Windows1252", "windows-1252", "", "windows-1252 (named)", {"-e", "windows-1252"}, &WesternNames},
+  };
+  std::vector<TMergeCase> cases;
+  for (const TForm& form : forms) {
+    for (const bool quoted : {false, true}) {
+      std::vector<std::string> arguments = form.Arguments;
+      if (quoted) arguments.push_back("--quotes=on");
+      arguments.insert(arguments.end(), {"-k", "1", "-k", "2:desc"});
+      cases.push_back({form.Name + (quoted ? "Quoted" : ""),
+                       Encoded(EncodingRows(3000, *form.Names, quoted), form.Encoding, form.Mark), arguments,
+                       "zh_CN.UTF-8", form.Shown});
+    }
+  }
+  return cases;
+}
+
+std::vector<TMergeCase> MergeFiles() {
+  std::vector<TMergeCase> cases = {
+      TMergeCase{"TiesAcrossRuns", RepeatingRows(1500, "\n"), {"-k", "1", "-k", "2:desc"}},
+      TMergeCase{"TiesAcrossRunsInPinyinOrder", RepeatingRows(1500, "\n"), {"-k", "2", "-k", "1"}, "zh_CN.UTF-8"},
+      TMergeCase{"CrLfLineBreaks", RepeatingRows(800, "\r\n"), {"-k", "1:desc"}},
+      TMergeCase{"ShortAndLongRows", "x;y;z\n" + RepeatingRows(500, "\n") + "5\n1;2;3;4\n;;\nq\n", {"-k", "3"}},
+      TMergeCase{"BlankLinesAndBreaksAround",
+                 "\r\n\n\r\r\n" + RepeatingRows(300, "\n\n\r\n\r\r\n") + "\n\r\n",
+                 {"-k", "2", "-k", "1"}},
+      TMergeCase{"FirstRowDecidesTheColumns", "one\n" + RepeatingRows(300, "\n"), {}},
+      TMergeCase{"KeyBeyondTheFirstRowsColumns", "one\n" + RepeatingRows(300, "\n"), {"-k", "2"}},
+      TMergeCase{
+          "CrAndNulEndTheirFields", "a\rb;2\nc\0d;1\n\0\0\nz\r\r;0\r\n"s + RepeatingRows(200, "\n"), {"-k", "1"}},
+      TMergeCase{"LfAfterACrMeansCrLf", "b;1\rx\na;2\nc;3\n", {"-k", "1"}},
+      TMergeCase{"NoFinalLineBreak", RepeatingRows(400, "\n") + "zz;9;last", {"-k", "1:desc"}},
+      TMergeCase{"ALoneRowWithoutLineBreak", "abc", {}},
+      TMergeCase{"NothingButLineBreaks", "\n\r\n\n", {"-k", "3"}},
+      TMergeCase{"NoSeparator", RepeatingRows(300, "\n"), {"-t", "none"}},
+      TMergeCase{"TabSeparated", "b\t2\na\t1\nb\t1\na\t2\n", {"-t", "tab", "-k", "2", "-k", "1:desc"}},
+      TMergeCase{"NumberKeys", NumberRows(900), {"-k", "2:num", "-k", "1:desc"}},
+      TMergeCase{"NumberKeysDescending", NumberRows(900), {"-k", "2:desc:num"}},
+      TMergeCase{"NaturalKeys", NumberRows(900), {"-k", "3:natural", "-k", "2:desc:num"}},
+      TMergeCase{"HeaderStaysFirst", "name;n;file\n" + NumberRows(900), {"--header", "-k", "2:num"}},
+      TMergeCase{"HeaderThatSortsLastStaysFirst", "~~~;n\n" + RepeatingRows(900, "\n"), {"--header", "-k", "1"}},
+      TMergeCase{"HeaderAfterBlankLines", "\n\r\nzz;head\n" + RepeatingRows(900, "\r\n"), {"--header", "-k", "1:desc"}},
+      TMergeCase{"HeaderAlone", "only;row\n", {"--header", "-k", "1"}},
+      TMergeCase{"ManyDistinctTexts", ManyDistinctRows(6000), {"-t", "tab", "-k", "1", "-k", "2:desc"}},
+      TMergeCase{
+          "ManyDistinctTextsInPinyinOrder", ManyDistinctRows(6000), {"-t", "tab", "-k", "1:desc"}, "zh_CN.UTF-8"},
+      TMergeCase{"ManyDistinctTextsInStrokeOrder",
+                 ManyDistinctRows(6000),
+                 {"--collation=zh-u-co-stroke", "-t", "tab", "-k", "1"}},
+      TMergeCase{
+          "FirstLineWithANulInEveryOtherByte", "b\0c\0d\0e\0f\0g\0;\0\n"s + RepeatingRows(300, "\n"), {"-k", "2"}},
+      TMergeCase{"UniqueOnTwoKeys", RepeatingRows(1500, "\n"), {"-u", "-k", "1", "-k", "2:desc"}},
+      TMergeCase{"UniqueNumbers", NumberRows(900), {"-u", "-k", "2:num"}},
+      TMergeCase{"UniqueNaturalKeys", NumberRows(900), {"-k", "3:natural", "--unique"}},
+      TMergeCase{"NameKeysInPinyinOrder", NameRows(900), {"-k", "1:name", "-k", "2:desc"}, "zh_CN.UTF-8"},
+      TMergeCase{"UniqueNamesOneCharacterGivenNamesFirst", NameRows(900), {"-u", "-k", "1:name1"}, "zh_CN.UTF-8"},
+      TMergeCase{"UniqueWordsInPinyinOrder", NameRows(900), {"-u", "-k", "1"}, "zh_CN.UTF-8"},
+      TMergeCase{"UniqueNamesInTheNationalStrokeOrder",
+                 NameRows(900),
+                 {"--collation=zh-u-co-gbstroke", "-u", "-k", "1:desc:name"}},
+      TMergeCase{"UniqueWholeRows", RepeatingRows(700, "\n") + RepeatingRows(900, "\n"), {"-u"}},
+      TMergeCase{"UniqueWideRows", WideRows(300), {"-u"}},
+      TMergeCase{"UniqueWideRowsIgnoringCase", WideRows(300), {"-u", "-f"}},
+      TMergeCase{"ManyKeysOfEveryKind",
+                 WideRows(300),
+                 {"-k", "2", "-k", "3", "-k", "4", "-k", "5", "-k", "6:num", "-k", "7:desc:date", "-k", "581", "-k",
+                  "551:desc"}},
+      TMergeCase{"UniqueOnManyKeysIgnoringCase",
+                 WideRows(300),
+                 {"-u", "-f", "-k", "2", "-k", "3", "-k", "4", "-k", "5", "-k", "6:num", "-k", "7:date", "-k", "581"}},
+      TMergeCase{"UniqueWithHeader", "name;n;file\n" + NumberRows(900), {"--header", "-u", "-k", "2:num"}},
+      TMergeCase{"DateKeys", DateRows(900), {"-k", "2:date", "-k", "1"}},
+      TMergeCase{"UniqueDatesIgnoringCase", DateRows(900), {"-u", "-f", "-k", "2:desc:date", "-k", "3"}},
+      TMergeCase{"DayFirstAndMonthFirstDates", DateRows(900), {"-k", "2:dmy", "-k", "3"}},
+      TMergeCase{"MonthFirstDatesDescending", DateRows(900), {"-k", "2:desc:mdy"}},
+      TMergeCase{"CheckInOrder", OrderedRows(3000, ""), {"-c", "-k", "1"}},
+      TMergeCase{"CheckOutOfOrderLate", OrderedRows(3000, "\nr00007;1\n"), {"-c", "-k", "1"}},
+      TMergeCase{"CheckRepeatedRowLateWithUnique", OrderedRows(3000, "r02999;4\n"), {"-c", "-u", "-k", "1"}},
+      TMergeCase{"CheckRepeatedRowIsInOrderWithoutUnique", OrderedRows(3000, "r02999;4\n"), {"-c", "-k", "1"}},
+      TMergeCase{"CheckWithHeader", "~~~;n\n" + OrderedRows(3000, ""), {"-c", "--header", "-k", "1"}},
+      TMergeCase{"MarkBytesStartingLaterLines",
+                 RepeatingRows(300, "\n") + "\xEF\xBB\xBFmid;3;x\n" + RepeatingRows(300, "\n") + "\xEF\xBB\xBF;1;y\n",
+                 {"-k", "1"}}};
+  for (TMergeCase& encoded : EncodedCases()) cases.push_back(std::move(encoded));
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MergeCases, testing::ValuesIn(MergeFiles()),
+                         [](const auto& test) { return test.param.Name; });
 
 // Off a terminal, a line as each phase begins: the pieces read and sorted
 // into runs, then the merge written out.
@@ -440,106 +531,6 @@ TEST(CliMerge, AMissingTemporaryFolderIsAFileError) {
   EXPECT_EQ(ReadFile(dir.File("out.txt")), "old\n");
   EXPECT_EQ(ListFolder(dir.Path()), "in.txt out.txt");
 }
-
-// Rows of the encodings' own texts, each file first written in UTF-8.
-std::string EncodingRows(int count, const std::vector<std::string>& names, bool quoted) {
-  std::string rows;
-  for (int row = 0; row < count; ++row) {
-    const std::string& name = names[static_cast<std::size_t>(row) % names.size()];
-    const std::string number = std::to_string(row % 7);
-    rows += quoted
-                ? "\"" + name + ";\n\"\"" + number + "\"\"\";" + number + ";\"row\r\n" + std::to_string(row) + "\"\r\n"
-                : name + ";" + number + ";row " + std::to_string(row) + "\r\n";
-  }
-  return rows;
-}
-
-// `utf8` in `encoding`, after `mark`.
-std::string Encoded(const std::string& utf8, const char* encoding, const std::string& mark = "") {
-  UErrorCode error = U_ZERO_ERROR;
-  std::string out(utf8.size() * 4 + 16, '\0');
-  const int32_t length = ucnv_convert(encoding, "UTF-8", out.data(), static_cast<int32_t>(out.size()), utf8.data(),
-                                      static_cast<int32_t>(utf8.size()), &error);
-  EXPECT_TRUE(U_SUCCESS(error)) << encoding;
-  out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(length) : 0);
-  return mark + out;
-}
-
-struct TEncodedCase {
-  std::string Name;
-  std::string Encoding;  // as --timings names it
-  std::string File;
-  std::vector<std::string> Arguments;  // before the budget
-  friend void PrintTo(const TEncodedCase& c, std::ostream* out) { *out << c.Name; }
-};
-
-class EncodedMergeCases : public testing::TestWithParam<TEncodedCase> {};
-
-// A file in any encoding the loader reads is sorted through runs to the
-// bytes the sort in memory writes, in its own encoding and mark: pieces are
-// cut between characters, quoted fields and all.
-TEST_P(EncodedMergeCases, WritesWhatTheInMemorySortWrites) {
-  const TEncodedCase& c = GetParam();
-  TTempDir dir;
-  WriteFile(dir.File("in.txt"), c.File);
-  std::vector<std::string> arguments = c.Arguments;
-  arguments.insert(arguments.end(), {"--timings", "-k", "1", "-k", "2:desc", "-o", "-", "in.txt"});
-  const TRun inMemory = RunCli(dir, arguments, "zh_CN.UTF-8");
-  ASSERT_EQ(inMemory.Exit, 0) << inMemory.Err;
-  ASSERT_NE(inMemory.Err.find(c.Encoding), std::string::npos) << inMemory.Err;
-  arguments.insert(arguments.begin(), {"-S", "64K", "-T", dir.Path()});
-
-  const TRun run = RunCli(dir, arguments, "zh_CN.UTF-8");
-
-  EXPECT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_NE(run.Err.find(c.Encoding), std::string::npos) << run.Err;
-  EXPECT_NE(run.Err.find("runs and write"), std::string::npos) << "not sorted through runs: " << run.Err;
-  EXPECT_TRUE(run.Out == inMemory.Out);
-  EXPECT_EQ(ListFolder(dir.Path()), "in.txt");
-}
-
-// An ASCII name first: UTF-16 without a mark is told by its start.
-const std::vector<std::string> ChineseNames = {
-    "b", "\xE5\xBC\xA0\xE4\xB8\x89", "\xE5\x8C\x97\xE4\xBA\xAC", "A", "a", "\xE7\x8E\x8B"};
-const std::vector<std::string> JapaneseNames = {"\xE6\xBC\xA2\xE5\xAD\x97", "b", "\xE3\x81\x8B\xE3\x81\xAA", "A", "a"};
-const std::vector<std::string> WesternNames = {"caf\xC3\xA9", "b", "Z\xC3\xBCrich", "A", "a", "\xC3\xA9t\xC3\xA9"};
-
-std::vector<TEncodedCase> EncodedCases() {
-  struct TForm {
-    std::string Name;
-    const char* Encoding;
-    std::string Mark;
-    std::string Shown;
-    std::vector<std::string> Arguments;
-    const std::vector<std::string>* Names;
-  };
-  const TForm forms[] = {
-      {"Utf8", "UTF-8", "", "UTF-8 (locale)", {}, &ChineseNames},
-      {"Utf8WithMark", "UTF-8", "\xEF\xBB\xBF", "UTF-8 (mark)", {}, &ChineseNames},
-      {"Utf16Le", "UTF-16LE", "", "UTF-16LE (detected)", {}, &ChineseNames},
-      {"Utf16LeWithMark", "UTF-16LE", "\xFF\xFE", "UTF-16LE (mark)", {}, &ChineseNames},
-      {"Utf16Be", "UTF-16BE", "", "UTF-16BE (detected)", {}, &ChineseNames},
-      {"Utf16BeWithMark", "UTF-16BE", "\xFE\xFF", "UTF-16BE (mark)", {}, &ChineseNames},
-      {"Gb18030", "GB18030", "", "GB18030 (detected)", {}, &ChineseNames},
-      {"Gbk", "GBK", "", "GBK (named)", {"-e", "GBK"}, &ChineseNames},
-      {"Big5", "Big5", "", "Big5 (named)", {"-e", "Big5"}, &ChineseNames},
-      {"ShiftJis", "Shift_JIS", "", "Shift_JIS (named)", {"-e", "Shift_JIS"}, &JapaneseNames},
-      {"Windows1252", "windows-1252", "", "windows-1252 (named)", {"-e", "windows-1252"}, &WesternNames},
-  };
-  std::vector<TEncodedCase> cases;
-  for (const TForm& form : forms) {
-    for (const bool quoted : {false, true}) {
-      std::vector<std::string> arguments = form.Arguments;
-      if (quoted) arguments.push_back("--quotes=on");
-      cases.push_back({form.Name + (quoted ? "Quoted" : ""), form.Shown,
-                       Encoded(EncodingRows(3000, *form.Names, quoted), form.Encoding, form.Mark), arguments});
-    }
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Encodings, EncodedMergeCases, testing::ValuesIn(EncodedCases()),
-                         [](const auto& test) { return test.param.Name; });
 
 // A file that a load refuses is refused through runs with the same words:
 // its encoding is decided from the whole file either way.

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "cli/Environment.h"
+
 namespace lorvane::test {
 
 namespace {
@@ -33,7 +35,7 @@ pid_t StartProgram(const TTempDir& dir, const char* program, const std::vector<s
     ::setenv("SORT", LORVANE_SORT_PATH, 1);
     // Tests sort small files through many runs; unset, the program takes
     // pieces of its default size.
-    ::setenv("LORVANE_SMALLEST_PIECE", "0", 0);
+    ::setenv(SmallestPieceVariable, "0", 0);
     if (traced) {
       // A test run in the background starts with some signals ignored.
       for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
@@ -61,10 +63,6 @@ TRun RunProgram(const TTempDir& dir, const char* program, const std::vector<std:
   return run;
 }
 
-}  // namespace
-
-namespace {
-constexpr const char* SortPassesVariable = "LORVANE_SORT_PASSES";
 }  // namespace
 
 TSortByPasses::TSortByPasses() { ::setenv(SortPassesVariable, "1", 1); }

@@ -6,6 +6,7 @@
 #include <array>
 #include <new>
 
+#include "collation/CaseWidthFold.h"
 #include "support/ParallelFor.h"
 #include "ui/ShownText.h"
 #include "ui/WorkResult.h"
@@ -19,18 +20,10 @@ constexpr int RowsBetweenStops = 4096;
 // Two cores, as the quoted split of a load takes.
 constexpr std::size_t FindShares = 2;
 
-// The full-width forms of ASCII and the ideographic space, which the
-// search takes for their usual forms as 忽略大小写和全半角 does.
-constexpr char16_t FullWidthFirst = 0xFF01;
-constexpr char16_t FullWidthLast = 0xFF5E;
-constexpr char16_t FullWidthOffset = 0xFEE0;
-constexpr char16_t IdeographicSpace = 0x3000;
-
+// Full- and half-width forms as their ordinary ones, which the search takes
+// them for as 忽略大小写和全半角 does.
 void FoldWidth(char16_t* begin, char16_t* end) {
-  for (char16_t* unit = begin; unit != end; ++unit) {
-    if (*unit >= FullWidthFirst && *unit <= FullWidthLast) *unit = static_cast<char16_t>(*unit - FullWidthOffset);
-    if (*unit == IdeographicSpace) *unit = u' ';
-  }
+  for (char16_t* unit = begin; unit != end; ++unit) *unit = static_cast<char16_t>(OrdinaryWidth(*unit));
 }
 
 // What FindCells finds among the rows from `begin` to `end`.

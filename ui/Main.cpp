@@ -42,7 +42,7 @@
 #include "ui/ListView.h"
 #include "ui/ModalDialog.h"
 #include "ui/ModalResult.h"
-#include "ui/PlainSeparator.h"
+#include "ui/SeparatorNames.h"
 #include "ui/SetSortKey.h"
 #include "ui/SetSplit.h"
 #include "ui/Settings.h"
@@ -90,19 +90,6 @@ QString DroppedFile(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return {};
   const QUrl& url = data->urls().constFirst();
   return url.isLocalFile() ? url.toLocalFile() : QString();
-}
-
-// How the bars name a separator.
-QString SeparatorName(char separator) {
-  switch (separator) {
-    case ',': return QString::fromUtf8(SeparatorComma);
-    case '\t': return QString::fromUtf8(SeparatorTab);
-    case ';': return QString::fromUtf8(SeparatorSemicolon);
-    case '|': return QString::fromUtf8(SeparatorVerticalBar);
-    case NoSeparator: return QString::fromUtf8(SplitNone);
-    case BlankSeparator: return QString::fromUtf8(SplitBlank);
-    default: return QStringLiteral("“%1”").arg(QString::fromLatin1(&separator, 1));
-  }
 }
 
 }  // namespace
@@ -334,16 +321,9 @@ QFuture<void> TFormMain::LoadFile(const std::string& path, char splitChar, TQuot
   loaded->SetSaveName(MakeSaveName(path));
   loaded->SetSplitChar(splitChar);
   loaded->SetQuoteMode(quoteMode);
+  loaded->SetReadPlainSeparator(readPlainSeparator);
   return FWorker
-      ->Run(OpenCommandName, LoadSteps,
-            [loaded, readPlainSeparator](TProgress& progress) {
-              if (readPlainSeparator) {
-                const std::optional<char> plain =
-                    PlainSeparator(loaded->FileName(), loaded->SplitChar(), loaded->QuoteMode());
-                if (plain) loaded->SetSplitChar(*plain);
-              }
-              return loaded->LoadDocument(&progress);
-            })
+      ->Run(OpenCommandName, LoadSteps, [loaded](TProgress& progress) { return loaded->LoadDocument(&progress); })
       .then(this, [this, loaded, splitChar](const TLoadResult& result) { ShowLoadResult(result, *loaded, splitChar); });
 }
 
@@ -369,8 +349,8 @@ void TFormMain::ShowLoadResult(const TLoadResult& result, TTableDocument& loaded
   ShowLoadNotices(result);
   if (FDocument.SplitChar() != requestedSplitChar) {
     FSuggestedSeparator = requestedSplitChar;
-    SeparatorBar->ShowNotice(QString::fromUtf8(SeparatorTaken).arg(SeparatorName(FDocument.SplitChar())),
-                             QString::fromUtf8(UseSeparator).arg(SeparatorName(requestedSplitChar)));
+    SeparatorBar->ShowNotice(QString::fromUtf8(SeparatorTaken).arg(SeparatorInSentence(FDocument.SplitChar())),
+                             QString::fromUtf8(UseSeparator).arg(SeparatorInSentence(requestedSplitChar)));
   }
   FModel->ShowDocument();
   for (int column = 0; column < FModel->columnCount(); ++column) {
@@ -403,7 +383,7 @@ void TFormMain::ShowLoadNotices(const TLoadResult& result) {
   }
   if (result.SuggestedSeparator) {
     FSuggestedSeparator = *result.SuggestedSeparator;
-    const QString name = SeparatorName(FSuggestedSeparator);
+    const QString name = SeparatorInSentence(FSuggestedSeparator);
     SeparatorBar->ShowNotice(QString::fromUtf8(SeparatorSuggested).arg(name),
                              QString::fromUtf8(UseSeparator).arg(name));
   }

@@ -86,8 +86,8 @@ void TFormSetSortKey::BuildOptions() {
   LabelOrder = new QLabel(QString::fromUtf8(CollationCaption), PanelOptions);
   OrderCombo = new QComboBox(PanelOptions);
   OrderCombo->setObjectName(QStringLiteral("OrderCombo"));
-  for (const TSortOrder& order : SortOrders) {
-    OrderCombo->addItem(QString::fromUtf8(order.Caption), QString::fromLatin1(order.Collation));
+  for (std::size_t order = 0; order < std::size(SortOrderCaptions); ++order) {
+    OrderCombo->addItem(QString::fromUtf8(SortOrderCaptions[order]), QString::fromLatin1(SortOrderCollation(order)));
   }
   LabelOrder->setBuddy(OrderCombo);
   IgnoreCaseCheck = new QCheckBox(QString::fromUtf8(IgnoreCaseCaption), PanelOptions);

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
 #include <vector>
 
+#include "collation/ChineseOrders.h"
 #include "sort/SortKey.h"
 #include "ui/KeyRows.h"
 #include "ui/ModalDialog.h"
@@ -18,21 +20,17 @@ class QScrollArea;
 
 namespace lorvane::ui {
 
-// The sort orders the dialog offers for the whole sort: the caption, and
-// the collation as lorvane-sort's --collation names it ("" is the locale's).
-struct TSortOrder {
-  const char* Caption;
-  const char* Collation;
+// The captions of the sort orders the dialog offers for the whole sort:
+// the locale's, then one for each of ChineseOrderTags, in their order.
+inline constexpr const char* SortOrderCaptions[] = {
+    CollationLocale,         CollationPinyin,  CollationPinyinCharacters, CollationStroke,
+    CollationNationalStroke, CollationRadical, CollationZhuyin,
 };
-inline constexpr TSortOrder SortOrders[] = {
-    {CollationLocale, ""},
-    {CollationPinyin, "zh-u-co-pinyin"},
-    {CollationPinyinCharacters, "zh-u-co-pinyin-x-chars"},
-    {CollationStroke, "zh-u-co-stroke"},
-    {CollationNationalStroke, "zh-u-co-gbstroke"},
-    {CollationRadical, "zh-u-co-unihan"},
-    {CollationZhuyin, "zh-u-co-zhuyin"},
-};
+static_assert(std::size(SortOrderCaptions) == 1 + std::size(ChineseOrderTags), "each order has a caption");
+
+// The collation of the dialog's sort order `order`, as lorvane-sort's
+// --collation names it ("" is the locale's).
+inline const char* SortOrderCollation(std::size_t order) { return order == 0 ? "" : ChineseOrderTags[order - 1]; }
 
 // The sort-key dialog: a key row per column of the loaded document, and the
 // options for the whole sort. The caller sets the column count at each load

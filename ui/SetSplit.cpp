@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "ui/ModalResult.h"
+#include "ui/SeparatorNames.h"
 #include "ui/Strings.h"
 
 namespace lorvane::ui {
@@ -62,8 +63,8 @@ constexpr struct TLayout {
 // The quote modes in the order the chooser lists them.
 constexpr TQuoteMode QuoteModes[] = {TQuoteMode::Auto, TQuoteMode::On, TQuoteMode::Off};
 
-QRadioButton* MakeRadio(QWidget* parent, const char* name, const char* caption, const QRect& bounds) {
-  auto* button = new QRadioButton(QString::fromUtf8(caption), parent);
+QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& caption, const QRect& bounds) {
+  auto* button = new QRadioButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(bounds);
   return button;
@@ -75,10 +76,10 @@ TFormSetSplit::TFormSetSplit(QWidget* owner, TCodePage codePage) : TModalDialog(
   setWindowTitle(QString::fromUtf8(SplitDialogCaption));
   setFixedSize(Layout.Form);
 
-  RBtnNULL = MakeRadio(this, "RBtnNULL", SplitNone, Layout.RBtnNULL);
-  RBtnTab = MakeRadio(this, "RBtnTab", SplitTab, Layout.RBtnTab);
-  RBtnOther = MakeRadio(this, "RBtnOther", SplitOther, Layout.RBtnOther);
-  EditSplit = new QLineEdit(QString::fromUtf8(SplitOtherDefault), this);
+  RBtnNULL = MakeRadio(this, "RBtnNULL", UnseenSeparatorName(NoSeparator), Layout.RBtnNULL);
+  RBtnTab = MakeRadio(this, "RBtnTab", UnseenSeparatorName(TabSeparator), Layout.RBtnTab);
+  RBtnOther = MakeRadio(this, "RBtnOther", QString::fromUtf8(SplitOther), Layout.RBtnOther);
+  EditSplit = new QLineEdit(QString(QLatin1Char(DefaultSeparator)), this);
   EditSplit->setObjectName(QStringLiteral("EditSplit"));
   EditSplit->setGeometry(Layout.EditSplit);
   EditSplit->setEnabled(false);
@@ -96,7 +97,7 @@ TFormSetSplit::TFormSetSplit(QWidget* owner, TCodePage codePage) : TModalDialog(
   BtnOK = MakeButton(this, "BtnOK", OkCaption, Layout.BtnOK);
   BtnOK->setDefault(true);
   BtnCancel = MakeButton(this, "BtnCancel", CancelCaption, Layout.BtnCancel);
-  RBtnBlank = MakeRadio(this, "RBtnBlank", SplitBlank, Layout.RBtnBlank);
+  RBtnBlank = MakeRadio(this, "RBtnBlank", UnseenSeparatorName(BlankSeparator), Layout.RBtnBlank);
   ComboQuotes = new QComboBox(this);
   ComboQuotes->setObjectName(QStringLiteral("ComboQuotes"));
   ComboQuotes->setGeometry(Layout.ComboQuotes);
@@ -165,7 +166,7 @@ void TFormSetSplit::FormShow() {
 
 void TFormSetSplit::RBtnClick(QObject* sender) {
   if (sender == RBtnOther) {
-    EditSplit->setText(QString::fromUtf8(SplitOtherDefault));
+    EditSplit->setText(QString(QLatin1Char(DefaultSeparator)));
     EditSplit->setEnabled(true);
   } else {
     EditSplit->setEnabled(false);

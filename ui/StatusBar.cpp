@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "document/Separator.h"
 #include "encoding/CodePage.h"
 #include "ui/CountText.h"
+#include "ui/SeparatorNames.h"
 #include "ui/Strings.h"
 
 namespace lorvane::ui {
@@ -17,21 +17,6 @@ QString PathText(const std::string& path) { return QFile::decodeName(path.c_str(
 
 QString LineBreakName(const std::string& lineBreak) {
   return QString::fromUtf8(lineBreak == "\r\n" ? StatusCrLf : StatusLf);
-}
-
-// The separator as the separator dialog offers it: by name where it is
-// not seen, else the character itself.
-QString SeparatorText(const TTableDocument& document) {
-  switch (document.SplitChar()) {
-    case NoSeparator: return QString::fromUtf8(StatusNoSeparator);
-    case TabSeparator: return QString::fromUtf8(StatusTab);
-    case BlankSeparator: return QString::fromUtf8(StatusBlank);
-    default: break;
-  }
-  std::u16string text;
-  const char separator = document.SplitChar();
-  TCodePage(document.Encoding().TextCodePage).Decode(std::string_view(&separator, 1), text);
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // A file name longer than this is cut in its middle, so that what the bar
@@ -87,7 +72,9 @@ void TStatusBar::ShowDocument(const TTableDocument& document) {
   LabelFile->setToolTip(PathText(document.FileName()));
   LabelRows->setText(QString::fromUtf8(StatusRows).arg(CountText(document.RowCount())));
   LabelColumns->setText(QString::fromUtf8(StatusColumns).arg(CountText(document.ColCount())));
-  LabelSeparator->setText(QString::fromUtf8(StatusSeparator).arg(SeparatorText(document)));
+  LabelSeparator->setText(
+      QString::fromUtf8(StatusSeparator)
+          .arg(SeparatorInStatus(document.SplitChar(), TCodePage(document.Encoding().TextCodePage))));
   LabelEncoding->setText(QString::fromUtf8(StatusEncoding).arg(QString::fromStdString(encoding.Name), mark));
   LabelLineBreak->setText(QString::fromUtf8(StatusLineBreak).arg(LineBreakName(document.LineBreak())));
   LabelQuotes->setText(QString::fromUtf8(document.QuotesRead() ? StatusQuotesRead : StatusQuotesNotRead));

@@ -40,10 +40,12 @@ inline constexpr const char* TextFileSuffix = "txt";
 
 inline constexpr const char* SplitDialogCaption = "设置分隔符";
 inline constexpr const char* SplitNone = "无";
-inline constexpr const char* SplitTab = "Tab 键";
+// The Tab key: the status bar names the separator by the key alone, the
+// dialog and the bars as KeyNamed.
+inline constexpr const char* TabKey = "Tab";
+inline constexpr const char* KeyNamed = "%1 键";
 inline constexpr const char* SplitBlank = "空格";
 inline constexpr const char* SplitOther = "其它";
-inline constexpr const char* SplitOtherDefault = ";";
 inline constexpr const char* QuotesLabel = "引号(&Q)";
 inline constexpr const char* QuotesAuto = "自动";
 inline constexpr const char* QuotesOn = "读取";
@@ -103,9 +105,6 @@ inline constexpr const char* StatusLf = "LF";
 inline constexpr const char* StatusCrLf = "CR LF";
 inline constexpr const char* StatusSaved = "已保存到：%1";
 inline constexpr const char* StatusSeparator = "分隔符：%1";
-inline constexpr const char* StatusNoSeparator = "无";
-inline constexpr const char* StatusTab = "Tab";
-inline constexpr const char* StatusBlank = "空格";
 inline constexpr const char* StatusViewerFailed = "无法打开查看程序（xdg-open）显示“%1”";
 // After a command stopped by the user, and after Sort or Save with no file.
 inline constexpr const char* StatusCancelled = "已取消";
@@ -185,7 +184,6 @@ inline constexpr const char* SeparatorTaken = "已按%1读取。";
 inline constexpr const char* HeaderRowSuggested = "第一行似乎是标题。";
 inline constexpr const char* UseHeaderRow = "作为标题";
 inline constexpr const char* SeparatorComma = "逗号";
-inline constexpr const char* SeparatorTab = " Tab 键";
 inline constexpr const char* SeparatorSemicolon = "分号";
 inline constexpr const char* SeparatorVerticalBar = "竖线";
 // %1 is the line, %2 the byte offset of the malformed quoted field.

@@ -341,7 +341,7 @@ class GuiTest : public QObject {
   static void ChooseKey(TFormSetSortKey* dialog, int row, const QString& key) {
     const QStringList parts = key.split(':');
     KeyCombo(dialog, row)->setCurrentIndex(parts[0].toInt());
-    if (parts.contains("desc")) DescButton(dialog, row)->click();
+    if (parts.contains(DirectionWord(false))) DescButton(dialog, row)->click();
     const std::span<const TKeyKindRow> kinds = KeyKindRows();
     KindCombo(dialog, row)->setCurrentIndex(0);
     for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
@@ -854,7 +854,8 @@ class GuiTest : public QObject {
     std::vector<std::string> arguments = {"-o", "-"};
     for (const QString& key : keys) arguments.insert(arguments.end(), {"-k", key.toStdString()});
     if (header) arguments.push_back("--header");
-    if (order > 0) arguments.push_back(std::string("--collation=") + SortOrders[order].Collation);
+    if (order > 0)
+      arguments.push_back(std::string("--collation=") + SortOrderCollation(static_cast<std::size_t>(order)));
     arguments.push_back(file.toStdString());
     const TRun cli = RunCli(*FDir, arguments);
     QCOMPARE(cli.Exit, 0);
