@@ -298,8 +298,8 @@ TEST(PinyinWords, OrderAsReadersReadThem) {
     for (const auto& c : cases) {
       const std::vector<std::string>& ordered = field == 0 ? c.Words : c.Characters;
       for (std::size_t a = 0; a + 1 < ordered.size(); ++a) {
-        EXPECT_LT(collator.Compare(ordered[a], ordered[a + 1]), 0) << locale << ": " << ordered[a] << " < "
-                                                                   << ordered[a + 1];
+        EXPECT_LT(collator.Compare(ordered[a], ordered[a + 1]), 0)
+            << locale << ": " << ordered[a] << " < " << ordered[a + 1];
         std::vector<std::uint8_t> left;
         std::vector<std::uint8_t> right;
         collator.AppendSortKey(ordered[a], left);
