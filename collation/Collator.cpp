@@ -15,6 +15,7 @@
 #include "collation/NationalStrokeOrder.h"
 #include "collation/PinyinWords.h"
 #include "encoding/LocaleEnvironment.h"
+#include "encoding/Utf16Text.h"
 #include "encoding/Utf8Check.h"
 #include "support/ParallelFor.h"
 
@@ -119,28 +120,6 @@ bool ReadsCharacterByCharacter(const std::string& locale) {
   return U_SUCCESS(error) && std::string_view(value) == CharacterReadingSubtag;
 }
 
-// UTF-16 `units` as UTF-8 in `utf8`, and back; ill-formed units or bytes
-// become U+FFFD.
-void ToUtf8(const std::u16string& units, std::string& utf8) {
-  utf8.resize(units.size() * 3);
-  int32_t length = 0;
-  UErrorCode error = U_ZERO_ERROR;
-  u_strToUTF8WithSub(utf8.data(), static_cast<int32_t>(utf8.size()), &length, units.data(),
-                     static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &error);
-  ThrowOnIcuFailure(error, "convert a text to UTF-8");
-  utf8.resize(static_cast<std::size_t>(length));
-}
-
-void FromUtf8(std::string_view utf8, std::u16string& units) {
-  units.resize(utf8.size());
-  int32_t length = 0;
-  UErrorCode error = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, utf8.data(),
-                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &error);
-  ThrowOnIcuFailure(error, "convert a text from UTF-8");
-  units.resize(static_cast<std::size_t>(length));
-}
-
 }  // namespace
 
 TTextTooLong::TTextTooLong(std::size_t limit, const std::string& where)
@@ -215,9 +194,9 @@ std::string_view TCollator::KeyedText(std::string_view text, std::string& scratc
       FReading.Rewrites() && ReadForKey(text, FReading, scratch) ? std::string_view(scratch) : text;
   if (!FFoldsCaseAndWidth) return keyed;
   thread_local std::u16string units;
-  FromUtf8(keyed, units);
+  Utf8ToUtf16(keyed, units);
   FoldCaseAndWidth(units);
-  ToUtf8(units, scratch);
+  Utf16ToUtf8(units, scratch);
   return scratch;
 }
 
@@ -229,12 +208,12 @@ void TCollator::DecodeText(std::string_view text, std::u16string& units) const {
     thread_local std::string utf8;
     thread_local std::string keyed;
     FCodePage.Decode(text, units);
-    ToUtf8(units, utf8);
-    if (ReadForKey(utf8, FReading, keyed)) FromUtf8(keyed, units);
+    Utf16ToUtf8(units, utf8);
+    if (ReadForKey(utf8, FReading, keyed)) Utf8ToUtf16(keyed, units);
   } else {
     thread_local std::string keyed;
     if (ReadForKey(text, FReading, keyed)) {
-      FromUtf8(keyed, units);
+      Utf8ToUtf16(keyed, units);
     } else {
       FCodePage.Decode(text, units);
     }

@@ -1,21 +1,15 @@
 #include "encoding/CodePage.h"
 
 #include <unicode/ucnv.h>
-#include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
 #include <new>
 #include <stdexcept>
 
 #include "encoding/TextCheck.h"
+#include "encoding/Utf16Text.h"
 
 namespace lorvane {
-
-namespace {
-
-constexpr UChar32 ReplacementCharacter = 0xFFFD;
-
-}  // namespace
 
 TCodePage::TCodePage(const std::string& name) : FName(name) {
   UErrorCode error = U_ZERO_ERROR;
@@ -46,24 +40,19 @@ bool TCodePage::KeepsAscii() const {
 }
 
 void TCodePage::Decode(std::string_view text, std::u16string& out) const {
-  // Neither UTF-8 nor the legacy multi-byte sets give more UTF-16 units than
-  // bytes, so one pass into a buffer of the input's size is the usual case.
+  if (FIsUtf8) return Utf8ToUtf16(text, out);
+  // The legacy multi-byte sets give no more UTF-16 units than bytes either,
+  // so one pass into a buffer of the input's size is the usual case.
   const auto length = static_cast<int32_t>(text.size());
   out.resize(text.size() + 1);
   UErrorCode error = U_ZERO_ERROR;
-  int32_t produced = 0;
-  if (FIsUtf8) {
-    u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &produced, text.data(), length,
-                         ReplacementCharacter, nullptr, &error);
-  } else {
+  int32_t produced =
+      ucnv_toUChars(FConverter.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length, &error);
+  if (error == U_BUFFER_OVERFLOW_ERROR) {
+    out.resize(static_cast<std::size_t>(produced) + 1);
+    error = U_ZERO_ERROR;
     produced =
         ucnv_toUChars(FConverter.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length, &error);
-    if (error == U_BUFFER_OVERFLOW_ERROR) {
-      out.resize(static_cast<std::size_t>(produced) + 1);
-      error = U_ZERO_ERROR;
-      produced =
-          ucnv_toUChars(FConverter.get(), out.data(), static_cast<int32_t>(out.size()), text.data(), length, &error);
-    }
   }
   out.resize(U_SUCCESS(error) ? static_cast<std::size_t>(produced) : 0);
 }
