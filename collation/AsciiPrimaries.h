@@ -40,6 +40,10 @@ class TAsciiPrimaries {
   // nothing, when the text has a byte that is not ASCII.
   bool AppendKey(std::string_view text, TLargeVector<std::uint8_t>& keys) const;
 
+  // The key's byte for ASCII character `byte`, 0 for one the key leaves
+  // out: a key read from its text as needed takes no room of its own.
+  std::uint8_t Place(char byte) const { return FPlace[static_cast<unsigned char>(byte)]; }
+
  private:
   // By character: its primary weight's place among the ASCII characters'
   // weights, from 1 up; 0 for a character that is ignorable at that level.

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace lorvane {
 
@@ -23,6 +25,14 @@ constexpr double KeyRoomMargin = 1.1;
 constexpr std::size_t AsciiKeyMinimum = 4096;
 // Below this many texts that are not ASCII, so does the table of characters.
 constexpr std::size_t CharacterKeyMinimum = 32768;
+
+// Eight bytes of a key from some depth on, as one number that orders as
+// they do bytewise (zero bytes past the key's end), and how many bytes the
+// key has from there, nine standing for more than eight.
+struct TKeyPart {
+  std::uint64_t Prefix;
+  std::size_t Rest;
+};
 
 // A group of texts with a key each, back to back. ICU's collation keys are
 // final: equal keys are equal texts. The ASCII keys are not: texts whose
@@ -65,6 +75,13 @@ struct TKeyedTexts {
     return prefix;
   }
 
+  // The Prefix of the key from `depth` on, and how many bytes the key has
+  // from there, nine standing for more than eight.
+  TKeyPart PartAt(std::size_t k, std::size_t depth) const {
+    const std::size_t length = Length(k);
+    return {Prefix(k, depth), std::min(length - std::min(length, depth), PrefixBytes + 1)};
+  }
+
   // Bytewise order of two keys from `depth` on, the shorter first on a
   // common prefix.
   int CompareKeys(std::size_t a, std::size_t b, std::size_t depth = 0) const {
@@ -75,6 +92,76 @@ struct TKeyedTexts {
     if (common != 0) return common;
     return (lengthA > lengthB) - (lengthA < lengthB);
   }
+};
+
+// A group of ASCII texts keyed by the ASCII table, each key read from its
+// text when asked for instead of kept: a key is its text's bytes mapped one
+// for one, less the characters it leaves out, so keeping the keys would
+// take the column's bytes once more and 8 bytes a text for their ends.
+template <typename TTexts>
+class TAsciiKeyedTexts {
+ public:
+  static constexpr bool KeysAreFinal = false;
+
+  TAsciiKeyedTexts(TLargeVector<std::uint32_t> ids, const TTexts& texts, const TAsciiPrimaries& table)
+      : Ids(std::move(ids)), FTexts(texts), FTable(table) {}
+
+  TLargeVector<std::uint32_t> Ids;
+
+  // As TKeyedTexts::PartAt, in one reading of the text that stops past
+  // the bytes it needs.
+  TKeyPart PartAt(std::size_t k, std::size_t depth) const {
+    std::uint64_t prefix = 0;
+    std::size_t seen = 0;  // key bytes so far
+    for (const char byte : Text(k)) {
+      const std::uint8_t place = FTable.Place(byte);
+      if (place == 0) continue;
+      if (seen >= depth && seen < depth + PrefixBytes) prefix = prefix << 8 | place;
+      if (++seen == depth + PrefixBytes + 1) break;
+    }
+    const std::size_t rest = seen - std::min(seen, depth);
+    const std::size_t taken = std::min(rest, PrefixBytes);
+    return {taken == 0 ? 0 : prefix << (8 * (PrefixBytes - taken)), rest};
+  }
+
+  // As TKeyedTexts::CompareKeys.
+  int CompareKeys(std::size_t a, std::size_t b, std::size_t depth = 0) const {
+    const std::string_view textA = Text(a);
+    const std::string_view textB = Text(b);
+    std::size_t placeA = SkipKeyBytes(textA, depth);
+    std::size_t placeB = SkipKeyBytes(textB, depth);
+    for (;;) {
+      placeA = NextKeyByte(textA, placeA);
+      placeB = NextKeyByte(textB, placeB);
+      if (placeA == textA.size() || placeB == textB.size()) {
+        return (placeA != textA.size()) - (placeB != textB.size());
+      }
+      const int byteA = FTable.Place(textA[placeA++]);
+      const int byteB = FTable.Place(textB[placeB++]);
+      if (byteA != byteB) return byteA - byteB;
+    }
+  }
+
+ private:
+  std::string_view Text(std::size_t k) const { return FTexts[Ids[k]]; }
+
+  // The place in `text` of its next character that the key keeps, from `place` on.
+  std::size_t NextKeyByte(std::string_view text, std::size_t place) const {
+    while (place < text.size() && FTable.Place(text[place]) == 0) ++place;
+    return place;
+  }
+  // The place in `text` just past its first `count` key bytes.
+  std::size_t SkipKeyBytes(std::string_view text, std::size_t count) const {
+    std::size_t place = 0;
+    for (std::size_t skipped = 0; skipped < count && place < text.size(); ++skipped) {
+      place = NextKeyByte(text, place);
+      if (place < text.size()) ++place;
+    }
+    return place;
+  }
+
+  const TTexts& FTexts;
+  const TAsciiPrimaries& FTable;
 };
 
 // Texts in the collator's order, each with whether it is equal to the one
@@ -95,7 +182,8 @@ struct TEntry {
 // all of them agree before it: by eight bytes at a time, which compare as
 // one number, and again by the next eight within each stretch that ties
 // and goes on. A key that ends comes before those it is a prefix of.
-void SortByKeyBytes(const TKeyedTexts& group, std::span<TEntry> entries, std::size_t depth) {
+template <typename TGroup>
+void SortByKeyBytes(const TGroup& group, std::span<TEntry> entries, std::size_t depth) {
   if (depth >= DeepestPrefix) {
     std::sort(entries.begin(), entries.end(),
               [&](const TEntry& a, const TEntry& b) { return group.CompareKeys(a.K, b.K, depth) < 0; });
@@ -105,9 +193,9 @@ void SortByKeyBytes(const TKeyedTexts& group, std::span<TEntry> entries, std::si
     return;
   }
   for (TEntry& entry : entries) {
-    const std::size_t length = group.Length(entry.K);
-    entry.Prefix = group.Prefix(entry.K, depth);
-    entry.Rest = static_cast<std::uint8_t>(std::min(length - std::min(length, depth), PrefixBytes + 1));
+    const TKeyPart part = group.PartAt(entry.K, depth);
+    entry.Prefix = part.Prefix;
+    entry.Rest = static_cast<std::uint8_t>(part.Rest);
   }
   const auto before = [](const TEntry& a, const TEntry& b) {
     return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Rest < b.Rest;
@@ -129,9 +217,10 @@ void SortByKeyBytes(const TKeyedTexts& group, std::span<TEntry> entries, std::si
 }
 
 // One group's texts in the collator's order: by their keys, and where keys
-// that are not final tie, by the collator.
-template <typename TTexts>
-TOrderedTexts OrderByKeys(const TKeyedTexts& group, const TTexts& texts, const TCollator& collator) {
+// that are not final tie, by the collator. The group is spent: its keys
+// are handed back as soon as its order exists.
+template <typename TGroup, typename TTexts>
+TOrderedTexts OrderByKeys(TGroup group, const TTexts& texts, const TCollator& collator) {
   TLargeVector<TEntry> entries(group.Ids.size());
   for (std::size_t k = 0; k < entries.size(); ++k) entries[k].K = static_cast<std::uint32_t>(k);
   SortByKeyBytes(group, entries, 0);
@@ -307,7 +396,8 @@ class TFieldsOfColumn {
 // the ASCII table or the table of characters, ICU's own key, or none for a
 // text too long for one.
 struct TKeyGroups {
-  TKeyedTexts Ascii{false};
+  const TAsciiPrimaries* AsciiTable = nullptr;
+  TLargeVector<std::uint32_t> Ascii;  // the ids of the texts the ASCII table keys
   TKeyedTexts Characters{false};
   TKeyedTexts Keyed{true};  // their keys still to be made, from KeyedTexts
   TLargeVector<std::string_view> KeyedTexts;
@@ -322,7 +412,6 @@ TKeyGroups GroupByKey(const TTexts& texts, const TCollator& collator) {
   const auto tooLong = [&](std::string_view text) { return text.size() > collator.Limits().MaxKeyedBytes; };
   const TAsciiPrimaries* asciiTable = texts.size() >= AsciiKeyMinimum ? collator.AsciiPrimaries() : nullptr;
   const auto ascii = [&](std::string_view text) { return asciiTable != nullptr && TAsciiPrimaries::Covers(text); };
-  std::size_t asciiBytes = 0;
   std::size_t asciiTexts = 0;
   std::size_t tooLongTexts = 0;
   for (std::size_t id = 0; id < texts.size(); ++id) {
@@ -331,7 +420,6 @@ TKeyGroups GroupByKey(const TTexts& texts, const TCollator& collator) {
       ++tooLongTexts;
     } else if (ascii(text)) {
       ++asciiTexts;
-      asciiBytes += text.size();
     }
   }
   const std::size_t otherTexts = texts.size() - asciiTexts - tooLongTexts;
@@ -351,7 +439,8 @@ TKeyGroups GroupByKey(const TTexts& texts, const TCollator& collator) {
   }
 
   TKeyGroups groups;
-  groups.Ascii.Reserve(asciiTexts, asciiBytes);
+  groups.AsciiTable = asciiTable;
+  groups.Ascii.reserve(asciiTexts);
   groups.Characters.Reserve(characterTexts, characterBytes);
   groups.Keyed.Ids.reserve(otherTexts - characterTexts);
   groups.KeyedTexts.reserve(otherTexts - characterTexts);
@@ -360,8 +449,8 @@ TKeyGroups GroupByKey(const TTexts& texts, const TCollator& collator) {
     const std::string_view text = texts[id];
     if (tooLong(text)) {
       groups.TooLongForKeys.push_back(id);
-    } else if (asciiTable != nullptr && asciiTable->AppendKey(text, groups.Ascii.Bytes)) {
-      groups.Ascii.Keyed(id);
+    } else if (ascii(text)) {
+      groups.Ascii.push_back(id);
     } else if (characterTable != nullptr &&
                characterTable->AppendKey(collator.KeyedText(text, keyed), groups.Characters.Bytes)) {
       groups.Characters.Keyed(id);
@@ -385,9 +474,12 @@ std::optional<TTextRanks> RankTextsOf(const TTexts& texts, const TCollator& coll
       !report(1.0)) {
     return std::nullopt;
   }
-  TOrderedTexts ordered = Merge(OrderByKeys(groups.Ascii, texts, collator),
-                                OrderByKeys(groups.Characters, texts, collator), texts, collator);
-  ordered = Merge(std::move(ordered), OrderByKeys(groups.Keyed, texts, collator), texts, collator);
+  TOrderedTexts ordered;
+  if (groups.AsciiTable != nullptr) {
+    ordered = OrderByKeys(TAsciiKeyedTexts(std::move(groups.Ascii), texts, *groups.AsciiTable), texts, collator);
+  }
+  ordered = Merge(std::move(ordered), OrderByKeys(std::move(groups.Characters), texts, collator), texts, collator);
+  ordered = Merge(std::move(ordered), OrderByKeys(std::move(groups.Keyed), texts, collator), texts, collator);
   ordered =
       Merge(std::move(ordered), OrderByCollator(std::move(groups.TooLongForKeys), texts, collator), texts, collator);
   return RanksOf(ordered, texts.size());

@@ -249,8 +249,16 @@ TEST(RankTexts, RanksHanTextsAsTheCollatorCompares) {
 // Keys alike for far more bytes than are compared at a time.
 TEST(RankTexts, TextsAlikeForLongRanksAsTheCollatorCompares) {
   std::vector<std::string> owned;
-  for (const std::string& common :
-       {std::string(100, 'q'), std::string(40, 'q') + "\xE4\xB8\xAD" + std::string(60, 'q')}) {
+  // Keys shorter than their texts, alike but for ignorable characters in
+  // other places: the same key byte lies at other places in their texts.
+  std::string ignorablesEvery3;
+  std::string ignorablesEvery4;
+  for (int i = 0; i < 100; ++i) {
+    ignorablesEvery3 += i % 3 == 0 ? "q\x01" : "q";
+    ignorablesEvery4 += i % 4 == 1 ? "\x01q" : "q";
+  }
+  for (const std::string& common : {std::string(100, 'q'), ignorablesEvery3, ignorablesEvery4,
+                                    std::string(40, 'q') + "\xE4\xB8\xAD" + std::string(60, 'q')}) {
     for (const std::string& tail : MixedTexts({"\xC3\xA9"}, ManyTexts / 2)) owned.push_back(common + tail);
   }
   const std::vector<std::string_view> texts(owned.begin(), owned.end());
