@@ -11,9 +11,11 @@ namespace lorvane {
 
 namespace {
 
-constexpr std::size_t PrefixBytes = sizeof(std::uint64_t);
+// A key's bytes are sorted by this many at a time, which with how many
+// bytes follow them make one 64-bit word (see TEntry).
+constexpr std::size_t PrefixBytes = sizeof(std::uint64_t) - 1;
 // Keys that still tie this deep are ordered by comparing their bytes, not by
-// taking eight more at a time: a few long keys alike for thousands of bytes
+// taking more at a time: a few long keys alike for thousands of bytes
 // would otherwise take as many rounds.
 constexpr std::size_t DeepestPrefix = 8 * PrefixBytes;
 // Keys are made this many texts at a time, each batch on every processor,
@@ -26,9 +28,9 @@ constexpr std::size_t AsciiKeyMinimum = 4096;
 // Below this many texts that are not ASCII, so does the table of characters.
 constexpr std::size_t CharacterKeyMinimum = 32768;
 
-// Eight bytes of a key from some depth on, as one number that orders as
+// PrefixBytes of a key from some depth on, as one number that orders as
 // they do bytewise (zero bytes past the key's end), and how many bytes the
-// key has from there, nine standing for more than eight.
+// key has from there, PrefixBytes + 1 standing for more.
 struct TKeyPart {
   std::uint64_t Prefix;
   std::size_t Rest;
@@ -60,23 +62,23 @@ struct TKeyedTexts {
   std::size_t Begin(std::size_t k) const { return k == 0 ? 0 : Ends[k - 1]; }
   std::size_t Length(std::size_t k) const { return Ends[k] - Begin(k); }
 
-  // The key's bytes from `depth` on, the first eight of them as one number
-  // that orders as they do bytewise; a key that ends sooner is padded with
-  // zero bytes.
+  // The key's bytes from `depth` on, the first PrefixBytes of them as one
+  // number that orders as they do bytewise; a key that ends sooner is
+  // padded with zero bytes.
   std::uint64_t Prefix(std::size_t k, std::size_t depth) const {
     const std::size_t length = Length(k);
     const std::uint8_t* key = Bytes.data() + Begin(k);
     std::uint64_t prefix = 0;
-    if (depth + PrefixBytes <= length) {
-      std::memcpy(&prefix, key + depth, PrefixBytes);
-      return std::endian::native == std::endian::little ? __builtin_bswap64(prefix) : prefix;
+    if (depth + sizeof(prefix) <= length) {
+      std::memcpy(&prefix, key + depth, sizeof(prefix));
+      return (std::endian::native == std::endian::little ? __builtin_bswap64(prefix) : prefix) >> 8;
     }
     for (std::size_t i = depth; i < depth + PrefixBytes; ++i) prefix = prefix << 8 | (i < length ? key[i] : 0u);
     return prefix;
   }
 
   // The Prefix of the key from `depth` on, and how many bytes the key has
-  // from there, nine standing for more than eight.
+  // from there, PrefixBytes + 1 standing for more.
   TKeyPart PartAt(std::size_t k, std::size_t depth) const {
     const std::size_t length = Length(k);
     return {Prefix(k, depth), std::min(length - std::min(length, depth), PrefixBytes + 1)};
@@ -171,16 +173,35 @@ struct TOrderedTexts {
   std::vector<bool> SameAsBefore;
 };
 
+// A text being sorted by its key: 12 bytes, where a column of distinct
+// codes or names has one a text. The key's part at the depth being sorted
+// at is one word, its Prefix above the byte of its Rest, which orders as
+// the two do; it is kept as two halves, so that the entry is aligned to 4
+// bytes and not padded to 16. Once the entry's stretch is sorted, the word
+// is spent and says instead whether the key equals the one before.
 struct TEntry {
-  std::uint64_t Prefix;  // eight of the key's bytes, from the depth being sorted at
-  std::uint32_t K;       // the text's place in its group
-  std::uint8_t Rest;     // how many bytes the key has from there, nine standing for more than eight
-  bool SameKeyAsBefore;  // once sorted: the key equals the one before
+  std::uint32_t High;
+  std::uint32_t Low;
+  std::uint32_t K;  // the text's place in its group
+
+  std::uint64_t Word() const { return std::uint64_t{High} << 32 | Low; }
+  void SetPart(const TKeyPart& part) {
+    const std::uint64_t word = part.Prefix << 8 | part.Rest;
+    High = static_cast<std::uint32_t>(word >> 32);
+    Low = static_cast<std::uint32_t>(word);
+  }
+  std::size_t Rest() const { return Low & 0xFF; }
+
+  void MarkSameKeyAsBefore(bool same) {
+    High = 0;
+    Low = same ? 1 : 0;
+  }
+  bool SameKeyAsBefore() const { return Low != 0; }
 };
 
 // Sorts `entries` into their keys' bytewise order, from `depth` on, where
-// all of them agree before it: by eight bytes at a time, which compare as
-// one number, and again by the next eight within each stretch that ties
+// all of them agree before it: by PrefixBytes at a time, which compare as
+// one number, and again by the next ones within each stretch that ties
 // and goes on. A key that ends comes before those it is a prefix of.
 template <typename TGroup>
 void SortByKeyBytes(const TGroup& group, std::span<TEntry> entries, std::size_t depth) {
@@ -188,30 +209,24 @@ void SortByKeyBytes(const TGroup& group, std::span<TEntry> entries, std::size_t 
     std::sort(entries.begin(), entries.end(),
               [&](const TEntry& a, const TEntry& b) { return group.CompareKeys(a.K, b.K, depth) < 0; });
     for (std::size_t k = 0; k < entries.size(); ++k) {
-      entries[k].SameKeyAsBefore = k > 0 && group.CompareKeys(entries[k - 1].K, entries[k].K, depth) == 0;
+      entries[k].MarkSameKeyAsBefore(k > 0 && group.CompareKeys(entries[k - 1].K, entries[k].K, depth) == 0);
     }
     return;
   }
-  for (TEntry& entry : entries) {
-    const TKeyPart part = group.PartAt(entry.K, depth);
-    entry.Prefix = part.Prefix;
-    entry.Rest = static_cast<std::uint8_t>(part.Rest);
-  }
-  const auto before = [](const TEntry& a, const TEntry& b) {
-    return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Rest < b.Rest;
-  };
+  for (TEntry& entry : entries) entry.SetPart(group.PartAt(entry.K, depth));
+  const auto before = [](const TEntry& a, const TEntry& b) { return a.Word() < b.Word(); };
   // Tables often come sorted by their codes or names already.
   if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
   for (std::size_t first = 0; first < entries.size();) {
     std::size_t last = first + 1;
     while (last < entries.size() && !before(entries[first], entries[last])) ++last;
-    if (last - first > 1 && entries[first].Rest > PrefixBytes) {
+    if (last - first > 1 && entries[first].Rest() > PrefixBytes) {
       SortByKeyBytes(group, entries.subspan(first, last - first), depth + PrefixBytes);
     } else {
-      // Keys that end within these eight bytes and tie on them are equal.
-      for (std::size_t k = first; k < last; ++k) entries[k].SameKeyAsBefore = k > first;
+      // Keys that end within these bytes and tie on them are equal.
+      for (std::size_t k = first; k < last; ++k) entries[k].MarkSameKeyAsBefore(k > first);
     }
-    entries[first].SameKeyAsBefore = false;
+    entries[first].MarkSameKeyAsBefore(false);
     first = last;
   }
 }
@@ -231,7 +246,7 @@ TOrderedTexts OrderByKeys(TGroup group, const TTexts& texts, const TCollator& co
   const auto text = [&](const TEntry& entry) { return texts[group.Ids[entry.K]]; };
   for (std::size_t first = 0; first < entries.size();) {
     std::size_t last = first + 1;
-    while (last < entries.size() && entries[last].SameKeyAsBefore) ++last;
+    while (last < entries.size() && entries[last].SameKeyAsBefore()) ++last;
     const bool final = group.KeysAreFinal || last - first == 1;
     if (!final) {
       std::sort(entries.begin() + static_cast<std::ptrdiff_t>(first),
