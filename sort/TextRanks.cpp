@@ -110,19 +110,18 @@ class TAsciiKeyedTexts {
 
   TLargeVector<std::uint32_t> Ids;
 
-  // As TKeyedTexts::PartAt, in one reading of the text that stops past
-  // the bytes it needs.
+  // As TKeyedTexts::PartAt. A text with no character the key leaves out
+  // among the bytes asked for is its key there, mapped byte for byte.
   TKeyPart PartAt(std::size_t k, std::size_t depth) const {
-    std::uint64_t prefix = 0;
-    std::size_t seen = 0;  // key bytes so far
-    for (const char byte : Text(k)) {
-      const std::uint8_t place = FTable.Place(byte);
-      if (place == 0) continue;
-      if (seen >= depth && seen < depth + PrefixBytes) prefix = prefix << 8 | place;
-      if (++seen == depth + PrefixBytes + 1) break;
-    }
-    const std::size_t rest = seen - std::min(seen, depth);
+    const std::string_view text = Text(k);
+    const std::size_t end = std::min(text.size(), depth + PrefixBytes + 1);
+    bool leftOut = false;
+    for (std::size_t i = 0; i < end; ++i) leftOut |= FTable.Place(text[i]) == 0;
+    if (leftOut) return PartLeavingOut(text, depth);
+    const std::size_t rest = end - std::min(end, depth);
     const std::size_t taken = std::min(rest, PrefixBytes);
+    std::uint64_t prefix = 0;
+    for (std::size_t i = depth; i < depth + taken; ++i) prefix = prefix << 8 | FTable.Place(text[i]);
     return {taken == 0 ? 0 : prefix << (8 * (PrefixBytes - taken)), rest};
   }
 
@@ -146,6 +145,22 @@ class TAsciiKeyedTexts {
 
  private:
   std::string_view Text(std::size_t k) const { return FTexts[Ids[k]]; }
+
+  // PartAt for a text with characters the key leaves out: one reading that
+  // stops past the key bytes it needs.
+  TKeyPart PartLeavingOut(std::string_view text, std::size_t depth) const {
+    std::uint64_t prefix = 0;
+    std::size_t seen = 0;  // key bytes so far
+    for (const char byte : text) {
+      const std::uint8_t place = FTable.Place(byte);
+      if (place == 0) continue;
+      if (seen >= depth && seen < depth + PrefixBytes) prefix = prefix << 8 | place;
+      if (++seen == depth + PrefixBytes + 1) break;
+    }
+    const std::size_t rest = seen - std::min(seen, depth);
+    const std::size_t taken = std::min(rest, PrefixBytes);
+    return {taken == 0 ? 0 : prefix << (8 * (PrefixBytes - taken)), rest};
+  }
 
   // The place in `text` of its next character that the key keeps, from `place` on.
   std::size_t NextKeyByte(std::string_view text, std::size_t place) const {
@@ -177,26 +192,24 @@ struct TOrderedTexts {
 // codes or names has one a text. The key's part at the depth being sorted
 // at is one word, its Prefix above the byte of its Rest, which orders as
 // the two do; it is kept as two halves, so that the entry is aligned to 4
-// bytes and not padded to 16. Once the entry's stretch is sorted, the word
-// is spent and says instead whether the key equals the one before.
+// bytes and not padded to 16, and read as one. Once the entry's stretch is
+// sorted, the word is spent and says instead whether the key equals the
+// one before.
 struct TEntry {
-  std::uint32_t High;
-  std::uint32_t Low;
+  std::uint32_t WordHalves[2];
   std::uint32_t K;  // the text's place in its group
 
-  std::uint64_t Word() const { return std::uint64_t{High} << 32 | Low; }
-  void SetPart(const TKeyPart& part) {
-    const std::uint64_t word = part.Prefix << 8 | part.Rest;
-    High = static_cast<std::uint32_t>(word >> 32);
-    Low = static_cast<std::uint32_t>(word);
+  std::uint64_t Word() const {
+    std::uint64_t word;
+    std::memcpy(&word, WordHalves, sizeof(word));
+    return word;
   }
-  std::size_t Rest() const { return Low & 0xFF; }
+  void SetWord(std::uint64_t word) { std::memcpy(WordHalves, &word, sizeof(word)); }
+  void SetPart(const TKeyPart& part) { SetWord(part.Prefix << 8 | part.Rest); }
+  std::size_t Rest() const { return Word() & 0xFF; }
 
-  void MarkSameKeyAsBefore(bool same) {
-    High = 0;
-    Low = same ? 1 : 0;
-  }
-  bool SameKeyAsBefore() const { return Low != 0; }
+  void MarkSameKeyAsBefore(bool same) { SetWord(same ? 1 : 0); }
+  bool SameKeyAsBefore() const { return Word() != 0; }
 };
 
 // Sorts `entries` into their keys' bytewise order, from `depth` on, where
