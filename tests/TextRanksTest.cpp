@@ -60,13 +60,12 @@ TEST(AsciiPrimaries, KeysOnlyAsciiTexts) {
   const TCollator collator("en_US", TCodePage("UTF-8"));
   const TAsciiPrimaries* table = collator.AsciiPrimaries();
   ASSERT_NE(table, nullptr);
-  TLargeVector<std::uint8_t> keys{7};
-  EXPECT_FALSE(table->AppendKey("ab\xC3\xA9", keys));
-  EXPECT_TRUE(std::ranges::equal(keys, std::vector<std::uint8_t>{7}))
-      << "nothing appended for a text that is not ASCII";
-  ASSERT_TRUE(table->AppendKey("aA\x01", keys));
-  ASSERT_EQ(keys.size(), 3u) << "the control character is ignorable";
-  EXPECT_EQ(keys[1], keys[2]) << "a and A differ only past the first level";
+  EXPECT_FALSE(TAsciiPrimaries::Covers("ab\xC3\xA9")) << "a text that is not ASCII has no key";
+  ASSERT_TRUE(TAsciiPrimaries::Covers("aA\x01"));
+  EXPECT_EQ(table->Place('\x01'), 0) << "the control character is ignorable";
+  EXPECT_NE(table->Place('a'), 0);
+  EXPECT_EQ(table->Place('a'), table->Place('A')) << "a and A differ only past the first level";
+  EXPECT_LT(table->Place('a'), table->Place('b'));
 }
 
 // The ranks the collator itself gives, by comparing texts pairwise.
