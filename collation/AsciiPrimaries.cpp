@@ -41,19 +41,4 @@ std::optional<TAsciiPrimaries> TAsciiPrimaries::Of(const UCollator& collator, co
 
 bool TAsciiPrimaries::Covers(std::string_view text) { return IsAscii(text); }
 
-bool TAsciiPrimaries::AppendKey(std::string_view text, TLargeVector<std::uint8_t>& keys) const {
-  if (!Covers(text)) return false;
-  // A byte a character at most: room for all, then the ignorable ones given back.
-  const std::size_t start = keys.size();
-  keys.resize(start + text.size());
-  std::uint8_t* out = keys.data() + start;
-  for (const char byte : text) {
-    const std::uint8_t place = FPlace[static_cast<unsigned char>(byte)];
-    *out = place;
-    out += place != 0 ? 1 : 0;
-  }
-  keys.resize(static_cast<std::size_t>(out - keys.data()));
-  return true;
-}
-
 }  // namespace lorvane

@@ -36,9 +36,10 @@ class TAsciiPrimaries {
   // Whether `text` is ASCII alone, and so has a key.
   static bool Covers(std::string_view text);
 
-  // Appends the key of `text` and returns true; returns false, appending
-  // nothing, when the text has a byte that is not ASCII.
-  bool AppendKey(std::string_view text, TLargeVector<std::uint8_t>& keys) const;
+  // The key's byte for ASCII character `byte`, 0 for one the key leaves
+  // out: a text's key is its bytes mapped, read from the text as needed,
+  // and takes no room of its own.
+  std::uint8_t Place(char byte) const { return FPlace[static_cast<unsigned char>(byte)]; }
 
  private:
   // By character: its primary weight's place among the ASCII characters'

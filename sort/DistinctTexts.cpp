@@ -96,6 +96,9 @@ std::optional<TColumnTexts> CollectColumnTexts(const TRowTable& rows, std::int64
     if (!ticker.Tick(static_cast<std::int64_t>(r))) return std::nullopt;
   }
   collected.Texts = distinct.TakeTexts();
+  // The room was made for an estimate that is meant to be high; the texts
+  // stay while the column is ranked, so the room left over would too.
+  collected.Texts.shrink_to_fit();
   return collected;
 }
 

@@ -4,14 +4,18 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace lorvane {
 
 namespace {
 
-constexpr std::size_t PrefixBytes = sizeof(std::uint64_t);
+// A key's bytes are sorted by this many at a time, which with how many
+// bytes follow them make one 64-bit word (see TEntry).
+constexpr std::size_t PrefixBytes = sizeof(std::uint64_t) - 1;
 // Keys that still tie this deep are ordered by comparing their bytes, not by
-// taking eight more at a time: a few long keys alike for thousands of bytes
+// taking more at a time: a few long keys alike for thousands of bytes
 // would otherwise take as many rounds.
 constexpr std::size_t DeepestPrefix = 8 * PrefixBytes;
 // Keys are made this many texts at a time, each batch on every processor,
@@ -23,6 +27,14 @@ constexpr double KeyRoomMargin = 1.1;
 constexpr std::size_t AsciiKeyMinimum = 4096;
 // Below this many texts that are not ASCII, so does the table of characters.
 constexpr std::size_t CharacterKeyMinimum = 32768;
+
+// PrefixBytes of a key from some depth on, as one number that orders as
+// they do bytewise (zero bytes past the key's end), and how many bytes the
+// key has from there, PrefixBytes + 1 standing for more.
+struct TKeyPart {
+  std::uint64_t Prefix;
+  std::size_t Rest;
+};
 
 // A group of texts with a key each, back to back. ICU's collation keys are
 // final: equal keys are equal texts. The ASCII keys are not: texts whose
@@ -50,19 +62,26 @@ struct TKeyedTexts {
   std::size_t Begin(std::size_t k) const { return k == 0 ? 0 : Ends[k - 1]; }
   std::size_t Length(std::size_t k) const { return Ends[k] - Begin(k); }
 
-  // The key's bytes from `depth` on, the first eight of them as one number
-  // that orders as they do bytewise; a key that ends sooner is padded with
-  // zero bytes.
+  // The key's bytes from `depth` on, the first PrefixBytes of them as one
+  // number that orders as they do bytewise; a key that ends sooner is
+  // padded with zero bytes.
   std::uint64_t Prefix(std::size_t k, std::size_t depth) const {
     const std::size_t length = Length(k);
     const std::uint8_t* key = Bytes.data() + Begin(k);
     std::uint64_t prefix = 0;
-    if (depth + PrefixBytes <= length) {
-      std::memcpy(&prefix, key + depth, PrefixBytes);
-      return std::endian::native == std::endian::little ? __builtin_bswap64(prefix) : prefix;
+    if (depth + sizeof(prefix) <= length) {
+      std::memcpy(&prefix, key + depth, sizeof(prefix));
+      return (std::endian::native == std::endian::little ? __builtin_bswap64(prefix) : prefix) >> 8;
     }
     for (std::size_t i = depth; i < depth + PrefixBytes; ++i) prefix = prefix << 8 | (i < length ? key[i] : 0u);
     return prefix;
+  }
+
+  // The Prefix of the key from `depth` on, and how many bytes the key has
+  // from there, PrefixBytes + 1 standing for more.
+  TKeyPart PartAt(std::size_t k, std::size_t depth) const {
+    const std::size_t length = Length(k);
+    return {Prefix(k, depth), std::min(length - std::min(length, depth), PrefixBytes + 1)};
   }
 
   // Bytewise order of two keys from `depth` on, the shorter first on a
@@ -77,6 +96,91 @@ struct TKeyedTexts {
   }
 };
 
+// A group of ASCII texts keyed by the ASCII table, each key read from its
+// text when asked for instead of kept: a key is its text's bytes mapped one
+// for one, less the characters it leaves out, so keeping the keys would
+// take the column's bytes once more and 8 bytes a text for their ends.
+template <typename TTexts>
+class TAsciiKeyedTexts {
+ public:
+  static constexpr bool KeysAreFinal = false;
+
+  TAsciiKeyedTexts(TLargeVector<std::uint32_t> ids, const TTexts& texts, const TAsciiPrimaries& table)
+      : Ids(std::move(ids)), FTexts(texts), FTable(table) {}
+
+  TLargeVector<std::uint32_t> Ids;
+
+  // As TKeyedTexts::PartAt. A text with no character the key leaves out
+  // among the bytes asked for is its key there, mapped byte for byte.
+  TKeyPart PartAt(std::size_t k, std::size_t depth) const {
+    const std::string_view text = Text(k);
+    const std::size_t end = std::min(text.size(), depth + PrefixBytes + 1);
+    bool leftOut = false;
+    for (std::size_t i = 0; i < end; ++i) leftOut |= FTable.Place(text[i]) == 0;
+    if (leftOut) return PartLeavingOut(text, depth);
+    const std::size_t rest = end - std::min(end, depth);
+    const std::size_t taken = std::min(rest, PrefixBytes);
+    std::uint64_t prefix = 0;
+    for (std::size_t i = depth; i < depth + taken; ++i) prefix = prefix << 8 | FTable.Place(text[i]);
+    return {taken == 0 ? 0 : prefix << (8 * (PrefixBytes - taken)), rest};
+  }
+
+  // As TKeyedTexts::CompareKeys.
+  int CompareKeys(std::size_t a, std::size_t b, std::size_t depth = 0) const {
+    const std::string_view textA = Text(a);
+    const std::string_view textB = Text(b);
+    std::size_t placeA = SkipKeyBytes(textA, depth);
+    std::size_t placeB = SkipKeyBytes(textB, depth);
+    for (;;) {
+      placeA = NextKeyByte(textA, placeA);
+      placeB = NextKeyByte(textB, placeB);
+      if (placeA == textA.size() || placeB == textB.size()) {
+        return (placeA != textA.size()) - (placeB != textB.size());
+      }
+      const int byteA = FTable.Place(textA[placeA++]);
+      const int byteB = FTable.Place(textB[placeB++]);
+      if (byteA != byteB) return byteA - byteB;
+    }
+  }
+
+ private:
+  std::string_view Text(std::size_t k) const { return FTexts[Ids[k]]; }
+
+  // PartAt for a text with characters the key leaves out: one reading that
+  // stops past the key bytes it needs.
+  TKeyPart PartLeavingOut(std::string_view text, std::size_t depth) const {
+    std::uint64_t prefix = 0;
+    std::size_t seen = 0;  // key bytes so far
+    for (const char byte : text) {
+      const std::uint8_t place = FTable.Place(byte);
+      if (place == 0) continue;
+      if (seen >= depth && seen < depth + PrefixBytes) prefix = prefix << 8 | place;
+      if (++seen == depth + PrefixBytes + 1) break;
+    }
+    const std::size_t rest = seen - std::min(seen, depth);
+    const std::size_t taken = std::min(rest, PrefixBytes);
+    return {taken == 0 ? 0 : prefix << (8 * (PrefixBytes - taken)), rest};
+  }
+
+  // The place in `text` of its next character that the key keeps, from `place` on.
+  std::size_t NextKeyByte(std::string_view text, std::size_t place) const {
+    while (place < text.size() && FTable.Place(text[place]) == 0) ++place;
+    return place;
+  }
+  // The place in `text` just past its first `count` key bytes.
+  std::size_t SkipKeyBytes(std::string_view text, std::size_t count) const {
+    std::size_t place = 0;
+    for (std::size_t skipped = 0; skipped < count && place < text.size(); ++skipped) {
+      place = NextKeyByte(text, place);
+      if (place < text.size()) ++place;
+    }
+    return place;
+  }
+
+  const TTexts& FTexts;
+  const TAsciiPrimaries& FTable;
+};
+
 // Texts in the collator's order, each with whether it is equal to the one
 // before it.
 struct TOrderedTexts {
@@ -84,54 +188,67 @@ struct TOrderedTexts {
   std::vector<bool> SameAsBefore;
 };
 
+// A text being sorted by its key: 12 bytes, where a column of distinct
+// codes or names has one a text. The key's part at the depth being sorted
+// at is one word, its Prefix above the byte of its Rest, which orders as
+// the two do; it is kept as two halves, so that the entry is aligned to 4
+// bytes and not padded to 16, and read as one. Once the entry's stretch is
+// sorted, the word is spent and says instead whether the key equals the
+// one before.
 struct TEntry {
-  std::uint64_t Prefix;  // eight of the key's bytes, from the depth being sorted at
-  std::uint32_t K;       // the text's place in its group
-  std::uint8_t Rest;     // how many bytes the key has from there, nine standing for more than eight
-  bool SameKeyAsBefore;  // once sorted: the key equals the one before
+  std::uint32_t WordHalves[2];
+  std::uint32_t K;  // the text's place in its group
+
+  std::uint64_t Word() const {
+    std::uint64_t word;
+    std::memcpy(&word, WordHalves, sizeof(word));
+    return word;
+  }
+  void SetWord(std::uint64_t word) { std::memcpy(WordHalves, &word, sizeof(word)); }
+  void SetPart(const TKeyPart& part) { SetWord(part.Prefix << 8 | part.Rest); }
+  std::size_t Rest() const { return Word() & 0xFF; }
+
+  void MarkSameKeyAsBefore(bool same) { SetWord(same ? 1 : 0); }
+  bool SameKeyAsBefore() const { return Word() != 0; }
 };
 
 // Sorts `entries` into their keys' bytewise order, from `depth` on, where
-// all of them agree before it: by eight bytes at a time, which compare as
-// one number, and again by the next eight within each stretch that ties
+// all of them agree before it: by PrefixBytes at a time, which compare as
+// one number, and again by the next ones within each stretch that ties
 // and goes on. A key that ends comes before those it is a prefix of.
-void SortByKeyBytes(const TKeyedTexts& group, std::span<TEntry> entries, std::size_t depth) {
+template <typename TGroup>
+void SortByKeyBytes(const TGroup& group, std::span<TEntry> entries, std::size_t depth) {
   if (depth >= DeepestPrefix) {
     std::sort(entries.begin(), entries.end(),
               [&](const TEntry& a, const TEntry& b) { return group.CompareKeys(a.K, b.K, depth) < 0; });
     for (std::size_t k = 0; k < entries.size(); ++k) {
-      entries[k].SameKeyAsBefore = k > 0 && group.CompareKeys(entries[k - 1].K, entries[k].K, depth) == 0;
+      entries[k].MarkSameKeyAsBefore(k > 0 && group.CompareKeys(entries[k - 1].K, entries[k].K, depth) == 0);
     }
     return;
   }
-  for (TEntry& entry : entries) {
-    const std::size_t length = group.Length(entry.K);
-    entry.Prefix = group.Prefix(entry.K, depth);
-    entry.Rest = static_cast<std::uint8_t>(std::min(length - std::min(length, depth), PrefixBytes + 1));
-  }
-  const auto before = [](const TEntry& a, const TEntry& b) {
-    return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Rest < b.Rest;
-  };
+  for (TEntry& entry : entries) entry.SetPart(group.PartAt(entry.K, depth));
+  const auto before = [](const TEntry& a, const TEntry& b) { return a.Word() < b.Word(); };
   // Tables often come sorted by their codes or names already.
   if (!std::is_sorted(entries.begin(), entries.end(), before)) std::sort(entries.begin(), entries.end(), before);
   for (std::size_t first = 0; first < entries.size();) {
     std::size_t last = first + 1;
     while (last < entries.size() && !before(entries[first], entries[last])) ++last;
-    if (last - first > 1 && entries[first].Rest > PrefixBytes) {
+    if (last - first > 1 && entries[first].Rest() > PrefixBytes) {
       SortByKeyBytes(group, entries.subspan(first, last - first), depth + PrefixBytes);
     } else {
-      // Keys that end within these eight bytes and tie on them are equal.
-      for (std::size_t k = first; k < last; ++k) entries[k].SameKeyAsBefore = k > first;
+      // Keys that end within these bytes and tie on them are equal.
+      for (std::size_t k = first; k < last; ++k) entries[k].MarkSameKeyAsBefore(k > first);
     }
-    entries[first].SameKeyAsBefore = false;
+    entries[first].MarkSameKeyAsBefore(false);
     first = last;
   }
 }
 
 // One group's texts in the collator's order: by their keys, and where keys
-// that are not final tie, by the collator.
-template <typename TTexts>
-TOrderedTexts OrderByKeys(const TKeyedTexts& group, const TTexts& texts, const TCollator& collator) {
+// that are not final tie, by the collator. The group is spent: its keys
+// are handed back as soon as its order exists.
+template <typename TGroup, typename TTexts>
+TOrderedTexts OrderByKeys(TGroup group, const TTexts& texts, const TCollator& collator) {
   TLargeVector<TEntry> entries(group.Ids.size());
   for (std::size_t k = 0; k < entries.size(); ++k) entries[k].K = static_cast<std::uint32_t>(k);
   SortByKeyBytes(group, entries, 0);
@@ -142,7 +259,7 @@ TOrderedTexts OrderByKeys(const TKeyedTexts& group, const TTexts& texts, const T
   const auto text = [&](const TEntry& entry) { return texts[group.Ids[entry.K]]; };
   for (std::size_t first = 0; first < entries.size();) {
     std::size_t last = first + 1;
-    while (last < entries.size() && entries[last].SameKeyAsBefore) ++last;
+    while (last < entries.size() && entries[last].SameKeyAsBefore()) ++last;
     const bool final = group.KeysAreFinal || last - first == 1;
     if (!final) {
       std::sort(entries.begin() + static_cast<std::ptrdiff_t>(first),
@@ -307,7 +424,8 @@ class TFieldsOfColumn {
 // the ASCII table or the table of characters, ICU's own key, or none for a
 // text too long for one.
 struct TKeyGroups {
-  TKeyedTexts Ascii{false};
+  const TAsciiPrimaries* AsciiTable = nullptr;
+  TLargeVector<std::uint32_t> Ascii;  // the ids of the texts the ASCII table keys
   TKeyedTexts Characters{false};
   TKeyedTexts Keyed{true};  // their keys still to be made, from KeyedTexts
   TLargeVector<std::string_view> KeyedTexts;
@@ -322,7 +440,6 @@ TKeyGroups GroupByKey(const TTexts& texts, const TCollator& collator) {
   const auto tooLong = [&](std::string_view text) { return text.size() > collator.Limits().MaxKeyedBytes; };
   const TAsciiPrimaries* asciiTable = texts.size() >= AsciiKeyMinimum ? collator.AsciiPrimaries() : nullptr;
   const auto ascii = [&](std::string_view text) { return asciiTable != nullptr && TAsciiPrimaries::Covers(text); };
-  std::size_t asciiBytes = 0;
   std::size_t asciiTexts = 0;
   std::size_t tooLongTexts = 0;
   for (std::size_t id = 0; id < texts.size(); ++id) {
@@ -331,7 +448,6 @@ TKeyGroups GroupByKey(const TTexts& texts, const TCollator& collator) {
       ++tooLongTexts;
     } else if (ascii(text)) {
       ++asciiTexts;
-      asciiBytes += text.size();
     }
   }
   const std::size_t otherTexts = texts.size() - asciiTexts - tooLongTexts;
@@ -351,7 +467,8 @@ TKeyGroups GroupByKey(const TTexts& texts, const TCollator& collator) {
   }
 
   TKeyGroups groups;
-  groups.Ascii.Reserve(asciiTexts, asciiBytes);
+  groups.AsciiTable = asciiTable;
+  groups.Ascii.reserve(asciiTexts);
   groups.Characters.Reserve(characterTexts, characterBytes);
   groups.Keyed.Ids.reserve(otherTexts - characterTexts);
   groups.KeyedTexts.reserve(otherTexts - characterTexts);
@@ -360,8 +477,8 @@ TKeyGroups GroupByKey(const TTexts& texts, const TCollator& collator) {
     const std::string_view text = texts[id];
     if (tooLong(text)) {
       groups.TooLongForKeys.push_back(id);
-    } else if (asciiTable != nullptr && asciiTable->AppendKey(text, groups.Ascii.Bytes)) {
-      groups.Ascii.Keyed(id);
+    } else if (ascii(text)) {
+      groups.Ascii.push_back(id);
     } else if (characterTable != nullptr &&
                characterTable->AppendKey(collator.KeyedText(text, keyed), groups.Characters.Bytes)) {
       groups.Characters.Keyed(id);
@@ -385,9 +502,12 @@ std::optional<TTextRanks> RankTextsOf(const TTexts& texts, const TCollator& coll
       !report(1.0)) {
     return std::nullopt;
   }
-  TOrderedTexts ordered = Merge(OrderByKeys(groups.Ascii, texts, collator),
-                                OrderByKeys(groups.Characters, texts, collator), texts, collator);
-  ordered = Merge(std::move(ordered), OrderByKeys(groups.Keyed, texts, collator), texts, collator);
+  TOrderedTexts ordered;
+  if (groups.AsciiTable != nullptr) {
+    ordered = OrderByKeys(TAsciiKeyedTexts(std::move(groups.Ascii), texts, *groups.AsciiTable), texts, collator);
+  }
+  ordered = Merge(std::move(ordered), OrderByKeys(std::move(groups.Characters), texts, collator), texts, collator);
+  ordered = Merge(std::move(ordered), OrderByKeys(std::move(groups.Keyed), texts, collator), texts, collator);
   ordered =
       Merge(std::move(ordered), OrderByCollator(std::move(groups.TooLongForKeys), texts, collator), texts, collator);
   return RanksOf(ordered, texts.size());

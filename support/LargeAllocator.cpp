@@ -15,11 +15,16 @@ namespace lorvane {
 namespace {
 
 constexpr std::size_t HugePageSize = std::size_t{2} << 20;
+constexpr std::size_t PageSize = std::size_t{4} << 10;
 
-std::size_t RoundUp(std::size_t bytes) { return (bytes + HugePageSize - 1) / HugePageSize * HugePageSize; }
+// A block ends at the page its bytes end in, not at a huge page: the tail
+// past the last whole huge page takes small pages, where rounding up would
+// have the populating thread fill up to a huge page of memory that nobody
+// asked for, in every block alive at once.
+std::size_t RoundUp(std::size_t bytes) { return (bytes + PageSize - 1) / PageSize * PageSize; }
 
-// Maps `bytes` (a multiple of the huge page size) at an address aligned to
-// it: map one huge page more and unmap what lies outside.
+// Maps `bytes` (a multiple of the page size) at an address aligned to the
+// huge page size: map one huge page more and unmap what lies outside.
 char* MapAligned(std::size_t bytes) {
   const std::size_t mapped = bytes + HugePageSize;
   void* start = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -50,8 +55,10 @@ class TPopulators {
   void Start(char* memory, std::size_t bytes) noexcept {
     try {
       std::jthread thread([memory, bytes](std::stop_token stop) {
-        for (std::size_t end = bytes; end > 0 && !stop.stop_requested(); end -= HugePageSize) {
-          if (::madvise(memory + end - HugePageSize, HugePageSize, MADV_POPULATE_WRITE) != 0) return;
+        for (std::size_t end = bytes; end > 0 && !stop.stop_requested();) {
+          const std::size_t begin = (end - 1) / HugePageSize * HugePageSize;
+          if (::madvise(memory + begin, end - begin, MADV_POPULATE_WRITE) != 0) return;
+          end = begin;
         }
       });
       const std::lock_guard lock(FMutex);

@@ -60,13 +60,12 @@ TEST(AsciiPrimaries, KeysOnlyAsciiTexts) {
   const TCollator collator("en_US", TCodePage("UTF-8"));
   const TAsciiPrimaries* table = collator.AsciiPrimaries();
   ASSERT_NE(table, nullptr);
-  TLargeVector<std::uint8_t> keys{7};
-  EXPECT_FALSE(table->AppendKey("ab\xC3\xA9", keys));
-  EXPECT_TRUE(std::ranges::equal(keys, std::vector<std::uint8_t>{7}))
-      << "nothing appended for a text that is not ASCII";
-  ASSERT_TRUE(table->AppendKey("aA\x01", keys));
-  ASSERT_EQ(keys.size(), 3u) << "the control character is ignorable";
-  EXPECT_EQ(keys[1], keys[2]) << "a and A differ only past the first level";
+  EXPECT_FALSE(TAsciiPrimaries::Covers("ab\xC3\xA9")) << "a text that is not ASCII has no key";
+  ASSERT_TRUE(TAsciiPrimaries::Covers("aA\x01"));
+  EXPECT_EQ(table->Place('\x01'), 0) << "the control character is ignorable";
+  EXPECT_NE(table->Place('a'), 0);
+  EXPECT_EQ(table->Place('a'), table->Place('A')) << "a and A differ only past the first level";
+  EXPECT_LT(table->Place('a'), table->Place('b'));
 }
 
 // The ranks the collator itself gives, by comparing texts pairwise.
@@ -249,8 +248,16 @@ TEST(RankTexts, RanksHanTextsAsTheCollatorCompares) {
 // Keys alike for far more bytes than are compared at a time.
 TEST(RankTexts, TextsAlikeForLongRanksAsTheCollatorCompares) {
   std::vector<std::string> owned;
-  for (const std::string& common :
-       {std::string(100, 'q'), std::string(40, 'q') + "\xE4\xB8\xAD" + std::string(60, 'q')}) {
+  // Keys shorter than their texts, alike but for ignorable characters in
+  // other places: the same key byte lies at other places in their texts.
+  std::string ignorablesEvery3;
+  std::string ignorablesEvery4;
+  for (int i = 0; i < 100; ++i) {
+    ignorablesEvery3 += i % 3 == 0 ? "q\x01" : "q";
+    ignorablesEvery4 += i % 4 == 1 ? "\x01q" : "q";
+  }
+  for (const std::string& common : {std::string(100, 'q'), ignorablesEvery3, ignorablesEvery4,
+                                    std::string(40, 'q') + "\xE4\xB8\xAD" + std::string(60, 'q')}) {
     for (const std::string& tail : MixedTexts({"\xC3\xA9"}, ManyTexts / 2)) owned.push_back(common + tail);
   }
   const std::vector<std::string_view> texts(owned.begin(), owned.end());
